@@ -1,0 +1,108 @@
+#include "cli/cli_options.h"
+
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "trial/number_text.h"
+
+namespace talvenor {
+namespace {
+
+int ReadThreads(const std::string& Text) {
+  int Threads = 0;
+  try {
+    Threads = StrToInt(Text);
+  } catch (const std::exception&) {
+  }
+  if (Threads < 1) throw TUsageError("--threads needs a whole number of at least 1, not '" + Text + "'");
+  return Threads;
+}
+
+std::uint32_t ReadSeedStep(const std::string& Text) {
+  try {
+    return static_cast<std::uint32_t>(StrToInt(Text));
+  } catch (const std::exception&) {
+    throw TUsageError("--seed-step needs a whole number, not '" + Text + "'");
+  }
+}
+
+TSweepKind ReadSweep(const std::string& Text) {
+  if (Text == "fast") return TSweepKind::Fast;
+  if (Text == "reference") return TSweepKind::Reference;
+  throw TUsageError("--sweep is 'fast' or 'reference', not '" + Text + "'");
+}
+
+int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+
+}  // namespace
+
+TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
+  TCliOptions Options;
+  Options.Study.Threads = AllCores();
+  bool SeedGiven = false, SeedStepGiven = false;
+  TStudySettings& Study = Options.Study;
+  const std::map<std::string, std::function<void(const std::string&)>> Setters = {
+      {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
+      {"--objects", [&](const std::string& V) { Study.ObjectsText = V; }},
+      {"--trials", [&](const std::string& V) { Study.TrialsText = V; }},
+      {"--seed", [&](const std::string& V) { Study.SeedText = V; SeedGiven = !V.empty(); }},
+      {"--seed-step", [&](const std::string& V) { Study.SeedStep = ReadSeedStep(V); SeedStepGiven = true; }},
+      {"--threads", [&](const std::string& V) { Study.Threads = ReadThreads(V); }},
+      {"--sweep", [&](const std::string& V) { Study.SweepKind = ReadSweep(V); }},
+      {"--listing", [&](const std::string& V) { Options.ListingFile = V; }},
+      {"--trace", [&](const std::string& V) { Options.TraceFile = V; }},
+      {"--map", [&](const std::string& V) { Options.MapFile = V; }},
+      {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
+  };
+
+  for (std::size_t I = 0; I < Arguments.size(); ++I) {
+    const std::string& Argument = Arguments[I];
+    if (Argument == "--help" || Argument == "-h") {
+      Options.Help = true;
+      continue;
+    }
+    const std::size_t Equals = Argument.find('=');
+    const std::string Name = Argument.substr(0, Equals);
+    auto Setter = Setters.find(Name);
+    if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    if (Equals != std::string::npos) {
+      Setter->second(Argument.substr(Equals + 1));
+    } else if (I + 1 < Arguments.size()) {
+      Setter->second(Arguments[++I]);
+    } else {
+      throw TUsageError("option '" + Name + "' needs a value");
+    }
+  }
+  if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
+                             !Options.ChartFile.empty();
+  Study.KeepFinalControls = WantsPictures;
+  return Options;
+}
+
+std::string CliUsage() {
+  return "Usage: talvenor-cli [OPTION]...\n"
+         "Runs Talvenor trials without the window: one result row per trial on standard\n"
+         "output, in trial order, each field followed by a tab.\n"
+         "\n"
+         "Inputs take the texts of the window's edit boxes:\n"
+         "  --radius TEXT      query radius (default 10)\n"
+         "  --objects TEXT     number of objects, at most 5000 (default 10)\n"
+         "  --trials TEXT      number of trials (default 1)\n"
+         "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
+         "Studies:\n"
+         "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
+         "  --threads N        run the trials on N threads (default: all cores)\n"
+         "  --sweep KIND       fast (default) or reference, the literal sweep\n"
+         "Files of the last trial:\n"
+         "  --listing FILE     its profile listing\n"
+         "  --trace FILE       its two query trace lines\n"
+         "  --map FILE         its map, as a 500 x 500 bitmap\n"
+         "  --chart FILE       the distance profile chart, as a 369 x 153 bitmap\n"
+         "  --help             this text\n"
+         "Exit status: 0 on success, 1 when a trial fails (its error on standard error),\n"
+         "2 for a command line that does not fit this usage.\n";
+}
+
+}  // namespace talvenor

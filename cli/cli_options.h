@@ -1,0 +1,31 @@
+#pragma once
+// The command line of talvenor-cli.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "trial/study.h"
+
+namespace talvenor {
+
+/// A command line that does not fit the usage (exit status 2).
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCliOptions {
+  TStudySettings Study;
+  bool Help = false;
+  std::string ListingFile, TraceFile, MapFile, ChartFile;
+};
+
+/// Reads the arguments after the program name. Values follow as the next
+/// argument or after '='; they may be empty or begin with '-'.
+TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
+
+/// The --help text.
+std::string CliUsage();
+
+}  // namespace talvenor

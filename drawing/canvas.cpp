@@ -1,0 +1,131 @@
+#include "drawing/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace talvenor {
+namespace {
+
+// Puts a box's corners in order; GDI draws a box given the other way round the same.
+void Normalize(int& Low, int& High) {
+  if (Low > High) std::swap(Low, High);
+}
+
+// Half the width of an ellipse with semi-axes A (across) and B (down) at
+// vertical offset Dy from its centre, the square root in a form that keeps
+// its precision near the top and bottom.
+double HalfWidthAt(double A, double B, double Dy) { return A / B * std::sqrt((B - Dy) * (B + Dy)); }
+
+}  // namespace
+
+TCanvas::TCanvas(int Width, int Height)
+    : BitmapWidth(Width), BitmapHeight(Height), Pixels(static_cast<std::size_t>(Width) * Height, clWhite) {}
+
+void TCanvas::Span(std::int64_t Y, std::int64_t Left, std::int64_t Right, TColor Color) {
+  if (Y < 0 || Y >= BitmapHeight) return;
+  Left = std::max<std::int64_t>(Left, 0);
+  Right = std::min<std::int64_t>(Right, BitmapWidth - 1);
+  if (Left > Right) return;
+  auto Row = Pixels.begin() + static_cast<std::ptrdiff_t>(Y * BitmapWidth);
+  std::fill(Row + Left, Row + Right + 1, Color);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  Normalize(X1, X2);
+  Normalize(Y1, Y2);
+  if (X1 == X2 || Y1 == Y2) return;
+  const std::int64_t W = std::max(Pen.Width, 1);
+  const std::int64_t Outside = (W - 1) / 2;  // a wide pen is centred on the outer ring
+  const std::int64_t Left = X1 - Outside, Top = Y1 - Outside;
+  const std::int64_t Right = std::int64_t{X2} - 1 + (W - 1 - Outside);
+  const std::int64_t Bottom = std::int64_t{Y2} - 1 + (W - 1 - Outside);
+  const std::int64_t FirstRow = std::max<std::int64_t>(Top, 0);
+  const std::int64_t LastRow = std::min<std::int64_t>(Bottom, BitmapHeight - 1);
+  for (std::int64_t Y = FirstRow; Y <= LastRow; ++Y) {
+    if (Y < Top + W || Y > Bottom - W) {
+      Span(Y, Left, Right, Pen.Color);
+      continue;
+    }
+    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, Left + W, Right - W, Brush.Color);
+    Span(Y, Left, std::min(Left + W - 1, Right), Pen.Color);
+    Span(Y, std::max(Right - W + 1, Left), Right, Pen.Color);
+  }
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  Normalize(X1, X2);
+  Normalize(Y1, Y2);
+  if (X1 == X2 || Y1 == Y2) return;
+  // Pixel centres X1 .. X2 - 1 span the box; twice the centre is a whole number,
+  // which makes every row's span exactly symmetric about the centre.
+  const double Left1 = X1, Top1 = Y1, Right2 = X2, Bottom2 = Y2;
+  const double TwiceCx = Left1 + Right2 - 1, Cx = TwiceCx / 2;
+  const double Cy = (Top1 + Bottom2 - 1) / 2;
+  const double Rx = (Right2 - Left1 - 1) / 2, Ry = (Bottom2 - Top1 - 1) / 2;
+  const double HalfPen = std::max(Pen.Width, 1) / 2.0;
+  const double OuterA = Rx + HalfPen, OuterB = Ry + HalfPen;
+  const double InnerA = Rx - HalfPen, InnerB = Ry - HalfPen;
+
+  // Only the rows inside the bitmap are visited, so a circle millions of pixels
+  // across costs what its visible part does.
+  const double FirstRow = std::max(std::ceil(Cy - OuterB), 0.0);
+  const double LastRow = std::min(std::floor(Cy + OuterB), BitmapHeight - 1.0);
+  for (double Row = FirstRow; Row <= LastRow; ++Row) {
+    const double Dy = std::fabs(Row - Cy);
+    if (Dy > OuterB) continue;
+    const auto Y = static_cast<std::int64_t>(Row);
+    const double OuterRight = std::floor(Cx + HalfWidthAt(OuterA, OuterB, Dy));
+    const auto Right = static_cast<std::int64_t>(OuterRight);
+    const auto Left = static_cast<std::int64_t>(TwiceCx - OuterRight);
+    std::int64_t InnerLeft = 1, InnerRight = 0;  // empty unless the row crosses the inside
+    if (InnerA > 0 && InnerB > 0 && Dy < InnerB) {
+      const double InnerRightEdge = std::ceil(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
+      InnerRight = static_cast<std::int64_t>(InnerRightEdge);
+      InnerLeft = static_cast<std::int64_t>(TwiceCx - InnerRightEdge);
+    }
+    if (InnerLeft > InnerRight) {
+      Span(Y, Left, Right, Pen.Color);
+      continue;
+    }
+    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, InnerLeft, InnerRight, Brush.Color);
+    Span(Y, Left, InnerLeft - 1, Pen.Color);
+    Span(Y, InnerRight + 1, Right, Pen.Color);
+  }
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+  if (Inside(X, Y)) Pixels[Index(X, Y)] = Color;
+}
+
+void TCanvas::MoveTo(int X, int Y) { Position = {X, Y}; }
+
+void TCanvas::PenDot(int X, int Y) {
+  const int W = std::max(Pen.Width, 1);
+  const int Before = (W - 1) / 2;
+  for (int Dy = -Before; Dy < W - Before; ++Dy) Span(std::int64_t{Y} + Dy, std::int64_t{X} - Before, std::int64_t{X} - Before + W - 1, Pen.Color);
+}
+
+void TCanvas::LineTo(int X, int Y) {
+  // Bresenham from the current position; the end point itself is not painted.
+  std::int64_t Cx = Position.X, Cy = Position.Y;
+  const std::int64_t Dx = std::llabs(std::int64_t{X} - Cx), Dy = -std::llabs(std::int64_t{Y} - Cy);
+  const int StepX = Cx < X ? 1 : -1, StepY = Cy < Y ? 1 : -1;
+  std::int64_t Error = Dx + Dy;
+  while (Cx != X || Cy != Y) {
+    PenDot(static_cast<int>(Cx), static_cast<int>(Cy));
+    const std::int64_t Twice = 2 * Error;
+    if (Twice >= Dy) {
+      Error += Dy;
+      Cx += StepX;
+    }
+    if (Twice <= Dx) {
+      Error += Dx;
+      Cy += StepY;
+    }
+  }
+  Position = {X, Y};
+}
+
+}  // namespace talvenor

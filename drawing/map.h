@@ -1,0 +1,34 @@
+#pragma once
+// The 500 x 500 map of the 100 x 100 data space: data x to the right, data y
+// upwards, five pixels to the unit.
+
+#include <cstdint>
+
+#include "drawing/canvas.h"
+
+namespace talvenor {
+
+inline constexpr int MapScale = 5;
+inline constexpr int MapSize = 500;
+
+/// The column of data x: t(x * 5), truncated towards zero (EInvalidOp beyond 64 bits).
+std::int32_t MapColumn(long double X);
+/// The row of data y: 500 - t(y * 5).
+std::int32_t MapRow(long double Y);
+
+/// White with a one-pixel frame in the current pen; leaves the brush clear.
+void BlankMap(TCanvas& Map);
+
+/// One object: a black disc one unit across, then its hollow radius circle in
+/// the current pen.
+void DrawObjectMark(TCanvas& Map, double X, double Y, double Radius);
+
+/// The query: a red disc in a 10 x 10 box around its pixel, then its radius
+/// circle as a red ring 3 pixels wide; ends with a solid brush and the black
+/// 1-pixel pen.
+void DrawQueryMark(TCanvas& Map, double QueryX, double QueryY, double Radius);
+
+/// A blue trail pixel at a probe position.
+void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY);
+
+}  // namespace talvenor

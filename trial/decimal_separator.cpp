@@ -1,0 +1,35 @@
+#include "trial/decimal_separator.h"
+
+#include <atomic>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace talvenor {
+namespace {
+
+// Batch workers read it while a window could set it; atomic keeps that sound.
+std::atomic<char> Separator{'.'};
+
+char ReadLocaleSeparator() {
+  locale_t Locale = newlocale(LC_NUMERIC_MASK, "", nullptr);
+  if (Locale == nullptr) return '.';
+  const char* Radix = nl_langinfo_l(RADIXCHAR, Locale);
+  // Only a single-byte separator can stand for the one character the texts use.
+  char Result = (Radix != nullptr && Radix[0] > 0) ? Radix[0] : '.';
+  freelocale(Locale);
+  return Result;
+}
+
+}  // namespace
+
+char DecimalSeparator() { return Separator.load(std::memory_order_relaxed); }
+
+void SetDecimalSeparator(char NewSeparator) { Separator.store(NewSeparator, std::memory_order_relaxed); }
+
+char RefreshDecimalSeparator() {
+  char Read = ReadLocaleSeparator();
+  SetDecimalSeparator(Read);
+  return Read;
+}
+
+}  // namespace talvenor

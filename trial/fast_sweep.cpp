@@ -1,0 +1,272 @@
+// The fast sweep. Along a ray, an object's distance from the probe is a convex
+// function of the travel, so the travels at which it is surely inside the
+// radius, or surely outside, are intervals given by a quadratic. Only samples
+// within a hair of an interval's end can come out either way under the stored
+// roundings; those few are evaluated exactly as the reference does, and every
+// other sample's flag is read off the intervals. A direction ends at the first
+// sample where any object's flag differs from its start flag, and an object
+// whose start distance lies farther from the radius than the travel to the best
+// change found so far cannot change sooner, so it is never looked at.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "trial/answer.h"
+#include "trial/sweep.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+// A computed distance differs from the ideal distance of the same travel along
+// the same (cosine, sine) by less than 1e-13: probes lie within 256 units, so
+// their rounding to doubles moves them by under 1.5e-14 in each coordinate, and
+// distances below 512 round by under 3e-14. Flags of ideal distances farther
+// than this margin from the radius are therefore certain.
+constexpr long double DistanceMargin = 1e-9L;
+// The roots of the quadratic are computed to better than 1e-7 in travel, even
+// for a ray that grazes a circle; samples within this slack of a root are
+// examined one by one.
+constexpr long double TravelSlack = 1e-5L;
+// Keys are bucketed by tenths of a unit of |start distance - radius|.
+constexpr int BucketsPerUnit = 10;
+constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
+
+// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
+int FirstSampleAtLeast(long double Travel) {
+  const auto& Samples = TravelSamples();
+  if (Travel <= 0) return 0;
+  if (Travel > Samples[SampleCount]) return SampleCount + 1;
+  int K = std::clamp(static_cast<int>(std::ceil(Travel * 10)), 0, SampleCount);
+  while (K > 0 && Samples[K - 1] >= Travel) --K;
+  while (Samples[K] < Travel) ++K;
+  return K;
+}
+
+// An object outside the radius that the query point sees at angle Theta from a
+// distance D can only come within the radius along rays inside the cone of
+// half-angle asin(radius / D) around Theta. Objects whose cone spans more than
+// this many directions are simply looked at in every direction.
+constexpr int WideConeDirections = 45;
+// Degrees of slack around a cone, far above the error of the double-precision
+// angles that bound it.
+constexpr double ConeSlackDegrees = 1e-6;
+constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
+
+// What one sweep needs of the trial, prepared once for all 361 directions: the
+// objects that can change the answer within reach, ordered by how close their
+// start distance lies to the radius, and for each direction the few of them
+// whose cone contains it.
+class TFastSweep {
+ public:
+  explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
+    const long double R = State.Radius;
+    const long double Low = R - DistanceMargin;
+    SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
+    SurelyOutAbove = (R + DistanceMargin) * (R + DistanceMargin);
+    OrderByKey();
+    AssignToDirections();
+  }
+
+  // The first sample index at which the answer differs from the start answer,
+  // or SampleCount when none of samples 0 to 1500 does.
+  int FirstChange(int Direction, long double Cos, long double Sin) const {
+    int Change = SampleCount;
+    const int* Narrow = DirectionObjects.data() + DirectionStart[Direction];
+    const int* NarrowEnd = DirectionObjects.data() + DirectionStart[Direction + 1];
+    const int* Wide = WideObjects.data();
+    const int* WideEnd = Wide + WideObjects.size();
+    // Both lists are in key-bucket order; merging them looks at the likeliest
+    // enders first, so the reach shrinks fast.
+    while (Narrow != NarrowEnd || Wide != WideEnd) {
+      const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
+      const int Object = TakeNarrow ? *Narrow++ : *Wide++;
+      const long double Reach = Samples[Change - 1] + DistanceMargin;
+      if (Key[Object] > Reach) {
+        // Later objects lie in the same bucket or beyond: past the reach, all of them are.
+        if (Key[Object] - BucketWidth - DistanceMargin > Reach) break;
+        continue;
+      }
+      Change = std::min(Change, ObjectChange(Object, Cos, Sin, Change));
+    }
+    return Change;
+  }
+
+ private:
+  static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
+
+  // Orders the objects that can change within reach by the bucket of their key
+  // |start distance - radius|, a counting sort.
+  void OrderByKey() {
+    // No distance is below a radius that is not positive: nothing ever enters.
+    const int Count = State.Radius > 0 ? State.UsedObjects() : 0;
+    Key.assign(Count, 0);
+    StartDistance.assign(Count, 0);
+    Rank.assign(Count, 0);
+    StartsIn.assign(Count, false);
+    std::vector<int> Bucket(Count, -1);
+    std::vector<int> BucketStart(BucketCount + 1, 0);
+    for (int I = 0; I < Count; ++I) {
+      StartsIn[I] = State.StartSignature[I] == '1';
+      StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
+      Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
+      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach
+      Bucket[I] = std::min(static_cast<int>(Key[I] * BucketsPerUnit), BucketCount - 1);
+      ++BucketStart[Bucket[I] + 1];
+    }
+    for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
+    Order.assign(BucketStart[BucketCount], 0);
+    for (int I = 0; I < Count; ++I)
+      if (Bucket[I] >= 0) Order[BucketStart[Bucket[I]]++] = I;
+    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+  // The directions, as whole degrees on the real line, whose rays can bring
+  // Object within the radius; empty when every direction must look at it.
+  bool NarrowCone(int Object, int& First, int& Last) const {
+    const long double Reach = State.Radius + DistanceMargin;
+    if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
+    const TDataPoint& Point = State.Objects[Object];
+    const double Theta = std::atan2(Point.Y - State.QueryY, Point.X - State.QueryX) * DegreesPerRadian;
+    const double HalfAngle = std::asin(static_cast<double>(Reach / StartDistance[Object])) * DegreesPerRadian;
+    First = static_cast<int>(std::ceil(Theta - HalfAngle - ConeSlackDegrees));
+    Last = static_cast<int>(std::floor(Theta + HalfAngle + ConeSlackDegrees));
+    return Last - First < WideConeDirections;
+  }
+
+  // Visits the direction indices 0 to 360 of a cone; direction 360 shares its
+  // bearing with direction 0.
+  template <typename TVisit>
+  static void ForEachDirection(int First, int Last, TVisit&& Visit) {
+    for (int Degree = First; Degree <= Last; ++Degree) {
+      const int Direction = ((Degree % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
+      Visit(Direction);
+      if (Direction == 0) Visit(DirectionCountValue);
+    }
+  }
+
+  void AssignToDirections() {
+    std::vector<std::pair<int, int>> Cones(Order.size());
+    DirectionStart.assign(DirectionCountValue + 2, 0);
+    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
+      auto& [First, Last] = Cones[Slot];
+      if (!NarrowCone(Order[Slot], First, Last)) {
+        WideObjects.push_back(Order[Slot]);
+        First = 1, Last = 0;
+        continue;
+      }
+      ForEachDirection(First, Last, [&](int Direction) { ++DirectionStart[Direction + 1]; });
+    }
+    for (int D = 0; D <= DirectionCountValue; ++D) DirectionStart[D + 1] += DirectionStart[D];
+    DirectionObjects.assign(DirectionStart.back(), 0);
+    std::vector<int> Fill(DirectionStart.begin(), DirectionStart.end() - 1);
+    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot)
+      ForEachDirection(Cones[Slot].first, Cones[Slot].second,
+                       [&](int Direction) { DirectionObjects[Fill[Direction]++] = Order[Slot]; });
+  }
+
+  // The first sample index below Limit at which Object's flag differs from its
+  // start flag, or Limit.
+  int ObjectChange(int Object, long double Cos, long double Sin, int Limit) const {
+    const TDataPoint& Point = State.Objects[Object];
+    const long double Wx = static_cast<long double>(State.QueryX) - Point.X;
+    const long double Wy = static_cast<long double>(State.QueryY) - Point.Y;
+    // Squared ideal distance at travel t: A t^2 + 2 B t + |W|^2, with B^2 - A |W|^2 = -Cross^2.
+    const long double A = Cos * Cos + Sin * Sin;
+    const long double B = Wx * Cos + Wy * Sin;
+    const long double Cross = Wx * Sin - Wy * Cos;
+    const bool In = StartsIn[Object];
+
+    // The travels where the flag may differ from the start flag, as an interval
+    // [From, To] for an object outside, or everything but (From, To) for one inside.
+    const long double Threshold = In ? SurelyInBelow : SurelyOutAbove;
+    const long double Discriminant = A * Threshold - Cross * Cross;
+    const bool HasRoots = Threshold > 0 && Discriminant > 0;
+    if (!In && !HasRoots) return Limit;  // the ray never comes near enough to enter
+    long double From = 0, To = 0;
+    if (HasRoots) {
+      const long double Root = std::sqrt(Discriminant);
+      From = (-B - Root) / A;
+      To = (-B + Root) / A;
+    }
+    const int EntryStart = In ? 0 : FirstSampleAtLeast(From - TravelSlack);
+    const int InsideEnd = In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0;
+    auto NextCandidate = [&](int K) {
+      if (In) {
+        if (!HasRoots || Samples[K] <= From + TravelSlack) return K;
+        return std::max(K, InsideEnd);
+      }
+      K = std::max(K, EntryStart);
+      return K <= SampleCount && Samples[K] <= To + TravelSlack ? K : Limit;
+    };
+
+    for (int K = NextCandidate(1); K < Limit; K = NextCandidate(K + 1)) {
+      const long double Dx = Cos * Samples[K] + Wx;
+      const long double Dy = Sin * Samples[K] + Wy;
+      const long double Squared = Dx * Dx + Dy * Dy;
+      const bool SurelyIn = Squared < SurelyInBelow;
+      const bool SurelyOut = Squared > SurelyOutAbove;
+      bool NowIn;
+      if (SurelyIn || SurelyOut) {
+        NowIn = SurelyIn;
+      } else {
+        const double ProbeX = ProbeCoordinate(Cos, Samples[K], State.QueryX);
+        const double ProbeY = ProbeCoordinate(Sin, Samples[K], State.QueryY);
+        NowIn = IsInRange(ProbeX, ProbeY, Point, State.Radius);
+      }
+      if (NowIn != In) return K;
+    }
+    return Limit;
+  }
+
+  const TTrialState& State;
+  const std::array<double, SampleCount + 1>& Samples;
+  long double SurelyInBelow = -1;   // squared distances below this are surely inside
+  long double SurelyOutAbove = 0;   // and above this surely outside
+  std::vector<long double> Key;     // |start distance - radius| per object
+  std::vector<double> StartDistance;
+  std::vector<int> Rank;            // position of each object in key order
+  std::vector<bool> StartsIn;
+  std::vector<int> Order;           // the objects within reach, in key-bucket order
+  std::vector<int> WideObjects;     // those looked at in every direction, in key order
+  std::vector<int> DirectionObjects;  // those of direction d at [DirectionStart[d], DirectionStart[d+1])
+  std::vector<int> DirectionStart;
+};
+
+struct TBearing {
+  long double Cos = 0;
+  long double Sin = 0;
+};
+
+// The cosine and sine of every direction's angle, the same in every trial.
+const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
+  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
+    std::array<TBearing, DirectionCountValue + 1> Result{};
+    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+      const double Angle = DirectionAngle(Direction);
+      Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
+    }
+    return Result;
+  }();
+  return Table;
+}
+
+}  // namespace
+
+void SweepFast(TTrialState& State, TTrailSink& Trail) {
+  const auto& Samples = TravelSamples();
+  const TFastSweep Fast(State);
+  State.SafeDist.fill(0);
+  State.DirectionCount = DirectionCountValue;
+  for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
+    State.Angle = DirectionAngle(State.Direction);
+    const auto [Cos, Sin] = Bearings()[State.Direction];
+    const int Change = Fast.FirstChange(State.Direction, Cos, Sin);
+    for (int K = 0; K < Change; ++K)
+      Trail.TrailPixel(ProbeCoordinate(Cos, Samples[K], State.QueryX), ProbeCoordinate(Sin, Samples[K], State.QueryY));
+    State.SafeDist[State.Direction] = Samples[Change - 1];
+  }
+}
+
+}  // namespace talvenor

@@ -1,0 +1,194 @@
+#include "trial/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "trial/decimal_separator.h"
+#include "trial/trial_errors.h"
+
+namespace talvenor {
+namespace {
+
+constexpr int MaxHexDigits = 8;
+// Exponent digits are read only until the exponent reaches this value; a digit
+// left over after it makes the text invalid.
+constexpr int ExponentReadLimit = 500;
+
+[[noreturn]] void ThrowNotInteger(std::string_view Text) {
+  throw EConvertError("'" + std::string(Text) + "' is not a valid integer value");
+}
+
+[[noreturn]] void ThrowNotFloat(std::string_view Text) {
+  throw EConvertError("'" + std::string(Text) + "' is not a valid floating point value");
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+int HexDigitValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// Ten to a non-negative power in extended precision by repeated squaring; exact
+// up to 10^27, whose odd part 5^27 still fits the 64-bit significand.
+long double PowerOfTen(unsigned Exponent) {
+  long double Result = 1.0L;
+  long double Square = 10.0L;
+  while (Exponent != 0) {
+    if (Exponent & 1U) Result *= Square;
+    Exponent >>= 1U;
+    if (Exponent != 0) Square *= Square;
+  }
+  return Result;
+}
+
+// Mantissa times ten to Power, dividing by the exact power where Power is
+// negative so that short texts give the nearest extended value.
+long double ScaleByPowerOfTen(long double Mantissa, int Power) {
+  if (Mantissa == 0.0L) return 0.0L;
+  if (Power >= 0) return Mantissa * PowerOfTen(static_cast<unsigned>(Power));
+  // A divisor beyond the extended range is taken in two parts, so a long run of
+  // digits before a large negative exponent still finds its value.
+  constexpr int LargestFinitePower = 4932;
+  unsigned Remaining = static_cast<unsigned>(-Power);
+  while (Remaining > LargestFinitePower) {
+    Mantissa /= PowerOfTen(LargestFinitePower);
+    Remaining -= LargestFinitePower;
+  }
+  return Mantissa / PowerOfTen(Remaining);
+}
+
+}  // namespace
+
+std::int32_t StrToInt(std::string_view Text) {
+  std::size_t I = 0;
+  const std::size_t N = Text.size();
+  while (I < N && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < N && (Text[I] == '+' || Text[I] == '-')) {
+    Negative = Text[I] == '-';
+    ++I;
+  }
+  bool Hex = false;
+  if (I < N && (Text[I] == '$' || Text[I] == 'x' || Text[I] == 'X')) {
+    Hex = true;
+    I += 1;
+  } else if (I + 1 < N && Text[I] == '0' && (Text[I + 1] == 'x' || Text[I + 1] == 'X')) {
+    Hex = true;
+    I += 2;
+  }
+  if (I >= N) ThrowNotInteger(Text);
+
+  if (Hex) {
+    std::uint32_t Value = 0;
+    int Significant = 0;
+    for (; I < N; ++I) {
+      int Digit = HexDigitValue(Text[I]);
+      if (Digit < 0) ThrowNotInteger(Text);
+      if (Significant > 0 || Digit != 0) ++Significant;
+      if (Significant > MaxHexDigits) ThrowNotInteger(Text);
+      Value = (Value << 4U) | static_cast<std::uint32_t>(Digit);
+    }
+    // The 32 bits are a signed value; a minus negates them modulo 2^32.
+    if (Negative) Value = 0U - Value;
+    return static_cast<std::int32_t>(Value);
+  }
+
+  const std::uint64_t Limit = Negative ? 2147483648ULL : 2147483647ULL;
+  std::uint64_t Value = 0;
+  for (; I < N; ++I) {
+    if (!IsDigit(Text[I])) ThrowNotInteger(Text);
+    Value = Value * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    if (Value > Limit) ThrowNotInteger(Text);
+  }
+  return static_cast<std::int32_t>(Negative ? 0 - Value : Value);
+}
+
+long double StrToFloat(std::string_view Text) {
+  const char Separator = DecimalSeparator();
+  std::size_t I = 0;
+  const std::size_t N = Text.size();
+  while (I < N && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < N && (Text[I] == '+' || Text[I] == '-')) {
+    Negative = Text[I] == '-';
+    ++I;
+  }
+
+  // The digits of both groups gather into one integer, each step rounded.
+  long double Mantissa = 0.0L;
+  bool SawNumber = false;
+  int FractionDigits = 0;
+  for (; I < N && IsDigit(Text[I]); ++I) {
+    Mantissa = Mantissa * 10.0L + (Text[I] - '0');
+    SawNumber = true;
+  }
+  if (I < N && Text[I] == Separator) {
+    SawNumber = true;  // a lone separator reads as 0
+    for (++I; I < N && IsDigit(Text[I]); ++I) {
+      Mantissa = Mantissa * 10.0L + (Text[I] - '0');
+      ++FractionDigits;
+    }
+  }
+  if (!SawNumber) ThrowNotFloat(Text);
+
+  int Exponent = 0;
+  if (I < N && (Text[I] == 'E' || Text[I] == 'e')) {
+    ++I;
+    bool NegativeExponent = false;
+    if (I < N && (Text[I] == '+' || Text[I] == '-')) {
+      NegativeExponent = Text[I] == '-';
+      ++I;
+    }
+    for (; I < N && IsDigit(Text[I]) && Exponent < ExponentReadLimit; ++I) Exponent = Exponent * 10 + (Text[I] - '0');
+    if (I < N && IsDigit(Text[I])) ThrowNotFloat(Text);
+    if (NegativeExponent) Exponent = -Exponent;
+  }
+  while (I < N && Text[I] == ' ') ++I;
+  if (I != N) ThrowNotFloat(Text);
+
+  long double Value = ScaleByPowerOfTen(Mantissa, Exponent - FractionDigits);
+  if (!std::isfinite(Value)) ThrowNotFloat(Text);
+  return Negative ? -Value : Value;
+}
+
+std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
+
+void AppendFloat00(std::string& Out, double Value) {
+  const double Magnitude = std::fabs(Value);
+  // A double has 53 significant bits and 100 needs 5 more, so the product is
+  // exact in the 64-bit extended significand; below 2^63/100 the hundredths fit
+  // an integer and the rounding is done exactly on them.
+  if (!(Magnitude < 9.0e16)) {
+    char Buffer[400];
+    std::snprintf(Buffer, sizeof Buffer, "%.2f", Value);
+    for (char* P = Buffer; *P != 0; ++P)
+      if (*P == '.') *P = DecimalSeparator();
+    Out += Buffer;
+    return;
+  }
+  const long double Hundredths = static_cast<long double>(Magnitude) * 100.0L;
+  const long double Whole = std::truncl(Hundredths);
+  std::uint64_t Rounded = static_cast<std::uint64_t>(Whole);
+  if (Hundredths - Whole >= 0.5L) ++Rounded;  // half away from zero
+
+  if (Value < 0 && Rounded != 0) Out += '-';
+  char Digits[24];
+  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Rounded / 100).ptr;
+  Out.append(Digits, static_cast<std::size_t>(End - Digits));
+  Out += DecimalSeparator();
+  const unsigned Cents = static_cast<unsigned>(Rounded % 100);
+  Out += static_cast<char>('0' + Cents / 10);
+  Out += static_cast<char>('0' + Cents % 10);
+}
+
+std::string FormatFloat00(double Value) {
+  std::string Out;
+  AppendFloat00(Out, Value);
+  return Out;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,31 @@
+#pragma once
+// Numbers as the window's texts hold them: reading integer and real texts, and
+// writing integers and reals in the "0.00" pattern. Reals use DecimalSeparator().
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+/// Reads an integer text: leading spaces, an optional sign, then decimal digits
+/// or a hexadecimal number after '$', 'x', 'X', '0x' or '0X'; nothing after it.
+/// Throws EConvertError "'<text>' is not a valid integer value" otherwise.
+std::int32_t StrToInt(std::string_view Text);
+
+/// Reads a real text (spaces around it, sign, digits, separator, exponent) into
+/// extended precision. Throws EConvertError "'<text>' is not a valid floating
+/// point value" when it is not one or lies beyond the extended range.
+long double StrToFloat(std::string_view Text);
+
+/// Plain signed decimal.
+std::string IntToStr(std::int64_t Value);
+
+/// The "0.00" pattern: two decimals, rounded half away from zero on the exact
+/// value of the double, no "-0.00".
+std::string FormatFloat00(double Value);
+
+/// Appends FormatFloat00(Value) to Out without building a temporary string.
+void AppendFloat00(std::string& Out, double Value);
+
+}  // namespace talvenor

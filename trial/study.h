@@ -1,0 +1,59 @@
+#pragma once
+// A study: a batch of trials for the command line. Unlike the window's batch it
+// has no upper bound on the trial count, can give each trial its own seed, and
+// runs its trials on several threads while reporting them strictly in trial
+// order, with memory bounded whatever the count.
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "trial/form_controls.h"
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+struct TStudySettings {
+  std::string RadiusText = "10";
+  std::string ObjectsText = "10";
+  std::string TrialsText = "1";
+  std::string SeedText;              ///< empty: every trial seeds from the clock
+  std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
+  int Threads = 1;
+  TSweepKind SweepKind = TSweepKind::Fast;
+  bool KeepFinalControls = false;    ///< rebuild the controls as the last trial left them
+};
+
+/// One completed trial, handed to the observer in trial order.
+struct TTrialRecord {
+  std::int64_t Trial = 0;            ///< counting from 0
+  std::uint32_t Seed = 0;            ///< the state the random source was seeded with
+  std::string Row;                   ///< the result row the window would append
+  std::unique_ptr<TTrialState> State;
+};
+
+class TStudyObserver {
+ public:
+  virtual ~TStudyObserver() = default;
+  /// Once the trial count is read, before the first trial.
+  virtual void StudyStarted(std::int64_t /*TrialCount*/) {}
+  virtual void TrialDone(const TTrialRecord& Record) = 0;
+};
+
+struct TStudyResult {
+  std::int64_t TrialCount = 0;       ///< the count the trial-count text asked for
+  std::int64_t Completed = 0;
+  std::optional<std::string> Error;  ///< the message of the error that ended the study
+  /// With KeepFinalControls: listing, trace lines, map and chart as a one-thread
+  /// batch would have left them.
+  std::optional<TFormControls> Final;
+};
+
+/// Runs the study. A trial-count text that is not an integer throws
+/// EConvertError before any trial; an error in a trial ends the study there,
+/// after every earlier trial has been reported.
+TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);
+
+}  // namespace talvenor

@@ -1,0 +1,36 @@
+#pragma once
+// The safe-distance sweep: for each of the 361 directions, how far the query
+// point travels before the answer changes. Two sweeps give the same results
+// bit for bit: the reference evaluates every object at every probe, as the
+// definition reads; the fast one decides the same comparisons with far fewer.
+
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+/// Receives every probe position at which the answer equals the start answer.
+class TTrailSink {
+ public:
+  virtual ~TTrailSink() = default;
+  virtual void TrailPixel(double ProbeX, double ProbeY) = 0;
+};
+
+/// A sink that ignores the trail.
+class TNoTrail final : public TTrailSink {
+ public:
+  void TrailPixel(double, double) override {}
+};
+
+enum class TSweepKind { Reference, Fast };
+
+/// Evaluates the answer at the query point into InRange and StartSignature.
+void ComputeStartSignature(TTrialState& State);
+
+/// Fills SafeDist[0..360] (the rest 0), leaves Angle at direction 360's angle,
+/// and hands the trail to Trail, direction by direction outwards.
+void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail);
+
+void SweepReference(TTrialState& State, TTrailSink& Trail);
+void SweepFast(TTrialState& State, TTrailSink& Trail);
+
+}  // namespace talvenor

@@ -1,0 +1,20 @@
+#pragma once
+// The fixed sequence of travels that every direction samples: sample 0 is 0,
+// and each next one adds the extended 0.1 and is rounded to a double.
+
+#include <array>
+
+namespace talvenor {
+
+inline constexpr long double TravelStep = 0.1L;  ///< the extended value nearest 0.1
+inline constexpr double MaxTravel = 150;
+/// Samples 0 to 1500 lie within MaxTravel; sample 1501 is the first beyond it.
+inline constexpr int SampleCount = 1501;
+
+/// The stored travel after Step increments: Travel(k) = double(Travel(k-1) + TravelStep).
+double NextTravel(double Travel);
+
+/// Samples 0 to SampleCount (one past the last taken), computed once.
+const std::array<double, SampleCount + 1>& TravelSamples();
+
+}  // namespace talvenor

@@ -1,0 +1,47 @@
+#include "trial/trial_setup.h"
+
+#include <cmath>
+
+#include "trial/number_text.h"
+#include "trial/trial_errors.h"
+
+namespace talvenor {
+namespace {
+constexpr long double QuerySpan = 80.0L;
+constexpr long double QueryMargin = 10.0L;
+}  // namespace
+
+double StoreDouble(long double Value) {
+  const double Stored = static_cast<double>(Value);
+  if (std::isinf(Stored) && !std::isinf(Value)) throw EOverflow();
+  return Stored;
+}
+
+void ReadRadius(TTrialState& State, std::string& RadiusText) {
+  State.Radius = StoreDouble(StrToFloat(RadiusText));
+  if (!(State.Radius >= 0)) {
+    State.Radius = 0;
+    RadiusText = "0";
+  }
+}
+
+void ReadObjectCount(TTrialState& State, std::string& ObjectCountText) {
+  State.ObjectCount = StrToInt(ObjectCountText);
+  if (State.ObjectCount > MaxObjects) {
+    State.ObjectCount = MaxObjects;
+    ObjectCountText = IntToStr(MaxObjects);
+  }
+}
+
+void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random) {
+  State.Objects.fill(TDataPoint{});
+  State.InRange.fill(0);
+  for (int I = 0; I < State.UsedObjects(); ++I) {
+    State.Objects[I].X = static_cast<double>(Random.NextReal() * DataSpaceSize);
+    State.Objects[I].Y = static_cast<double>(Random.NextReal() * DataSpaceSize);
+  }
+  State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
+  State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
+}
+
+}  // namespace talvenor

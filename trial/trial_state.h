@@ -1,0 +1,43 @@
+#pragma once
+// The working data of one trial, zeroed at its start and dropped at its end.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace talvenor {
+
+inline constexpr int MaxObjects = 5000;
+inline constexpr int MaxTrials = 1000;
+inline constexpr int SafeDistEntries = 1001;
+inline constexpr int DirectionCountValue = 360;  ///< directions 0 to 360, both ends included
+inline constexpr double DataSpaceSize = 100.0;
+
+/// The position of one object in the 100 x 100 data space.
+struct TDataPoint {
+  double X = 0;
+  double Y = 0;
+};
+
+struct TTrialState {
+  double Radius = 0;                                   ///< never negative after set-up
+  std::int32_t ObjectCount = 0;                        ///< may be 0 or negative: no objects
+  std::array<TDataPoint, MaxObjects> Objects{};        ///< entries 0 to ObjectCount - 1 are used
+  double QueryX = 0;
+  double QueryY = 0;
+  std::array<std::int32_t, MaxObjects> InRange{};      ///< 1 where the object is within the radius of the probe
+  std::string StartSignature;                          ///< the answer at the query point, one '0'/'1' per object
+  std::string Signature;                               ///< the answer at the current probe
+  std::array<double, SafeDistEntries> SafeDist{};      ///< safe distance per direction, 0 to 360 used
+  std::int32_t DirectionCount = 0;
+  std::int32_t Direction = 0;
+  double Angle = 0;                                    ///< radians; 0 until the sweep starts
+  double Travel = 0;
+  double ProbeX = 0;
+  double ProbeY = 0;
+
+  /// The number of objects actually placed (0 for a count of 0 or less).
+  int UsedObjects() const { return ObjectCount > 0 ? ObjectCount : 0; }
+};
+
+}  // namespace talvenor
