@@ -18,6 +18,17 @@ void Normalize(int& Low, int& High) {
 // its precision near the top and bottom.
 double HalfWidthAt(double A, double B, double Dy) { return A / B * std::sqrt((B - Dy) * (B + Dy)); }
 
+// Floor and ceiling of values well inside the 64-bit range, without a library call.
+std::int64_t FloorToInt(double V) {
+  const auto Whole = static_cast<std::int64_t>(V);
+  return V < static_cast<double>(Whole) ? Whole - 1 : Whole;
+}
+
+std::int64_t CeilToInt(double V) {
+  const auto Whole = static_cast<std::int64_t>(V);
+  return V > static_cast<double>(Whole) ? Whole + 1 : Whole;
+}
+
 }  // namespace
 
 TCanvas::TCanvas(int Width, int Height)
@@ -70,20 +81,18 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 
   // Only the rows inside the bitmap are visited, so a circle millions of pixels
   // across costs what its visible part does.
-  const double FirstRow = std::max(std::ceil(Cy - OuterB), 0.0);
-  const double LastRow = std::min(std::floor(Cy + OuterB), BitmapHeight - 1.0);
-  for (double Row = FirstRow; Row <= LastRow; ++Row) {
-    const double Dy = std::fabs(Row - Cy);
+  const std::int64_t FirstRow = std::max<std::int64_t>(CeilToInt(Cy - OuterB), 0);
+  const std::int64_t LastRow = std::min<std::int64_t>(FloorToInt(Cy + OuterB), BitmapHeight - 1);
+  const auto TwiceCenter = static_cast<std::int64_t>(TwiceCx);
+  for (std::int64_t Y = FirstRow; Y <= LastRow; ++Y) {
+    const double Dy = std::fabs(static_cast<double>(Y) - Cy);
     if (Dy > OuterB) continue;
-    const auto Y = static_cast<std::int64_t>(Row);
-    const double OuterRight = std::floor(Cx + HalfWidthAt(OuterA, OuterB, Dy));
-    const auto Right = static_cast<std::int64_t>(OuterRight);
-    const auto Left = static_cast<std::int64_t>(TwiceCx - OuterRight);
+    const std::int64_t Right = FloorToInt(Cx + HalfWidthAt(OuterA, OuterB, Dy));
+    const std::int64_t Left = TwiceCenter - Right;
     std::int64_t InnerLeft = 1, InnerRight = 0;  // empty unless the row crosses the inside
     if (InnerA > 0 && InnerB > 0 && Dy < InnerB) {
-      const double InnerRightEdge = std::ceil(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
-      InnerRight = static_cast<std::int64_t>(InnerRightEdge);
-      InnerLeft = static_cast<std::int64_t>(TwiceCx - InnerRightEdge);
+      InnerRight = CeilToInt(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
+      InnerLeft = TwiceCenter - InnerRight;
     }
     if (InnerLeft > InnerRight) {
       Span(Y, Left, Right, Pen.Color);

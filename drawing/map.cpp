@@ -9,14 +9,20 @@ constexpr int QueryMarkHalf = 5;
 constexpr int QueryRingWidth = 3;
 constexpr long double DiscHalf = 0.5L;
 
-// The box of the circle of radius R around (X, Y), each difference in extended.
-void CircleAround(TCanvas& Map, double X, double Y, long double R) {
-  const std::int32_t Left = MapColumn(X - R), Top = MapRow(Y + R);
-  const std::int32_t Right = MapColumn(X + R), Bottom = MapRow(Y - R);
-  Map.Ellipse(Left, Top, Right, Bottom);
-}
+void Ellipse(TCanvas& Map, const TRect& Box) { Map.Ellipse(Box.Left, Box.Top, Box.Right, Box.Bottom); }
 
 }  // namespace
+
+TRect CircleBox(double X, double Y, long double R) {
+  return {MapColumn(X - R), MapRow(Y + R), MapColumn(X + R), MapRow(Y - R)};
+}
+
+TRect QueryMarkBox(double QueryX, double QueryY) {
+  const std::int64_t Column = Trunc64(static_cast<long double>(QueryX) * MapScale);
+  const std::int64_t RowFromBottom = Trunc64(static_cast<long double>(QueryY) * MapScale);
+  return {Low32(Column - QueryMarkHalf), Low32(MapSize - QueryMarkHalf - RowFromBottom), Low32(Column + QueryMarkHalf),
+          Low32(MapSize + QueryMarkHalf - RowFromBottom)};
+}
 
 std::int32_t MapColumn(long double X) { return Low32(Trunc64(X * MapScale)); }
 
@@ -32,27 +38,40 @@ void BlankMap(TCanvas& Map) {
 void DrawObjectMark(TCanvas& Map, double X, double Y, double Radius) {
   Map.Brush.Style = TBrushStyle::bsSolid;
   Map.Brush.Color = clBlack;
-  CircleAround(Map, X, Y, DiscHalf);
+  Ellipse(Map, CircleBox(X, Y, DiscHalf));
   Map.Brush.Style = TBrushStyle::bsClear;
-  CircleAround(Map, X, Y, Radius);
+  Ellipse(Map, CircleBox(X, Y, Radius));
 }
 
 void DrawQueryMark(TCanvas& Map, double QueryX, double QueryY, double Radius) {
   Map.Brush.Style = TBrushStyle::bsSolid;
   Map.Brush.Color = clRed;
-  const std::int64_t Column = Trunc64(static_cast<long double>(QueryX) * MapScale);
-  const std::int64_t RowFromBottom = Trunc64(static_cast<long double>(QueryY) * MapScale);
-  Map.Ellipse(Low32(Column - QueryMarkHalf), Low32(MapSize - QueryMarkHalf - RowFromBottom), Low32(Column + QueryMarkHalf),
-              Low32(MapSize + QueryMarkHalf - RowFromBottom));
+  Ellipse(Map, QueryMarkBox(QueryX, QueryY));
   Map.Brush.Style = TBrushStyle::bsClear;
   Map.Pen.Color = clRed;
   Map.Pen.Width = QueryRingWidth;
-  CircleAround(Map, QueryX, QueryY, Radius);
+  Ellipse(Map, CircleBox(QueryX, QueryY, Radius));
   Map.Brush.Style = TBrushStyle::bsSolid;
   Map.Pen.Color = clBlack;
   Map.Pen.Width = 1;
 }
 
-void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY) { Map.SetPixel(MapColumn(ProbeX), MapRow(ProbeY), clBlue); }
+std::int32_t TruncTimesFive(double V) {
+  // V * 5 needs up to 56 bits; its double rounding can land on a whole number
+  // the exact product lies just short of. The sign of the exact remainder
+  // decides: 4V - Q is exact (the two lie within a factor of two of each other,
+  // or Q is 0), and rounding its sum with V cannot change that sum's sign.
+  const double Rounded = V * 5.0;
+  const auto Whole = static_cast<std::int64_t>(Rounded);  // truncates
+  const double Q = static_cast<double>(Whole);
+  const double Remainder = (V * 4.0 - Q) + V;
+  if (Rounded >= 0 && Remainder < 0) return static_cast<std::int32_t>(Whole - 1);
+  if (Rounded < 0 && Remainder > 0) return static_cast<std::int32_t>(Whole + 1);
+  return static_cast<std::int32_t>(Whole);
+}
+
+void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY) {
+  Map.SetPixel(TruncTimesFive(ProbeX), MapSize - TruncTimesFive(ProbeY), clBlue);
+}
 
 }  // namespace talvenor

@@ -16,6 +16,18 @@ std::int32_t MapColumn(long double X);
 /// The row of data y: 500 - t(y * 5).
 std::int32_t MapRow(long double Y);
 
+/// A drawing call's box: columns Left to Right - 1, rows Top to Bottom - 1.
+struct TRect {
+  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TRect&) const = default;
+};
+
+/// The box of the circle of radius R around data (X, Y), each difference in extended.
+TRect CircleBox(double X, double Y, long double R);
+
+/// The 10 x 10 box of the query marker around the query point's pixel.
+TRect QueryMarkBox(double QueryX, double QueryY);
+
 /// White with a one-pixel frame in the current pen; leaves the brush clear.
 void BlankMap(TCanvas& Map);
 
@@ -27,6 +39,10 @@ void DrawObjectMark(TCanvas& Map, double X, double Y, double Radius);
 /// circle as a red ring 3 pixels wide; ends with a solid brush and the black
 /// 1-pixel pen.
 void DrawQueryMark(TCanvas& Map, double QueryX, double QueryY, double Radius);
+
+/// t(V * 5) for a probe coordinate well inside the 32-bit range, exactly as
+/// MapColumn computes it but in double arithmetic, for the many trail pixels.
+std::int32_t TruncTimesFive(double V);
 
 /// A blue trail pixel at a probe position.
 void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY);

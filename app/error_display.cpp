@@ -1,0 +1,16 @@
+#include "app/error_display.h"
+
+#include <QMessageBox>
+
+#include "trial/error_text.h"
+
+namespace talvenor {
+
+void ShowError(QWidget* Owner, const std::exception& Error) {
+  QMessageBox Box(QMessageBox::Critical, QString(), QString::fromStdString(ErrorDisplayText(Error.what())),
+                  QMessageBox::Ok, Owner);
+  Box.setObjectName(QStringLiteral("ErrorBox"));
+  Box.exec();
+}
+
+}  // namespace talvenor

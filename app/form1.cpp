@@ -1,0 +1,249 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/canvas_image.h"
+#include "app/error_display.h"
+#include "app/image_view.h"
+#include "app/memo.h"
+#include "drawing/bitmap_file.h"
+#include "trial/decimal_separator.h"
+#include "trial/trial_procedure.h"
+
+namespace talvenor {
+namespace {
+
+const QRect WindowGeometry(3, 122, 1303, 545);  // the outer frame, laid out for 96 dpi
+const QStringList FontFamilies = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                  QStringLiteral("Arial"), QStringLiteral("Helvetica")};
+constexpr int FormFontPixels = 11;
+constexpr int ControlFontPixels = 13;
+// A batch that has run this long shows its progress and can be cancelled.
+constexpr int ProgressAfterMs = 1000;
+constexpr int ProgressEveryMs = 50;
+
+const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
+                           "LSP = Number of points for sampling travel", "NSReg = Number of Safe Regions"};
+
+QFont FormFont() {
+  QFont Font;
+  Font.setFamilies(FontFamilies);
+  Font.setPixelSize(FormFontPixels);
+  return Font;
+}
+
+QFont ControlFont() {
+  QFont Font = FormFont();
+  Font.setPixelSize(ControlFontPixels);
+  Font.setBold(true);
+  return Font;
+}
+
+template <typename TWidget>
+TWidget* Place(TWidget* Widget, const char* Name, int Left, int Top, int Width, int Height) {
+  Widget->setObjectName(QLatin1String(Name));
+  Widget->setGeometry(Left, Top, Width, Height);
+  return Widget;
+}
+
+// Shows a batch's progress once it has run a second; Cancel ends it after the
+// current trial.
+class TBatchProgressDialog {
+ public:
+  explicit TBatchProgressDialog(QWidget* Owner) : Owner(Owner) { Clock.start(); }
+
+  bool Update(int Done, int Total) {
+    if (Clock.elapsed() < ProgressAfterMs) return true;
+    if (!Dialog) {
+      Dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, Total, Owner);
+      Dialog->setObjectName(QStringLiteral("BatchProgress"));
+      Dialog->setWindowModality(Qt::ApplicationModal);
+      Dialog->setMinimumDuration(0);
+    } else if (Clock.elapsed() - LastShown < ProgressEveryMs && Done < Total) {
+      return !Dialog->wasCanceled();
+    }
+    LastShown = Clock.elapsed();
+    Dialog->setLabelText(QStringLiteral("Trial %1 of %2").arg(Done).arg(Total));
+    Dialog->setValue(Done);  // a modal progress dialog lets events through here
+    return !Dialog->wasCanceled();
+  }
+
+ private:
+  QWidget* Owner;
+  QElapsedTimer Clock;
+  qint64 LastShown = 0;
+  std::unique_ptr<QProgressDialog> Dialog;
+};
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<TSaveDialog> Dialog, QWidget* Parent) : QWidget(Parent), SaveDialog1(std::move(Dialog)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Talvenor V5.0"));
+  setFont(FormFont());
+  QPalette Colours = palette();
+  Colours.setColor(QPalette::Window, Colours.color(QPalette::Button));  // the button face
+  setPalette(Colours);
+  setAutoFillBackground(true);
+  setGeometry(WindowGeometry);
+  CreateControls();
+  MirrorControls();  // the edit boxes start with the model's defaults
+  RefreshDecimalSeparatorFromLocale();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  const QFont Bold = ControlFont();
+  auto MakeLabel = [&](const char* Name, int L, int T, int W, int H, const char* Caption) {
+    auto* Label = Place(new QLabel(QString::fromLatin1(Caption), this), Name, L, T, W, H);
+    Label->setFont(Bold);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return Label;
+  };
+  auto MakeButton = [&](const char* Name, int L, int T, int W, int H, const char* Caption, void (TForm1::*Handler)()) {
+    auto* Button = Place(new QPushButton(QString::fromLatin1(Caption), this), Name, L, T, W, H);
+    Button->setFont(Bold);
+    connect(Button, &QPushButton::clicked, this, Handler);
+    return Button;
+  };
+  auto MakeEdit = [&](const char* Name, int L, int T, int W, int H) {
+    auto* Edit = Place(new QLineEdit(this), Name, L, T, W, H);
+    Edit->setFont(Bold);
+    return Edit;
+  };
+  auto MakeMemo = [&](const char* Name, int L, int T, int W, int H) { return Place(new TMemo(this), Name, L, T, W, H); };
+
+  // In the order of creation, which is also the tab order.
+  Label1 = MakeLabel("Label1", 568, 32, 95, 16, "Query Radius");
+  Label3 = MakeLabel("Label3", 568, 160, 183, 16, "Number of Objects (<=200)");
+  Image1 = Place(new TImage(this), "Image1", 792, 8, 500, 500);
+  Label6 = MakeLabel("Label6", 568, 8, 222, 16, "Simulates 100 x 100 Data Space");
+  Label7 = MakeLabel("Label7", 568, 328, 116, 16, "Number of Trials");
+  Label10 = MakeLabel("Label10", 696, 328, 79, 16, "Rand Seed");
+  Image2 = Place(new TImage(this), "Image2", 8, 248, 369, 153);
+  Cmd_start = MakeButton("Cmd_start", 160, 280, 209, 49, "Start", &TForm1::Cmd_startClick);
+  Cmd_start->hide();
+  Memo1 = MakeMemo("Memo1", 800, 288, 481, 209);
+  Memo1->hide();
+  Memo3 = MakeMemo("Memo3", 8, 8, 553, 233);
+  Memo4 = MakeMemo("Memo4", 1048, 16, 233, 265);
+  Memo4->hide();
+  Edit_radius = MakeEdit("Edit_radius", 568, 56, 121, 24);
+  Edit_queries = MakeEdit("Edit_queries", 568, 184, 121, 24);
+  Button1 = MakeButton("Button1", 568, 384, 209, 57, "Run Trials", &TForm1::Button1Click);
+  ListBox1 = Place(new QListWidget(this), "ListBox1", 800, 16, 241, 265);
+  ListBox1->setSortingEnabled(true);
+  ListBox1->setEnabled(false);
+  ListBox1->hide();
+  Edit_numtrials = MakeEdit("Edit_numtrials", 568, 352, 121, 24);
+  Button2 = MakeButton("Button2", 568, 448, 121, 57, "Clear", &TForm1::Button2Click);
+  Memo2 = MakeMemo("Memo2", 8, 408, 369, 97);
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo2->ShowLines(Legend);
+  Memo2->setEnabled(false);
+  Edit1_random = MakeEdit("Edit1_random", 696, 352, 81, 24);
+  Button3 = MakeButton("Button3", 696, 448, 81, 57, "Save Pic", &TForm1::Button3Click);
+  Memo5 = MakeMemo("Memo5", 384, 248, 137, 257);
+}
+
+void TForm1::ReadEditTexts() {
+  Model.Edit1_random = Edit1_random->text().toStdString();
+  Model.Edit_radius = Edit_radius->text().toStdString();
+  Model.Edit_queries = Edit_queries->text().toStdString();
+  Model.Edit_numtrials = Edit_numtrials->text().toStdString();
+}
+
+void TForm1::MirrorControls() {
+  auto SetText = [](QLineEdit* Edit, const std::string& Text) {
+    const QString Value = QString::fromStdString(Text);
+    if (Edit->text() != Value) Edit->setText(Value);
+  };
+  SetText(Edit1_random, Model.Edit1_random);
+  SetText(Edit_radius, Model.Edit_radius);
+  SetText(Edit_queries, Model.Edit_queries);
+  SetText(Edit_numtrials, Model.Edit_numtrials);
+  Memo1->ShowLines(Model.Memo1);
+  Memo3->ShowLines(Model.Memo3);
+  Memo4->ShowLines(Model.Memo4);
+  Memo5->ShowLines(Model.Memo5);
+  ListBox1->clear();
+  for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
+  Image1->SetPicture(CanvasImage(Model.Map));
+  if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+}
+
+template <typename TCommand>
+void TForm1::RunCommand(TCommand&& Command) {
+  ReadEditTexts();
+  try {
+    Command();
+  } catch (const std::exception& Error) {
+    MirrorControls();
+    ShowError(this, Error);
+    return;
+  }
+  MirrorControls();
+}
+
+void TForm1::FormCreate() {
+  RunCommand([&] { talvenor::FormCreate(Model); });
+}
+
+void TForm1::Cmd_startClick() {
+  RunCommand([&] { talvenor::Cmd_startClick(Model); });
+}
+
+void TForm1::Button1Click() {
+  RunCommand([&] {
+    TBatchProgressDialog Progress(this);
+    talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
+  });
+}
+
+void TForm1::Button2Click() {
+  RunCommand([&] { talvenor::Button2Click(Model); });
+}
+
+void TForm1::Button3Click() {
+  RunCommand([&] {
+    const std::optional<QString> Chosen = SaveDialog1->Execute(this);
+    if (!Chosen) return;
+    SaveBitmapFile(Model.Map, BitmapFileName(*Chosen).toStdString());
+  });
+}
+
+void TForm1::RefreshDecimalSeparatorFromLocale() {
+  const QString Point = locale().decimalPoint();
+  const QChar First = Point.isEmpty() ? QLatin1Char('.') : Point.front();
+  // The texts hold one byte per separator; a separator outside ASCII cannot be one.
+  SetDecimalSeparator(First.unicode() < 0x80 ? static_cast<char>(First.unicode()) : '.');
+}
+
+void TForm1::changeEvent(QEvent* Event) {
+  if (Event->type() == QEvent::LocaleChange) RefreshDecimalSeparatorFromLocale();
+  QWidget::changeEvent(Event);
+}
+
+void TForm1::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (OuterSizeApplied) return;
+  OuterSizeApplied = true;
+  // The frame is known only once the window is shown: fit the outer size to it.
+  QTimer::singleShot(0, this, [this] {
+    const QSize Frame = frameGeometry().size() - size();
+    resize(WindowGeometry.size() - Frame);
+    move(WindowGeometry.topLeft());
+  });
+}
+
+}  // namespace talvenor

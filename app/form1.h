@@ -1,0 +1,77 @@
+#pragma once
+// The Talvenor window: inputs, the three commands and the outputs in one form.
+// Its handlers read the edit boxes into the controls model, run the core's
+// command on it, and mirror the model back into the widgets when it returns.
+
+#include <QWidget>
+#include <memory>
+
+#include "app/save_dialog.h"
+#include "trial/form_controls.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace talvenor {
+
+class TImage;
+class TMemo;
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(std::unique_ptr<TSaveDialog> SaveDialog1 = std::make_unique<TQtSaveDialog>(), QWidget* Parent = nullptr);
+  ~TForm1() override;
+
+  /// The model behind the widgets, as the last command left it.
+  const TFormControls& Controls() const { return Model; }
+
+  void FormCreate();
+  void Button1Click();  ///< "Run Trials"
+  void Button2Click();  ///< "Clear"
+  void Button3Click();  ///< "Save Pic"
+  void Cmd_startClick();
+
+ protected:
+  void changeEvent(QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void CreateControls();
+  void ReadEditTexts();
+  void MirrorControls();
+  void RefreshDecimalSeparatorFromLocale();
+  /// Runs a command over the model; an error ends it and is shown once the
+  /// widgets show what the command left.
+  template <typename TCommand>
+  void RunCommand(TCommand&& Command);
+
+  TFormControls Model;
+  std::unique_ptr<TSaveDialog> SaveDialog1;
+  bool OuterSizeApplied = false;
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label3 = nullptr;
+  TImage* Image1 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label10 = nullptr;
+  TImage* Image2 = nullptr;
+  QPushButton* Cmd_start = nullptr;
+  TMemo* Memo1 = nullptr;
+  TMemo* Memo3 = nullptr;
+  TMemo* Memo4 = nullptr;
+  QLineEdit* Edit_radius = nullptr;
+  QLineEdit* Edit_queries = nullptr;
+  QPushButton* Button1 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QLineEdit* Edit_numtrials = nullptr;
+  QPushButton* Button2 = nullptr;
+  TMemo* Memo2 = nullptr;
+  QLineEdit* Edit1_random = nullptr;
+  QPushButton* Button3 = nullptr;
+  TMemo* Memo5 = nullptr;
+};
+
+}  // namespace talvenor

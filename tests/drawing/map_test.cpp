@@ -1,0 +1,118 @@
+#include "drawing/map.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawing/drawing_errors.h"
+#include "drawing/pixel_math.h"
+#include "tests/drawing/canvas_picture.h"
+
+namespace talvenor {
+namespace {
+
+TEST(MapMapping, TruncatesTowardsZero) {
+  EXPECT_EQ(MapColumn(0.2L - 0.5L), -1);  // t(-1.5) is -1, so a disc at x = 0.2 is cut by the edge
+  EXPECT_EQ(MapColumn(42.56737674586475), 212);
+  EXPECT_EQ(MapRow(8.201215951703489), 500 - 41);
+  EXPECT_EQ(MapRow(-0.3L), 501);
+  EXPECT_EQ(Trunc64(-2.7L), -2);
+  EXPECT_EQ(Round64(2.5L), 2);
+  EXPECT_EQ(Round64(3.5L), 4);
+}
+
+TEST(MapMapping, HugeCoordinatesWrapThenFail) {
+  // 4.3e8 * 5 passes 2^31: the low 32 bits wrap round to a negative column.
+  EXPECT_EQ(MapColumn(4.3e8L), static_cast<std::int32_t>(static_cast<std::uint32_t>(2150000000LL)));
+  EXPECT_LT(MapColumn(4.3e8L), 0);
+  EXPECT_THROW(MapColumn(1.85e18L), EInvalidOp);
+  EXPECT_THROW(MapRow(-1.85e18L), EInvalidOp);
+  EXPECT_NO_THROW(MapColumn(1.84e18L));
+}
+
+TEST(MapMapping, TrailTruncationMatchesTheExtendedOne) {
+  // Values on both sides of every multiple of a fifth, where the double product rounds onto it.
+  std::uint64_t State = 88172645463325252ULL;
+  for (int I = 0; I < 200000; ++I) {
+    State ^= State << 13, State ^= State >> 7, State ^= State << 17;
+    const double Base = (static_cast<double>(State % 1950000) - 700000) / 5000.0;
+    for (double V : {Base, std::nextafter(Base, 1e9), std::nextafter(Base, -1e9), Base * 1.0000000000000002}) {
+      ASSERT_EQ(TruncTimesFive(V), MapColumn(V)) << std::hexfloat << V;
+    }
+  }
+}
+
+TEST(MapBoxes, SeedOneFiveObjectsRadiusTen) {
+  const double QueryX = 47.983525171875954, QueryY = 15.645546410232782;
+  EXPECT_EQ(QueryMarkBox(QueryX, QueryY), (TRect{234, 417, 244, 427}));
+  EXPECT_EQ(CircleBox(QueryX, QueryY, 10), (TRect{189, 372, 289, 472}));
+  EXPECT_EQ(CircleBox(3.1379939522594213, 86.10484672244638, 0.5L), (TRect{13, 67, 18, 72}));
+  EXPECT_EQ(CircleBox(3.1379939522594213, 86.10484672244638, 10), (TRect{-34, 20, 65, 120}));
+}
+
+TEST(MapDrawing, BlankMapIsWhiteWithABlackFrame) {
+  TCanvas Map(MapSize, MapSize);
+  Map.SetPixel(200, 200, clBlue);
+  BlankMap(Map);
+  const auto Rows = Picture(Map);
+  EXPECT_EQ(Rows[0], std::string(500, '#'));
+  EXPECT_EQ(Rows[499], std::string(500, '#'));
+  EXPECT_EQ(Rows[250], "#" + std::string(498, '.') + "#");
+  EXPECT_EQ(Map.Brush.Style, TBrushStyle::bsClear);
+}
+
+TEST(MapDrawing, BlankingUsesThePenItIsLeftWith) {
+  TCanvas Map(MapSize, MapSize);
+  Map.Pen = {clRed, 3};
+  BlankMap(Map);
+  EXPECT_EQ(Map.Pixel(1, 250), clRed);
+  EXPECT_EQ(Map.Pixel(2, 250), clWhite);
+  EXPECT_EQ(Map.Pixel(498, 498), clRed);
+}
+
+TEST(MapDrawing, ObjectIsADiscWithItsRadiusCircle) {
+  TCanvas Map(MapSize, MapSize);
+  BlankMap(Map);
+  DrawObjectMark(Map, 50.1, 50.1, 4);  // pixel (250, 249)
+  EXPECT_EQ(Map.Pixel(250, 249), clBlack);
+  EXPECT_EQ(Map.Pixel(250 + 3, 249), clWhite);
+  EXPECT_EQ(Map.Pixel(230, 250), clBlack);  // the circle's left side, 4 units = 20 pixels off
+  EXPECT_EQ(Map.Brush.Style, TBrushStyle::bsClear);
+}
+
+TEST(MapDrawing, DiscAtTheLeftEdgeIsCut) {
+  TCanvas Map(MapSize, MapSize);
+  BlankMap(Map);
+  DrawObjectMark(Map, 0.2, 50, 0);
+  EXPECT_EQ(CircleBox(0.2, 50, 0.5L).Left, -1);
+  EXPECT_EQ(Map.Pixel(0, 250), clBlack);
+  EXPECT_EQ(Map.Pixel(2, 250), clBlack);
+  EXPECT_EQ(Map.Pixel(3, 250), clWhite);
+}
+
+TEST(MapDrawing, QueryIsARedMarkerAndAThreePixelRing) {
+  TCanvas Map(MapSize, MapSize);
+  BlankMap(Map);
+  DrawQueryMark(Map, 47.983525171875954, 15.645546410232782, 10);
+  EXPECT_EQ(Map.Pixel(239, 422), clRed);
+  EXPECT_EQ(Map.Pixel(234, 422), clBlack) << "the marker's outline";
+  // The ring around (238.5, 421.5) with radius 49.5, from 48 to 51 pixels out.
+  for (int X : {188, 189, 190}) EXPECT_EQ(Map.Pixel(X, 421), clRed) << X;
+  EXPECT_EQ(Map.Pixel(187, 421), clWhite);
+  EXPECT_EQ(Map.Pixel(191, 421), clWhite);
+  EXPECT_EQ(Map.Pen.Color, clBlack);
+  EXPECT_EQ(Map.Pen.Width, 1);
+  EXPECT_EQ(Map.Brush.Style, TBrushStyle::bsSolid);
+}
+
+TEST(MapDrawing, TrailPixelsAreBlueAndOffMapOnesAreDropped) {
+  TCanvas Map(MapSize, MapSize);
+  DrawTrailPixel(Map, 47.983525171875954, 15.645546410232782);
+  DrawTrailPixel(Map, 148.0, 15.6);
+  DrawTrailPixel(Map, 40.0, -80.0);
+  EXPECT_EQ(Map.Pixel(239, 422), clBlue);
+  EXPECT_EQ(InkOf(Map).Count, 1);
+}
+
+}  // namespace
+}  // namespace talvenor

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Talvenor builds, runs and tests with, when any
+# is missing. Quick and silent when everything is there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build                  # the toolchain
+  qt6-base-dev qt6-qpa-plugins           # the window
+  fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
+  libgtest-dev libbenchmark-dev          # tests and benchmarks
+  python3 python3-pil locales            # the bitmap check and the comma-locale check
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: in a normal
+# build, and in one with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc)
+# The window's tests need no display.
+export QT_QPA_PLATFORM=offscreen
+
+echo "== normal build"
+bash tools/build.sh build
+ctest --test-dir build -j "$jobs" --output-on-failure
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+bash tools/build.sh build-sanitize -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF
+ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
