@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trial/number_text.h"
+#include "trial/sweep.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {
@@ -42,6 +43,21 @@ void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random) {
   }
   State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
   State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
+}
+
+}  // namespace talvenor
+
+namespace talvenor {
+
+TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius) {
+  TTrialState State;
+  TRandomSource Random;
+  Random.Seed(Seed);
+  State.Radius = Radius;
+  State.ObjectCount = ObjectCount;
+  PlaceObjectsAndQuery(State, Random);
+  ComputeStartSignature(State);
+  return State;
 }
 
 }  // namespace talvenor

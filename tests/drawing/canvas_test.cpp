@@ -104,8 +104,12 @@ TEST(Canvas, EllipseRespectsItsBoxSymmetryAndPenWidth) {
       for (int Y = 0; Y < 130; ++Y)
         for (int X = 0; X < 130; ++X) {
           const int MirrorX = B.X1 + B.X2 - 1 - X, MirrorY = B.Y1 + B.Y2 - 1 - Y;
-          if (MirrorX >= 0 && MirrorX < 130) ASSERT_EQ(Canvas.Pixel(X, Y), Canvas.Pixel(MirrorX, Y)) << X << "," << Y;
-          if (MirrorY >= 0 && MirrorY < 130) ASSERT_EQ(Canvas.Pixel(X, Y), Canvas.Pixel(X, MirrorY)) << X << "," << Y;
+          if (MirrorX >= 0 && MirrorX < 130) {
+            ASSERT_EQ(Canvas.Pixel(X, Y), Canvas.Pixel(MirrorX, Y)) << X << "," << Y;
+          }
+          if (MirrorY >= 0 && MirrorY < 130) {
+            ASSERT_EQ(Canvas.Pixel(X, Y), Canvas.Pixel(X, MirrorY)) << X << "," << Y;
+          }
         }
     }
   }

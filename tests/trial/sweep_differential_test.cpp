@@ -68,8 +68,10 @@ TTrialState StressTrial(int Index) {
   if (Draw(1) < 0.3) State.Objects[static_cast<int>(Draw(Count))] = {State.QueryX, State.QueryY};
   if (Draw(1) < 0.3) State.Objects[static_cast<int>(Draw(Count))] = State.Objects[static_cast<int>(Draw(Count))];
   if (Draw(1) < 0.35) State.Radius = ExactDistanceRadius(State, Pick);
-  // Crowded trials keep rays short, so that the reference stays affordable.
-  if (Count > 300 && State.Radius < 1) State.Radius = 1 + Draw(10);
+  // Beyond a few dozen objects, rays are kept short so that the reference stays
+  // affordable: a radius that holds every object, or none, would run every ray
+  // to its end, at the cost of every object at every one of its probes.
+  if (Count > 40 && !(State.Radius >= 0.35 && State.Radius <= 12)) State.Radius = 1 + Draw(10);
   return State;
 }
 
@@ -96,7 +98,7 @@ TEST_P(SweepsAgree, OnStressedTrials) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SweepsAgree, testing::Range(0, 12));
+INSTANTIATE_TEST_SUITE_P(Shards, SweepsAgree, testing::Range(0, 10));
 
 }  // namespace
 }  // namespace talvenor

@@ -1,0 +1,104 @@
+// The fast sweep against the reference on the same trials, and whole trials,
+// with a closing table of the ratio reference / fast.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "trial/sweep.h"
+#include "trial/trial_procedure.h"
+#include "trial/trial_setup.h"
+
+namespace talvenor {
+namespace {
+
+constexpr std::uint32_t BenchSeed = 20261222;
+const double Radii[] = {0.1, 1, 10};
+const int Counts[] = {10, 200, 1000, 5000};
+
+void Sweep(benchmark::State& Bench, TSweepKind Kind, int Objects, double Radius) {
+  const TTrialState Prepared = PrepareTrial(BenchSeed, Objects, Radius);
+  TNoTrail Trail;
+  auto State = std::make_unique<TTrialState>(Prepared);
+  for (auto _ : Bench) {
+    talvenor::Sweep(Kind, *State, Trail);
+    benchmark::DoNotOptimize(State->SafeDist.data());
+  }
+}
+
+void WholeTrial(benchmark::State& Bench, int Objects, double Radius) {
+  TFormControls Form;
+  Form.Edit1_random = std::to_string(BenchSeed);
+  Form.Edit_queries = std::to_string(Objects);
+  Form.Edit_radius = std::to_string(Radius);
+  FormCreate(Form);
+  for (auto _ : Bench) {
+    Cmd_startClick(Form);
+    Form.Memo3.clear();
+  }
+}
+
+// Prints, after the usual report, reference time / fast time for each trial.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& R : Runs) Seconds[R.benchmark_name()] = R.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nreference / fast, same trials (seed %u)\n%8s", BenchSeed, "objects");
+    for (double Radius : Radii) std::printf("  radius %-6g", Radius);
+    std::printf("\n");
+    for (int Objects : Counts) {
+      std::printf("%8d", Objects);
+      for (double Radius : Radii) {
+        const std::string Key = "/" + std::to_string(Objects) + "/" + Label(Radius);
+        auto Reference = Seconds.find("Reference" + Key), Fast = Seconds.find("Fast" + Key);
+        if (Reference == Seconds.end() || Fast == Seconds.end())
+          std::printf("  %-13s", "-");
+        else
+          std::printf("  %-13.0f", Reference->second / Fast->second);
+      }
+      std::printf("\n");
+    }
+  }
+  static std::string Label(double Radius) {
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%g", Radius);
+    return Text;
+  }
+
+ private:
+  std::map<std::string, double> Seconds;
+};
+
+void RegisterAll() {
+  for (int Objects : Counts)
+    for (double Radius : Radii) {
+      const std::string Key = "/" + std::to_string(Objects) + "/" + TRatioReporter::Label(Radius);
+      benchmark::RegisterBenchmark(("Reference" + Key).c_str(), Sweep, TSweepKind::Reference, Objects, Radius)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2);
+      benchmark::RegisterBenchmark(("Fast" + Key).c_str(), Sweep, TSweepKind::Fast, Objects, Radius)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  for (int Objects : {200, 5000})
+    for (double Radius : {0.1, 10.0})
+      benchmark::RegisterBenchmark(("WholeTrial/" + std::to_string(Objects) + "/" + TRatioReporter::Label(Radius)).c_str(),
+                                   WholeTrial, Objects, Radius)
+          ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  talvenor::RegisterAll();
+  talvenor::TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+}

@@ -1,0 +1,89 @@
+// Does the window keep up with the core? The same batch (1000 trials, 200
+// objects, radius 10) run by clicking "Run Trials" until its rows are shown,
+// and by the command line's study with one thread; then the ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+
+#include "app/form1.h"
+#include "trial/study.h"
+
+namespace talvenor {
+namespace {
+
+const char* const Trials = "1000";
+const char* const Objects = "200";
+const char* const Radius = "10";
+const char* const Seed = "42";
+
+double WindowSeconds = 0, CoreSeconds = 0;
+
+void WindowBatch(benchmark::State& Bench) {
+  for (auto _ : Bench) {
+    Bench.PauseTiming();
+    TForm1 Form;
+    Form.show();
+    auto Type = [&](const char* Name, const char* Text) {
+      Form.findChild<QLineEdit*>(QLatin1String(Name))->setText(QLatin1String(Text));
+    };
+    Type("Edit_numtrials", Trials);
+    Type("Edit_queries", Objects);
+    Type("Edit_radius", Radius);
+    Type("Edit1_random", Seed);
+    QApplication::processEvents();
+    Bench.ResumeTiming();
+    Form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    QApplication::processEvents();  // the rows and pictures are painted
+  }
+}
+
+class TDiscard final : public TStudyObserver {
+ public:
+  void TrialDone(const TTrialRecord& Record) override { benchmark::DoNotOptimize(Record.Row.data()); }
+};
+
+void CoreBatch(benchmark::State& Bench) {
+  TStudySettings Settings;
+  Settings.TrialsText = Trials;
+  Settings.ObjectsText = Objects;
+  Settings.RadiusText = Radius;
+  Settings.SeedText = Seed;
+  Settings.Threads = 1;
+  for (auto _ : Bench) {
+    TDiscard Rows;
+    RunStudy(Settings, Rows);
+  }
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& R : Runs) {
+      if (R.benchmark_name().rfind("WindowBatch", 0) == 0) WindowSeconds = R.GetAdjustedRealTime();
+      if (R.benchmark_name().rfind("CoreBatch", 0) == 0) CoreSeconds = R.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (CoreSeconds > 0) std::printf("\nwindow / command line (one thread): %.2f\n", WindowSeconds / CoreSeconds);
+  }
+};
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("WindowBatch", talvenor::WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("CoreBatch", talvenor::CoreBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+  talvenor::TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+}

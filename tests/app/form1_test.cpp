@@ -1,0 +1,380 @@
+// The window on Qt's offscreen platform: its layout, its commands as a user
+// clicks them, the save dialog and the error display.
+
+#include "app/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "app/image_view.h"
+#include "app/memo.h"
+#include "trial/decimal_separator.h"
+
+namespace talvenor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save dialog that answers with a prepared name, or cancels.
+class TStandInDialog final : public TSaveDialog {
+ public:
+  std::optional<QString> Execute(QWidget*) override {
+    ++Shown;
+    return Answer;
+  }
+  std::optional<QString> Answer;
+  int Shown = 0;
+};
+
+struct TBoxSeen {
+  QString Title, Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  bool FormWasBlocked = false;
+  int Count = 0;
+};
+
+class Form1Test : public testing::Test {
+ protected:
+  Form1Test() {
+    auto Dialog = std::make_unique<TStandInDialog>();
+    StandIn = Dialog.get();
+    Form = std::make_unique<TForm1>(std::move(Dialog));
+    Form->show();
+    QApplication::processEvents();
+  }
+
+  template <typename T>
+  T* Find(const char* Name) const {
+    T* Widget = Form->findChild<T*>(QLatin1String(Name));
+    EXPECT_NE(Widget, nullptr) << Name;
+    return Widget;
+  }
+
+  void Type(const char* Edit, const QString& Text) { Find<QLineEdit>(Edit)->setText(Text); }
+  void Click(const char* Button) { Find<QPushButton>(Button)->click(); }
+
+  // Clicks Button and answers every error box it raises, recording what it showed.
+  TBoxSeen ClickExpectingErrors(const char* Button) {
+    TBoxSeen Seen;
+    std::function<void()> Answer = [&] {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (Box == nullptr) {
+        QTimer::singleShot(10, Answer);
+        return;
+      }
+      Seen.Title = Box->windowTitle();
+      Seen.Text = Box->text();
+      Seen.Icon = Box->icon();
+      Seen.FormWasBlocked = !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
+      ++Seen.Count;
+      Box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, Answer);
+    Click(Button);
+    return Seen;
+  }
+
+  QStringList Lines(const char* Memo) const {
+    QStringList Result = Find<TMemo>(Memo)->toPlainText().split(QLatin1Char('\n'));
+    if (!Result.isEmpty() && Result.back().isEmpty()) Result.pop_back();
+    return Result;
+  }
+
+  QRgb MapPixel(int X, int Y) const { return Find<TImage>("Image1")->Picture().pixel(X, Y) & 0xFFFFFF; }
+  QRgb ChartPixel(int X, int Y) const { return Find<TImage>("Image2")->Picture().pixel(X, Y) & 0xFFFFFF; }
+
+  void RunSeedOneFiveObjects() {
+    Type("Edit1_random", QStringLiteral("1"));
+    Type("Edit_queries", QStringLiteral("5"));
+    Click("Button1");
+  }
+
+  TStandInDialog* StandIn = nullptr;
+  std::unique_ptr<TForm1> Form;
+};
+
+constexpr QRgb White = 0xFFFFFF, Black = 0, Red = 0xFF0000, Blue = 0x0000FF;
+
+template <typename T>
+bool IsA(const QWidget* Widget) {
+  return dynamic_cast<const T*>(Widget) != nullptr;
+}
+
+struct TControlRow {
+  const char* Name;
+  bool (*Kind)(const QWidget*);
+  QRect Geometry;
+  const char* Text;
+  bool Visible;
+  bool Enabled;
+};
+
+// The window's controls in creation order.
+const TControlRow Layout[] = {
+    {"Label1", IsA<QLabel>, {568, 32, 95, 16}, "Query Radius", true, true},
+    {"Label3", IsA<QLabel>, {568, 160, 183, 16}, "Number of Objects (<=200)", true, true},
+    {"Image1", IsA<TImage>, {792, 8, 500, 500}, "", true, true},
+    {"Label6", IsA<QLabel>, {568, 8, 222, 16}, "Simulates 100 x 100 Data Space", true, true},
+    {"Label7", IsA<QLabel>, {568, 328, 116, 16}, "Number of Trials", true, true},
+    {"Label10", IsA<QLabel>, {696, 328, 79, 16}, "Rand Seed", true, true},
+    {"Image2", IsA<TImage>, {8, 248, 369, 153}, "", true, true},
+    {"Cmd_start", IsA<QPushButton>, {160, 280, 209, 49}, "Start", false, true},
+    {"Memo1", IsA<TMemo>, {800, 288, 481, 209}, "", false, true},
+    {"Memo3", IsA<TMemo>, {8, 8, 553, 233}, "", true, true},
+    {"Memo4", IsA<TMemo>, {1048, 16, 233, 265}, "", false, true},
+    {"Edit_radius", IsA<QLineEdit>, {568, 56, 121, 24}, "10", true, true},
+    {"Edit_queries", IsA<QLineEdit>, {568, 184, 121, 24}, "10", true, true},
+    {"Button1", IsA<QPushButton>, {568, 384, 209, 57}, "Run Trials", true, true},
+    {"ListBox1", IsA<QListWidget>, {800, 16, 241, 265}, "", false, false},
+    {"Edit_numtrials", IsA<QLineEdit>, {568, 352, 121, 24}, "1", true, true},
+    {"Button2", IsA<QPushButton>, {568, 448, 121, 57}, "Clear", true, true},
+    {"Memo2", IsA<TMemo>, {8, 408, 369, 97}, "", true, false},
+    {"Edit1_random", IsA<QLineEdit>, {696, 352, 81, 24}, "", true, true},
+    {"Button3", IsA<QPushButton>, {696, 448, 81, 57}, "Save Pic", true, true},
+    {"Memo5", IsA<TMemo>, {384, 248, 137, 257}, "", true, true},
+};
+
+QString TextOf(const QWidget* Widget) {
+  if (auto* Label = qobject_cast<const QLabel*>(Widget)) return Label->text();
+  if (auto* Button = qobject_cast<const QPushButton*>(Widget)) return Button->text();
+  if (auto* Edit = qobject_cast<const QLineEdit*>(Widget)) return Edit->text();
+  return {};
+}
+
+TEST_F(Form1Test, ControlsFollowTheLayoutTableInCreationOrder) {
+  const QList<QWidget*> Children = Form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  QStringList Names;
+  for (const QWidget* Child : Children) Names << Child->objectName();
+  QStringList Expected;
+  for (const TControlRow& Row : Layout) Expected << QLatin1String(Row.Name);
+  EXPECT_EQ(Names, Expected);
+  for (const TControlRow& Row : Layout) {
+    SCOPED_TRACE(Row.Name);
+    const QWidget* Widget = Find<QWidget>(Row.Name);
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_TRUE(Row.Kind(Widget));
+    EXPECT_EQ(Widget->geometry(), Row.Geometry);
+    EXPECT_EQ(TextOf(Widget), QLatin1String(Row.Text));
+    EXPECT_EQ(Widget->isVisibleTo(Form.get()), Row.Visible);
+    EXPECT_EQ(Widget->isEnabled(), Row.Enabled);
+  }
+}
+
+TEST_F(Form1Test, WindowTitleGeometryAndFonts) {
+  QApplication::processEvents();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Talvenor V5.0"));
+  EXPECT_EQ(Form->frameGeometry(), QRect(3, 122, 1303, 545));
+  EXPECT_EQ(Form->font().pixelSize(), 11);
+  EXPECT_EQ(Find<QLabel>("Label1")->font().pixelSize(), 13);
+  EXPECT_TRUE(Find<QPushButton>("Button1")->font().bold());
+  EXPECT_EQ(Form->palette().color(QPalette::Window), Form->palette().color(QPalette::Button));
+}
+
+TEST_F(Form1Test, EveryCaptionFitsItsBox) {
+  for (const TControlRow& Row : Layout) {
+    const QWidget* Widget = Find<QWidget>(Row.Name);
+    const QString Text = TextOf(Widget);
+    if (Text.isEmpty() || qobject_cast<const QLineEdit*>(Widget)) continue;
+    const int Margin = qobject_cast<const QPushButton*>(Widget) ? 8 : 0;
+    EXPECT_LE(QFontMetrics(Widget->font()).horizontalAdvance(Text) + Margin, Row.Geometry.width()) << Row.Name;
+  }
+}
+
+TEST_F(Form1Test, StartsWithTheLegendABlankMapAndNoChart) {
+  EXPECT_EQ(Lines("Memo2"), (QStringList{"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
+                                         "LSP = Number of points for sampling travel",
+                                         "NSReg = Number of Safe Regions"}));
+  EXPECT_TRUE(Find<QListWidget>("ListBox1")->isSortingEnabled());
+  EXPECT_EQ(MapPixel(0, 0), Black);
+  EXPECT_EQ(MapPixel(499, 250), Black);
+  EXPECT_EQ(MapPixel(250, 250), White);
+  EXPECT_TRUE(Find<TImage>("Image2")->Picture().isNull());
+}
+
+TEST_F(Form1Test, RunTrialsShowsTheRowListingTraceMapAndChart) {
+  RunSeedOneFiveObjects();
+  const QStringList Rows = Lines("Memo3");
+  ASSERT_EQ(Rows.size(), 1);
+  EXPECT_TRUE(Rows[0].startsWith(QStringLiteral("1.20\t1.20\t1.20\t1.10\t1.10\t1.10\t1.10\t1.10\t")));
+  EXPECT_EQ(Rows[0].count(QLatin1Char('\t')), 361);
+  EXPECT_EQ(Lines("Memo1"), (QStringList{"47.98\t15.65\t0.00\t0.00\t0.00", "47.98\t15.65\t6.28\t0.00\t0.00"}));
+  const QStringList Listing = Lines("Memo5");
+  ASSERT_EQ(Listing.size(), 361);
+  EXPECT_EQ(Listing[320], QStringLiteral("320\t4.50"));
+  EXPECT_EQ(MapPixel(239, 422), Red) << "the query marker";
+  EXPECT_EQ(MapPixel(200, 422), Blue) << "direction 180's trail, 12 units long";
+  EXPECT_EQ(MapPixel(16, 69), Black) << "object 0's disc";
+  for (int Row = 147; Row <= 150; ++Row) EXPECT_EQ(ChartPixel(320, Row), Black) << Row;
+  EXPECT_EQ(ChartPixel(320, 146), White);
+  EXPECT_EQ(Find<TMemo>("Memo3")->Text(), Rows[0] + QStringLiteral("\r\n"));
+  Click("Button1");
+  EXPECT_EQ(Lines("Memo3").size(), 2) << "rows accumulate";
+}
+
+TEST_F(Form1Test, RewrittenInputsShowInTheirEditBoxes) {
+  Type("Edit_radius", QStringLiteral("-2"));
+  Type("Edit_queries", QStringLiteral("5001"));
+  Type("Edit1_random", QStringLiteral("3"));
+  Type("Edit_numtrials", QStringLiteral("1"));
+  Click("Button1");
+  EXPECT_EQ(Find<QLineEdit>("Edit_radius")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Find<QLineEdit>("Edit_queries")->text(), QStringLiteral("5000"));
+}
+
+TEST_F(Form1Test, ClearEmptiesRowsAndMapButLeavesListingAndChart) {
+  RunSeedOneFiveObjects();
+  const QStringList Listing = Lines("Memo5");
+  const QImage Chart = Find<TImage>("Image2")->Picture();
+  Click("Button2");
+  EXPECT_TRUE(Lines("Memo3").isEmpty());
+  EXPECT_EQ(Lines("Memo5"), Listing);
+  EXPECT_EQ(Find<TImage>("Image2")->Picture(), Chart);
+  EXPECT_EQ(MapPixel(239, 422), White);
+  EXPECT_EQ(MapPixel(0, 10), Black);
+}
+
+TEST_F(Form1Test, ErrorsShowInAModalBoxWithEmptyCaptionAndStopIcon) {
+  const std::vector<std::pair<std::pair<const char*, const char*>, QString>> Cases = {
+      {{"Edit_radius", ""}, QStringLiteral("'' is not a valid floating point value.")},
+      {{"Edit1_random", "abc"}, QStringLiteral("'abc' is not a valid integer value.")},
+      {{"Edit1_random", "   "}, QStringLiteral("'   ' is not a valid integer value.")},
+      {{"Edit_numtrials", "many"}, QStringLiteral("'many' is not a valid integer value.")}};
+  for (const auto& [Input, Text] : Cases) {
+    Type("Edit_radius", QStringLiteral("10"));
+    Type("Edit1_random", QStringLiteral("1"));
+    Type("Edit_numtrials", QStringLiteral("3"));
+    Type(Input.first, QLatin1String(Input.second));
+    const TBoxSeen Seen = ClickExpectingErrors("Button1");
+    EXPECT_EQ(Seen.Count, 1) << "the batch stops at its first error";
+    EXPECT_EQ(Seen.Text, Text);
+    EXPECT_EQ(Seen.Title, QString());
+    EXPECT_EQ(Seen.Icon, QMessageBox::Critical);
+    EXPECT_TRUE(Seen.FormWasBlocked);
+  }
+  EXPECT_TRUE(Lines("Memo3").isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window waits for input again";
+}
+
+class Form1SaveTest : public Form1Test {
+ protected:
+  void SetUp() override {
+    Directory = fs::temp_directory_path() / ("talvenor-save-" + std::to_string(::getpid()));
+    fs::create_directories(Directory);
+  }
+  void TearDown() override { fs::remove_all(Directory); }
+  QString In(const char* Name) const { return QString::fromStdString((Directory / Name).string()); }
+  fs::path Directory;
+};
+
+TEST_F(Form1SaveTest, SavePicAppendsBmpUnlessTheNameEndsInExactlyThat) {
+  RunSeedOneFiveObjects();
+  const std::vector<std::pair<const char*, const char*>> Cases = {
+      {"plain", "plain.bmp"}, {"upper.BMP", "upper.BMP.bmp"}, {"kept.bmp", "kept.bmp"}};
+  for (const auto& [Chosen, Written] : Cases) {
+    StandIn->Answer = In(Chosen);
+    Click("Button3");
+    EXPECT_TRUE(fs::exists(Directory / Written)) << Chosen;
+    EXPECT_EQ(fs::file_size(Directory / Written), 1000054U);
+  }
+  EXPECT_FALSE(fs::exists(Directory / "upper.BMP"));
+  StandIn->Answer.reset();  // cancel
+  Click("Button3");
+  EXPECT_EQ(StandIn->Shown, 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Directory), fs::directory_iterator()), 3);
+}
+
+TEST_F(Form1SaveTest, AnUnwritablePathIsShownAsAnError) {
+  StandIn->Answer = In("missing/map");
+  const TBoxSeen Seen = ClickExpectingErrors("Button3");
+  EXPECT_EQ(Seen.Text, QStringLiteral("Cannot create file \"") + In("missing/map.bmp") +
+                           QStringLiteral("\". No such file or directory."));
+  EXPECT_EQ(Seen.Icon, QMessageBox::Critical);
+}
+
+TEST(SaveDialog, IsQtsBitmapDialogPlacedAThirdDownAndRemembersTheName) {
+  TQtSaveDialog Dialog;
+  QWidget Owner;
+  Owner.show();
+  const QString Path = QString::fromStdString((fs::temp_directory_path() / "talvenor-dialog-test").string());
+  int Round = 0;
+  std::function<void()> Answer = [&] {
+    auto* Shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (Shown == nullptr) {
+      QTimer::singleShot(10, Answer);
+      return;
+    }
+    EXPECT_EQ(Shown->nameFilters(), QStringList{QStringLiteral("Bitmap (*.bmp)")});
+    EXPECT_EQ(Shown->defaultSuffix(), QString());
+    EXPECT_TRUE(Shown->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(Shown->acceptMode(), QFileDialog::AcceptSave);
+    const QRect Area = Shown->screen()->availableGeometry();
+    EXPECT_NEAR(Shown->x() + Shown->width() / 2, Area.center().x(), Shown->width() / 2 + 2);
+    if (Round == 1) EXPECT_EQ(Shown->selectedFiles().value(0), Path) << "reopens with the previous name";
+    Shown->selectFile(Path);
+    QMetaObject::invokeMethod(Shown, "accept", Qt::QueuedConnection);
+  };
+  QTimer::singleShot(0, Answer);
+  EXPECT_EQ(Dialog.Execute(&Owner), Path);
+  Round = 1;
+  QTimer::singleShot(0, Answer);
+  EXPECT_EQ(Dialog.Execute(&Owner), Path);
+}
+
+TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
+  Form->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(DecimalSeparator(), ',');
+  Type("Edit_radius", QStringLiteral("10,5"));
+  Type("Edit_queries", QStringLiteral("0"));
+  Click("Button1");
+  EXPECT_TRUE(Lines("Memo3").value(0).startsWith(QStringLiteral("150,00\t")));
+  Type("Edit_radius", QStringLiteral("10.5"));
+  EXPECT_EQ(ClickExpectingErrors("Button1").Text, QStringLiteral("'10.5' is not a valid floating point value."));
+  Form->setLocale(QLocale::c());
+  EXPECT_EQ(DecimalSeparator(), '.');
+}
+
+TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {
+  Type("Edit1_random", QStringLiteral("4"));
+  Type("Edit_queries", QStringLiteral("0"));  // full rays: each trial takes a few milliseconds
+  Type("Edit_numtrials", QStringLiteral("1000"));
+  bool SawProgress = false;
+  std::function<void()> Cancel = [&] {
+    auto* Progress = Form->findChild<QProgressDialog*>(QStringLiteral("BatchProgress"));
+    if (Progress == nullptr || !Progress->isVisible()) {
+      QTimer::singleShot(20, Cancel);
+      return;
+    }
+    SawProgress = true;
+    EXPECT_TRUE(Progress->labelText().contains(QStringLiteral("of 1000")));
+    Progress->cancel();
+  };
+  QTimer::singleShot(0, Cancel);
+  Click("Button1");
+  EXPECT_TRUE(SawProgress);
+  const QStringList Rows = Lines("Memo3");
+  EXPECT_GT(Rows.size(), 0);
+  EXPECT_LT(Rows.size(), 1000);
+  for (const QString& Row : Rows) EXPECT_EQ(Row, Rows[0]);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
