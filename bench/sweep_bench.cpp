@@ -43,8 +43,9 @@ void WholeTrial(benchmark::State& Bench, int Objects, double Radius) {
 // Prints, after the usual report, reference time / fast time for each trial.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  TRatioReporter() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) Seconds[R.benchmark_name()] = R.GetAdjustedRealTime();
+    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
     ConsoleReporter::ReportRuns(Runs);
   }
   void Finalize() override {

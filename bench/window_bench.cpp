@@ -61,10 +61,11 @@ void CoreBatch(benchmark::State& Bench) {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  TRatioReporter() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& R : Runs) {
-      if (R.benchmark_name().rfind("WindowBatch", 0) == 0) WindowSeconds = R.GetAdjustedRealTime();
-      if (R.benchmark_name().rfind("CoreBatch", 0) == 0) CoreSeconds = R.GetAdjustedRealTime();
+      if (R.benchmark_name().rfind("WindowBatch", 0) == 0) WindowSeconds = R.real_accumulated_time / static_cast<double>(R.iterations);
+      if (R.benchmark_name().rfind("CoreBatch", 0) == 0) CoreSeconds = R.real_accumulated_time / static_cast<double>(R.iterations);
     }
     ConsoleReporter::ReportRuns(Runs);
   }

@@ -61,17 +61,19 @@ long double ScaleByPowerOfTen(long double Mantissa, int Power) {
   return Mantissa / PowerOfTen(Remaining);
 }
 
+// Skips the leading spaces and an optional sign; true for a minus.
+bool SkipSpacesAndSign(std::string_view Text, std::size_t& I) {
+  while (I < Text.size() && Text[I] == ' ') ++I;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) return Text[I++] == '-';
+  return false;
+}
+
 }  // namespace
 
 std::int32_t StrToInt(std::string_view Text) {
-  std::size_t I = 0;
   const std::size_t N = Text.size();
-  while (I < N && Text[I] == ' ') ++I;
-  bool Negative = false;
-  if (I < N && (Text[I] == '+' || Text[I] == '-')) {
-    Negative = Text[I] == '-';
-    ++I;
-  }
+  std::size_t I = 0;
+  const bool Negative = SkipSpacesAndSign(Text, I);
   bool Hex = false;
   if (I < N && (Text[I] == '$' || Text[I] == 'x' || Text[I] == 'X')) {
     Hex = true;
@@ -109,14 +111,9 @@ std::int32_t StrToInt(std::string_view Text) {
 
 long double StrToFloat(std::string_view Text) {
   const char Separator = DecimalSeparator();
-  std::size_t I = 0;
   const std::size_t N = Text.size();
-  while (I < N && Text[I] == ' ') ++I;
-  bool Negative = false;
-  if (I < N && (Text[I] == '+' || Text[I] == '-')) {
-    Negative = Text[I] == '-';
-    ++I;
-  }
+  std::size_t I = 0;
+  const bool Negative = SkipSpacesAndSign(Text, I);
 
   // The digits of both groups gather into one integer, each step rounded.
   long double Mantissa = 0.0L;

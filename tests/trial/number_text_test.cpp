@@ -39,14 +39,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidIntegerText,
 
 class InvalidIntegerText : public testing::TestWithParam<const char*> {};
 
-TEST_P(InvalidIntegerText, IsAConversionErrorNamingTheWholeText) {
-  const std::string Text = GetParam();
+// Reading Text must fail with the conversion error "'<Text>'" followed by Kind.
+template <typename TRead>
+void ExpectConversionError(TRead Read, const std::string& Text, const std::string& Kind) {
   try {
-    StrToInt(Text);
-    FAIL() << "accepted '" << Text << "'";
+    Read(Text);
+    ADD_FAILURE() << "accepted '" << Text << "'";
   } catch (const EConvertError& Error) {
-    EXPECT_EQ(std::string(Error.what()), "'" + Text + "' is not a valid integer value");
+    EXPECT_EQ(std::string(Error.what()), "'" + Text + "' " + Kind);
   }
+}
+
+TEST_P(InvalidIntegerText, IsAConversionErrorNamingTheWholeText) {
+  ExpectConversionError(StrToInt, GetParam(), "is not a valid integer value");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidIntegerText,
@@ -79,13 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InvalidRealText : public testing::TestWithParam<const char*> {};
 
 TEST_P(InvalidRealText, IsAConversionErrorNamingTheWholeText) {
-  const std::string Text = GetParam();
-  try {
-    StrToFloat(Text);
-    FAIL() << "accepted '" << Text << "'";
-  } catch (const EConvertError& Error) {
-    EXPECT_EQ(std::string(Error.what()), "'" + Text + "' is not a valid floating point value");
-  }
+  ExpectConversionError(StrToFloat, GetParam(), "is not a valid floating point value");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidRealText,
