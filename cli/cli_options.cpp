@@ -33,6 +33,12 @@ TSweepKind ReadSweep(const std::string& Text) {
   throw TUsageError("--sweep is 'fast' or 'reference', not '" + Text + "'");
 }
 
+TRowFormat ReadFormat(const std::string& Text) {
+  if (Text == "rows") return TRowFormat::Rows;
+  if (Text == "table") return TRowFormat::Table;
+  throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
+}
+
 int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
 
 }  // namespace
@@ -54,6 +60,9 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--trace", [&](const std::string& V) { Options.TraceFile = V; }},
       {"--map", [&](const std::string& V) { Options.MapFile = V; }},
       {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
+      {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
+      {"--exact", [&](const std::string& V) { Options.ExactFile = V; }},
+      {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -95,6 +104,14 @@ std::string CliUsage() {
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads (default: all cores)\n"
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
+         "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
+         "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
+         "                     d0 ... d360 per trial\n"
+         "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
+         "                     distance to the boundary, the object that ends the ray, and\n"
+         "                     whether it enters or leaves (or the ray is capped at 150)\n"
+         "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
+         "                     of the safe distances, and how many reached the cap\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

@@ -15,10 +15,14 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+enum class TRowFormat { Rows, Table };
+
 struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
+  TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
+  std::string ExactFile, StatsFile;
 };
 
 /// Reads the arguments after the program name. Values follow as the next

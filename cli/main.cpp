@@ -1,55 +1,19 @@
 // talvenor-cli: Talvenor's trials without the window, for scripted studies.
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
-#include <iostream>
-#include <unistd.h>
 
 #include "cli/cli_options.h"
+#include "cli/study_output.h"
 #include "cli/text_file.h"
 #include "drawing/bitmap_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/study.h"
 
 namespace talvenor {
 namespace {
 
-// Prints each row as its trial completes, and on a terminal a progress line
-// once the batch has run for a second.
-class TRowPrinter final : public TStudyObserver {
- public:
-  TRowPrinter() : ShowProgress(::isatty(STDERR_FILENO) == 1) {}
-  ~TRowPrinter() override {
-    if (ProgressShown) std::fputs("\r\033[K", stderr);
-  }
-
-  void StudyStarted(std::int64_t TrialCount) override { Total = TrialCount; }
-
-  void TrialDone(const TTrialRecord& Record) override {
-    std::fwrite(Record.Row.data(), 1, Record.Row.size(), stdout);
-    std::fputc('\n', stdout);
-    if (ShowProgress) Progress(Record.Trial + 1);
-  }
-
- private:
-  void Progress(std::int64_t Done) {
-    const auto Now = std::chrono::steady_clock::now();
-    if (Now - Start < std::chrono::seconds(1) || Now - LastShown < std::chrono::milliseconds(100)) return;
-    LastShown = Now;
-    ProgressShown = true;
-    std::fprintf(stderr, "\rtrial %lld of %lld", static_cast<long long>(Done), static_cast<long long>(Total));
-  }
-
-  std::int64_t Total = 0;
-  const bool ShowProgress;
-  bool ProgressShown = false;
-  const std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point LastShown{};
-};
-
-void WriteRequestedFiles(const TCliOptions& Options, const TFormControls& Form) {
+void WriteLastTrialFiles(const TCliOptions& Options, const TFormControls& Form) {
   if (!Options.ListingFile.empty()) WriteLinesFile(Options.ListingFile, Form.Memo5);
   if (!Options.TraceFile.empty()) WriteLinesFile(Options.TraceFile, Form.Memo1);
   if (!Options.MapFile.empty()) SaveBitmapFile(Form.Map, Options.MapFile);
@@ -61,9 +25,9 @@ void WriteRequestedFiles(const TCliOptions& Options, const TFormControls& Form) 
   }
 }
 
-int ReportError(const std::exception& Error) {
+int ReportError(const char* Message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", ErrorDisplayText(Error.what()).c_str());
+  std::fprintf(stderr, "%s\n", ErrorDisplayText(Message).c_str());
   return 1;
 }
 
@@ -81,19 +45,16 @@ int Run(const std::vector<std::string>& Arguments) {
   }
   RefreshDecimalSeparator();
 
-  TStudyResult Result;
   try {
-    TRowPrinter Printer;
-    Result = RunStudy(Options.Study, Printer);
+    TStudyOutput Output(Options);
+    const TStudyResult Result = RunStudy(Options.Study, Output);
+    // The files hold what the trials completed before an error produced.
+    Output.Finish();
+    if (Result.Final) WriteLastTrialFiles(Options, *Result.Final);
+    if (Result.Error) return ReportError(Result.Error->c_str());
   } catch (const std::exception& Error) {
-    return ReportError(Error);
+    return ReportError(Error.what());
   }
-  try {
-    if (Result.Final) WriteRequestedFiles(Options, *Result.Final);
-  } catch (const std::exception& Error) {
-    return ReportError(Error);
-  }
-  if (Result.Error) return ReportError(std::runtime_error(*Result.Error));
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/text_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -9,17 +8,25 @@
 
 namespace talvenor {
 
-void WriteLinesFile(const std::string& FileName, const std::vector<std::string>& Lines) {
+std::FILE* OpenTextFile(const std::string& FileName) {
   std::FILE* File = std::fopen(FileName.c_str(), "w");
-  if (File == nullptr) {
-    const int Error = errno;
-    std::error_code Ignored;
-    throw EFCreateError("Cannot create file \"" + std::filesystem::absolute(FileName, Ignored).string() + "\". " +
-                        std::strerror(Error));
-  }
-  bool Written = true;
-  for (const std::string& Line : Lines) Written = Written && std::fprintf(File, "%s\n", Line.c_str()) >= 0;
+  if (File != nullptr) return File;
+  const int Error = errno;
+  std::error_code Ignored;
+  throw EFCreateError("Cannot create file \"" + std::filesystem::absolute(FileName, Ignored).string() + "\". " +
+                      std::strerror(Error));
+}
+
+void WriteTextFile(const std::string& FileName, const std::string& Text) {
+  std::FILE* File = OpenTextFile(FileName);
+  const bool Written = std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
   if (std::fclose(File) != 0 || !Written) throw EWriteError();
+}
+
+void WriteLinesFile(const std::string& FileName, const std::vector<std::string>& Lines) {
+  std::string Text;
+  for (const std::string& Line : Lines) Text += Line + '\n';
+  WriteTextFile(FileName, Text);
 }
 
 }  // namespace talvenor

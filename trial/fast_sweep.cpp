@@ -33,17 +33,6 @@ constexpr long double TravelSlack = 1e-5L;
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 
-// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
-int FirstSampleAtLeast(long double Travel) {
-  const auto& Samples = TravelSamples();
-  if (Travel <= 0) return 0;
-  if (Travel > Samples[SampleCount]) return SampleCount + 1;
-  int K = std::clamp(static_cast<int>(std::ceil(Travel * 10)), 0, SampleCount);
-  while (K > 0 && Samples[K - 1] >= Travel) --K;
-  while (Samples[K] < Travel) ++K;
-  return K;
-}
-
 // An object outside the radius that the query point sees at angle Theta from a
 // distance D can only come within the radius along rays inside the cone of
 // half-angle asin(radius / D) around Theta. Objects whose cone spans more than

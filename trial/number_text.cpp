@@ -182,6 +182,14 @@ void AppendFloat00(std::string& Out, double Value) {
   Out += static_cast<char>('0' + Cents % 10);
 }
 
+std::string FormatFull(double Value) {
+  char Digits[32];
+  std::string Text(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
+  for (char& C : Text)
+    if (C == '.') C = DecimalSeparator();
+  return Text;
+}
+
 std::string FormatFloat00(double Value) {
   std::string Out;
   AppendFloat00(Out, Value);

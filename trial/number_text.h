@@ -25,6 +25,10 @@ std::string IntToStr(std::int64_t Value);
 /// value of the double, no "-0.00".
 std::string FormatFloat00(double Value);
 
+/// The shortest text that reads back as the same double, with the decimal
+/// separator, for full-precision study files.
+std::string FormatFull(double Value);
+
 /// Appends FormatFloat00(Value) to Out without building a temporary string.
 void AppendFloat00(std::string& Out, double Value);
 

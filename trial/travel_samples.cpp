@@ -1,5 +1,8 @@
 #include "trial/travel_samples.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace talvenor {
 
 double NextTravel(double Travel) { return static_cast<double>(Travel + TravelStep); }
@@ -11,6 +14,17 @@ const std::array<double, SampleCount + 1>& TravelSamples() {
     return Table;
   }();
   return Samples;
+}
+
+int FirstSampleAtLeast(long double Travel) {
+  const auto& Samples = TravelSamples();
+  if (Travel <= 0) return 0;
+  if (Travel > Samples[SampleCount]) return SampleCount + 1;
+  // Samples lie within 4.3e-12 of whole tenths, so the guess is at most one off.
+  int K = std::clamp(static_cast<int>(std::ceil(Travel * 10)), 0, SampleCount);
+  while (K > 0 && Samples[K - 1] >= Travel) --K;
+  while (Samples[K] < Travel) ++K;
+  return K;
 }
 
 }  // namespace talvenor

@@ -17,4 +17,7 @@ double NextTravel(double Travel);
 /// Samples 0 to SampleCount (one past the last taken), computed once.
 const std::array<double, SampleCount + 1>& TravelSamples();
 
+/// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
+int FirstSampleAtLeast(long double Travel);
+
 }  // namespace talvenor

@@ -143,6 +143,23 @@ TEST_F(Cli, ShardsConcatenateToTheWholeStudy) {
   EXPECT_EQ(First.Out + Second.Out, Whole.Out);
 }
 
+TEST_F(Cli, StudyFilesAreTheSameWhateverTheThreadCount) {
+  const std::string Study = "--seed 9 --seed-step 2 --trials 30 --objects 120 --radius 4 --format table";
+  const TRun One = Run(Study + " --threads 1 --exact exact1.tsv --stats stats1.tsv");
+  const TRun Many = Run(Study + " --threads 7 --exact exact7.tsv --stats stats7.tsv");
+  ASSERT_EQ(One.Status, 0) << One.Err;
+  EXPECT_EQ(Many.Out, One.Out);
+  const std::string Exact = ReadAll(Directory / "exact1.tsv");
+  EXPECT_EQ(ReadAll(Directory / "exact7.tsv"), Exact);
+  EXPECT_EQ(ReadAll(Directory / "stats7.tsv"), ReadAll(Directory / "stats1.tsv"));
+  EXPECT_EQ(std::count(Exact.begin(), Exact.end(), '\n'), 1 + 30 * 361);
+  EXPECT_EQ(Exact.rfind("trial\tdirection\tsampled\texact\tobject\tevent\n0\t0\t", 0), 0U);
+  const std::string Stats = ReadAll(Directory / "stats1.tsv");
+  EXPECT_EQ(std::count(Stats.begin(), Stats.end(), '\n'), 1 + 361 + 1);
+  EXPECT_NE(Stats.find("\nall\t10830\t"), std::string::npos);
+  EXPECT_EQ(Run("--format csv").Status, 2);
+}
+
 // A locale of our own whose only change is a comma for the decimal point.
 TEST_F(Cli, FollowsACommaLocale) {
   const fs::path Source = Directory / "comma_locale";

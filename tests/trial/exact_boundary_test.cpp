@@ -1,0 +1,104 @@
+#include "trial/exact_boundary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "trial/sweep.h"
+#include "trial/travel_samples.h"
+#include "trial/trial_setup.h"
+
+namespace talvenor {
+namespace {
+
+// A trial of hand-placed objects around the query point (50, 50).
+TTrialState Fixture(double Radius, std::vector<TDataPoint> Objects) {
+  TTrialState State;
+  State.Radius = Radius;
+  State.QueryX = 50;
+  State.QueryY = 50;
+  State.ObjectCount = static_cast<int>(Objects.size());
+  std::copy(Objects.begin(), Objects.end(), State.Objects.begin());
+  ComputeStartSignature(State);
+  return State;
+}
+
+TEST(ExactBoundary, ObjectStraightAheadIsEnteredAtItsDistanceLessTheRadius) {
+  const TTrialState State = Fixture(2, {{60, 50}});
+  const TBoundary Ahead = ExactBoundary(State, 0);
+  EXPECT_DOUBLE_EQ(Ahead.Distance, 8);
+  EXPECT_EQ(Ahead.Object, 0);
+  EXPECT_EQ(Ahead.Event, TBoundaryEvent::Enter);
+  const TBoundary Behind = ExactBoundary(State, 180);
+  EXPECT_EQ(Behind.Event, TBoundaryEvent::Capped);
+  EXPECT_EQ(Behind.Distance, 150);
+  EXPECT_EQ(Behind.Object, -1);
+  EXPECT_EQ(ExactBoundary(State, 90).Event, TBoundaryEvent::Capped);
+}
+
+TEST(ExactBoundary, ObjectOnTheQueryPointIsLeftAtTheRadiusEverywhere) {
+  const TTrialState State = Fixture(3, {{50, 50}});
+  for (int Direction : {0, 45, 123, 360}) {
+    const TBoundary B = ExactBoundary(State, Direction);
+    EXPECT_DOUBLE_EQ(B.Distance, 3) << Direction;
+    EXPECT_EQ(B.Event, TBoundaryEvent::Leave);
+  }
+}
+
+TEST(ExactBoundary, ATangentRayDoesNotEnterButANearerOneDoes) {
+  EXPECT_EQ(ExactBoundary(Fixture(2, {{60, 52}}), 0).Event, TBoundaryEvent::Capped);
+  const TBoundary Grazing = ExactBoundary(Fixture(2, {{60, 51.9}}), 0);
+  EXPECT_EQ(Grazing.Event, TBoundaryEvent::Enter);
+  EXPECT_NEAR(Grazing.Distance, 10 - std::sqrt(4 - 1.9 * 1.9), 1e-12);
+}
+
+TEST(ExactBoundary, NearestCrossingWinsAndNoObjectsIsCapped) {
+  const TBoundary B = ExactBoundary(Fixture(1, {{80, 50}, {50.5, 50}, {55, 50}}), 0);
+  EXPECT_EQ(B.Object, 1);
+  EXPECT_EQ(B.Event, TBoundaryEvent::Leave);
+  EXPECT_DOUBLE_EQ(B.Distance, 1.5);
+  for (const TBoundary& Each : ExactBoundaries(Fixture(5, {}))) {
+    EXPECT_EQ(Each.Event, TBoundaryEvent::Capped);
+    EXPECT_EQ(Each.Distance, 150);
+  }
+  EXPECT_STREQ(BoundaryEventName(TBoundaryEvent::Leave), "leave");
+}
+
+// The sweep samples every 0.1, so its safe distance lies within one step below
+// the exact distance, unless the ray crosses a circle's edge between two
+// samples and back out again before the next one: then the sampling misses it.
+TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
+  constexpr double Tolerance = 1e-9;
+  int Checked = 0, MissedBetweenSamples = 0;
+  for (std::uint32_t Seed = 1; Seed <= 120; ++Seed) {
+    const double Radius = std::vector<double>{0.05, 0.3, 2, 7}[Seed % 4];
+    TTrialState State = PrepareTrial(Seed, static_cast<int>(Seed * 37 % 300), Radius);
+    TNoTrail Trail;
+    SweepFast(State, Trail);
+    const auto Boundaries = ExactBoundaries(State);
+    for (int Direction = 0; Direction <= 360; ++Direction) {
+      const double Sampled = State.SafeDist[Direction];
+      const TBoundary& Exact = Boundaries[Direction];
+      ++Checked;
+      if (Sampled <= Exact.Distance + Tolerance) {
+        EXPECT_GE(Sampled, Exact.Distance - 0.1 - Tolerance) << "seed " << Seed << " direction " << Direction;
+        continue;
+      }
+      // Missed: an entry whose whole chord falls between two samples.
+      ++MissedBetweenSamples;
+      ASSERT_EQ(Exact.Event, TBoundaryEvent::Enter) << "seed " << Seed << " direction " << Direction;
+      const TDataPoint& Object = State.Objects[Exact.Object];
+      const double Angle = Direction * 3.14159265358979323846 / 180;
+      const double Along = (Object.X - State.QueryX) * std::cos(Angle) + (Object.Y - State.QueryY) * std::sin(Angle);
+      const double HalfChord = Along - Exact.Distance;
+      EXPECT_LT(2 * HalfChord, 0.1 + Tolerance) << "seed " << Seed << " direction " << Direction;
+      const int First = FirstSampleAtLeast(Exact.Distance);
+      EXPECT_GE(TravelSamples()[First], Exact.Distance + 2 * HalfChord - Tolerance) << "no sample inside the chord";
+    }
+  }
+  EXPECT_EQ(Checked, 120 * 361);
+  EXPECT_GT(MissedBetweenSamples, 0) << "small radii should graze between samples somewhere";
+}
+
+}  // namespace
+}  // namespace talvenor

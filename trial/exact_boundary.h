@@ -1,0 +1,34 @@
+#pragma once
+// The geometric boundary of the safe region along each ray: where the ideal
+// ray from the query point first crosses an object's radius circle. The sweep
+// only samples in steps of 0.1; this is the value it approximates from below.
+
+#include <array>
+
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+enum class TBoundaryEvent { Enter, Leave, Capped };
+
+struct TBoundary {
+  double Distance = 0;  ///< the travel of the first crossing, at most MaxTravel
+  int Object = -1;      ///< the object whose circle is crossed; -1 when capped
+  TBoundaryEvent Event = TBoundaryEvent::Capped;
+};
+
+/// "enter", "leave" or "capped".
+const char* BoundaryEventName(TBoundaryEvent Event);
+
+/// For the ray at Direction degrees: the smallest travel at which an object in
+/// the start answer leaves its circle (distance reaches the radius) or one
+/// outside enters it (distance falls below the radius), from the ray-circle
+/// quadratic in extended precision; a ray that only touches a circle does not
+/// enter it. Capped at MaxTravel when nothing is crossed sooner. Ties go to the
+/// lower object index. Needs the start signature.
+TBoundary ExactBoundary(const TTrialState& State, int Direction);
+
+/// ExactBoundary for directions 0 to 360.
+std::array<TBoundary, DirectionCountValue + 1> ExactBoundaries(const TTrialState& State);
+
+}  // namespace talvenor

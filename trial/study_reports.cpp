@@ -1,0 +1,121 @@
+#include "trial/study_reports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "trial/exact_boundary.h"
+#include "trial/number_text.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+int StartAnswerSize(const TTrialState& State) {
+  return static_cast<int>(std::count(State.StartSignature.begin(), State.StartSignature.end(), '1'));
+}
+
+struct TSummary {
+  std::uint64_t Count = 0;
+  long double Mean = 0, Deviation = 0;
+  double Min = 0, Median = 0, Max = 0;
+  std::uint64_t Censored = 0;
+};
+
+// The value of the Rank-th smallest (from 0) in a histogram of samples.
+double ValueAtRank(const std::vector<std::uint64_t>& Histogram, std::uint64_t Rank) {
+  std::uint64_t Seen = 0;
+  for (std::size_t K = 0; K < Histogram.size(); ++K) {
+    Seen += Histogram[K];
+    if (Seen > Rank) return TravelSamples()[K];
+  }
+  return 0;
+}
+
+TSummary Summarize(const std::vector<std::uint64_t>& Histogram) {
+  const auto& Samples = TravelSamples();
+  TSummary S;
+  S.Count = std::accumulate(Histogram.begin(), Histogram.end(), std::uint64_t{0});
+  if (S.Count == 0) return S;
+  long double Sum = 0;
+  for (std::size_t K = 0; K < Histogram.size(); ++K) Sum += static_cast<long double>(Histogram[K]) * Samples[K];
+  S.Mean = Sum / S.Count;
+  long double Squares = 0;
+  for (std::size_t K = 0; K < Histogram.size(); ++K) {
+    const long double Off = Samples[K] - S.Mean;
+    Squares += static_cast<long double>(Histogram[K]) * Off * Off;
+  }
+  S.Deviation = S.Count > 1 ? std::sqrt(Squares / (S.Count - 1)) : -1;
+  S.Min = ValueAtRank(Histogram, 0);
+  S.Max = ValueAtRank(Histogram, S.Count - 1);
+  S.Median = S.Count % 2 == 1 ? ValueAtRank(Histogram, S.Count / 2)
+                              : (ValueAtRank(Histogram, S.Count / 2 - 1) + ValueAtRank(Histogram, S.Count / 2)) / 2;
+  S.Censored = Histogram[SampleCount - 1];
+  return S;
+}
+
+std::string SummaryLine(const std::string& Label, const TSummary& S) {
+  std::string Line = Label + '\t' + std::to_string(S.Count);
+  if (S.Count == 0) return Line + "\t\t\t\t\t\t0";
+  Line += '\t' + FormatFull(static_cast<double>(S.Mean));
+  Line += '\t' + (S.Deviation >= 0 ? FormatFull(static_cast<double>(S.Deviation)) : std::string());
+  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + FormatFull(Value);
+  return Line + '\t' + std::to_string(S.Censored);
+}
+
+}  // namespace
+
+std::string StudyTableHeader() {
+  std::string Header = "trial\tseed\tradius\tobjects\tquery_x\tquery_y\tstart_answer";
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Header += "\td" + std::to_string(Direction);
+  return Header;
+}
+
+std::string StudyTableLine(const TTrialRecord& Record) {
+  const TTrialState& State = *Record.State;
+  std::string Line = std::to_string(Record.Trial) + '\t' + std::to_string(Record.Seed) + '\t' + FormatFull(State.Radius) +
+                     '\t' + std::to_string(State.UsedObjects()) + '\t' + FormatFull(State.QueryX) + '\t' +
+                     FormatFull(State.QueryY) + '\t' + std::to_string(StartAnswerSize(State));
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    Line += '\t';
+    AppendFloat00(Line, State.SafeDist[Direction]);
+  }
+  return Line;
+}
+
+std::string ExactBoundaryHeader() { return "trial\tdirection\tsampled\texact\tobject\tevent"; }
+
+std::string ExactBoundaryLines(const TTrialRecord& Record) {
+  const TTrialState& State = *Record.State;
+  const auto Boundaries = ExactBoundaries(State);
+  const std::string Trial = std::to_string(Record.Trial) + '\t';
+  std::string Lines;
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    const TBoundary& B = Boundaries[Direction];
+    Lines += Trial + std::to_string(Direction) + '\t' + FormatFull(State.SafeDist[Direction]) + '\t' +
+             FormatFull(B.Distance) + '\t' + (B.Object >= 0 ? std::to_string(B.Object) : std::string()) + '\t' +
+             BoundaryEventName(B.Event) + '\n';
+  }
+  return Lines;
+}
+
+TSafeDistanceStats::TSafeDistanceStats() { PerDirection.fill(THistogram(SampleCount, 0)); }
+
+void TSafeDistanceStats::Add(const TTrialState& State) {
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    const int Sample = FirstSampleAtLeast(State.SafeDist[Direction]);
+    ++PerDirection[Direction][std::min(Sample, SampleCount - 1)];
+  }
+}
+
+std::string TSafeDistanceStats::Report() const {
+  std::string Report = "direction\tcount\tmean\tsd\tmin\tmedian\tmax\tcensored\n";
+  THistogram All(SampleCount, 0);
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    Report += SummaryLine(std::to_string(Direction), Summarize(PerDirection[Direction])) + '\n';
+    for (int K = 0; K < SampleCount; ++K) All[K] += PerDirection[Direction][K];
+  }
+  return Report + SummaryLine("all", Summarize(All)) + '\n';
+}
+
+}  // namespace talvenor
