@@ -84,23 +84,60 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const std::int64_t FirstRow = std::max<std::int64_t>(CeilToInt(Cy - OuterB), 0);
   const std::int64_t LastRow = std::min<std::int64_t>(FloorToInt(Cy + OuterB), BitmapHeight - 1);
   const auto TwiceCenter = static_cast<std::int64_t>(TwiceCx);
-  for (std::int64_t Y = FirstRow; Y <= LastRow; ++Y) {
+  struct TRowSpans {
+    std::int64_t Left = 1, Right = 0;            // the outline's outer edges; empty if Left > Right
+    std::int64_t InnerLeft = 1, InnerRight = 0;  // the inside; empty unless the row crosses it
+  };
+  auto SpansOf = [&](std::int64_t Y) {
+    TRowSpans Row;
     const double Dy = std::fabs(static_cast<double>(Y) - Cy);
-    if (Dy > OuterB) continue;
-    const std::int64_t Right = FloorToInt(Cx + HalfWidthAt(OuterA, OuterB, Dy));
-    const std::int64_t Left = TwiceCenter - Right;
-    std::int64_t InnerLeft = 1, InnerRight = 0;  // empty unless the row crosses the inside
+    if (Dy > OuterB) return Row;
+    Row.Right = FloorToInt(Cx + HalfWidthAt(OuterA, OuterB, Dy));
+    Row.Left = TwiceCenter - Row.Right;
     if (InnerA > 0 && InnerB > 0 && Dy < InnerB) {
-      InnerRight = CeilToInt(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
-      InnerLeft = TwiceCenter - InnerRight;
+      Row.InnerRight = CeilToInt(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
+      Row.InnerLeft = TwiceCenter - Row.InnerRight;
     }
-    if (InnerLeft > InnerRight) {
-      Span(Y, Left, Right, Pen.Color);
+    return Row;
+  };
+  // A hollow figure far larger than the bitmap paints nothing on the rows whose
+  // inside spans every column. Those rows form one band around the centre,
+  // since the inside narrows away from it: find its ends by bisection.
+  auto InsideSpansAll = [&](std::int64_t Y) {
+    const TRowSpans Row = SpansOf(Y);
+    return Brush.Style == TBrushStyle::bsClear && Row.InnerLeft <= 0 && Row.InnerRight >= BitmapWidth - 1;
+  };
+  std::int64_t BandFirst = LastRow + 1, BandLast = LastRow;  // rows skipped; none by default
+  const std::int64_t Middle = std::clamp<std::int64_t>(FloorToInt(Cy), FirstRow, LastRow);
+  if (FirstRow <= LastRow && InsideSpansAll(Middle)) {
+    std::int64_t Low = FirstRow, High = Middle;  // the first skipped row lies in [Low, High]
+    while (Low < High) {
+      const std::int64_t Mid = Low + (High - Low) / 2;
+      if (InsideSpansAll(Mid)) High = Mid; else Low = Mid + 1;
+    }
+    BandFirst = Low;
+    Low = Middle, High = LastRow;  // the last skipped row lies in [Low, High]
+    while (Low < High) {
+      const std::int64_t Mid = High - (High - Low) / 2;
+      if (InsideSpansAll(Mid)) Low = Mid; else High = Mid - 1;
+    }
+    BandLast = Low;
+  }
+
+  for (std::int64_t Y = FirstRow; Y <= LastRow; ++Y) {
+    if (Y == BandFirst) {
+      Y = BandLast;
       continue;
     }
-    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, InnerLeft, InnerRight, Brush.Color);
-    Span(Y, Left, InnerLeft - 1, Pen.Color);
-    Span(Y, InnerRight + 1, Right, Pen.Color);
+    const TRowSpans Row = SpansOf(Y);
+    if (Row.Left > Row.Right) continue;
+    if (Row.InnerLeft > Row.InnerRight) {
+      Span(Y, Row.Left, Row.Right, Pen.Color);
+      continue;
+    }
+    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, Row.InnerLeft, Row.InnerRight, Brush.Color);
+    Span(Y, Row.Left, Row.InnerLeft - 1, Pen.Color);
+    Span(Y, Row.InnerRight + 1, Row.Right, Pen.Color);
   }
 }
 

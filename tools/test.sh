@@ -14,4 +14,4 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 bash tools/build.sh build-sanitize -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF
-LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" ctest --test-dir build-sanitize -j "$jobs" --output-on-failure

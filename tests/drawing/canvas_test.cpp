@@ -161,5 +161,25 @@ TEST(Canvas, HugeCircleDrawsOnlyItsVisibleArc) {
   Canvas.Ellipse(2147000000, -2147000000, -2147000000, 2147000000);
 }
 
+// On a white bitmap a white brush shows the same as none: so the rows a hollow
+// figure skips, because its inside spans the whole bitmap, must hold no ring.
+TEST(Canvas, HollowLargeFiguresSkipOnlyRowsWithoutTheirRing) {
+  struct Box {
+    int X1, Y1, X2, Y2;
+  };
+  for (const Box& B : {Box{-50, -50, 551, 551}, Box{-300, 100, 800, 1200}, Box{-5000, -9500, 5400, 500},
+                       Box{240, -400000, 260, 400000}, Box{-1000000, 499, 1000000, 2000500}}) {
+    for (int Width : {1, 3}) {
+      TCanvas Clear(500, 500), White(500, 500);
+      Clear.Brush.Style = TBrushStyle::bsClear;
+      Clear.Pen.Width = White.Pen.Width = Width;
+      Clear.Ellipse(B.X1, B.Y1, B.X2, B.Y2);
+      White.Ellipse(B.X1, B.Y1, B.X2, B.Y2);
+      EXPECT_EQ(Clear.Bitmap(), White.Bitmap()) << B.X1 << "," << B.Y1 << "," << B.X2 << "," << B.Y2 << " pen " << Width;
+      EXPECT_GT(InkOf(Clear).Count, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenor
