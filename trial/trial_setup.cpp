@@ -22,7 +22,7 @@ void ReadRadius(TTrialState& State, std::string& RadiusText) {
   State.Radius = StoreDouble(StrToFloat(RadiusText));
   if (!(State.Radius >= 0)) {
     State.Radius = 0;
-    RadiusText = "0";
+    RadiusText = IntToStr(0);
   }
 }
 

@@ -321,7 +321,9 @@ TEST(SaveDialog, IsQtsBitmapDialogPlacedAThirdDownAndRemembersTheName) {
     EXPECT_EQ(Shown->acceptMode(), QFileDialog::AcceptSave);
     const QRect Area = Shown->screen()->availableGeometry();
     EXPECT_NEAR(Shown->x() + Shown->width() / 2, Area.center().x(), Shown->width() / 2 + 2);
-    if (Round == 1) EXPECT_EQ(Shown->selectedFiles().value(0), Path) << "reopens with the previous name";
+    if (Round == 1) {
+      EXPECT_EQ(Shown->selectedFiles().value(0), Path) << "reopens with the previous name";
+    }
     Shown->selectFile(Path);
     QMetaObject::invokeMethod(Shown, "accept", Qt::QueuedConnection);
   };
