@@ -13,22 +13,6 @@ void Normalize(int& Low, int& High) {
   if (Low > High) std::swap(Low, High);
 }
 
-// Half the width of an ellipse with semi-axes A (across) and B (down) at
-// vertical offset Dy from its centre, the square root in a form that keeps
-// its precision near the top and bottom.
-double HalfWidthAt(double A, double B, double Dy) { return A / B * std::sqrt((B - Dy) * (B + Dy)); }
-
-// Floor and ceiling of values well inside the 64-bit range, without a library call.
-std::int64_t FloorToInt(double V) {
-  const auto Whole = static_cast<std::int64_t>(V);
-  return V < static_cast<double>(Whole) ? Whole - 1 : Whole;
-}
-
-std::int64_t CeilToInt(double V) {
-  const auto Whole = static_cast<std::int64_t>(V);
-  return V > static_cast<double>(Whole) ? Whole + 1 : Whole;
-}
-
 }  // namespace
 
 TCanvas::TCanvas(int Width, int Height)
@@ -69,47 +53,32 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   Normalize(X1, X2);
   Normalize(Y1, Y2);
   if (X1 == X2 || Y1 == Y2) return;
-  // Pixel centres X1 .. X2 - 1 span the box; twice the centre is a whole number,
-  // which makes every row's span exactly symmetric about the centre.
-  const double Left1 = X1, Top1 = Y1, Right2 = X2, Bottom2 = Y2;
-  const double TwiceCx = Left1 + Right2 - 1, Cx = TwiceCx / 2;
-  const double Cy = (Top1 + Bottom2 - 1) / 2;
-  const double Rx = (Right2 - Left1 - 1) / 2, Ry = (Bottom2 - Top1 - 1) / 2;
-  const double HalfPen = std::max(Pen.Width, 1) / 2.0;
-  const double OuterA = Rx + HalfPen, OuterB = Ry + HalfPen;
-  const double InnerA = Rx - HalfPen, InnerB = Ry - HalfPen;
+  const std::int64_t Width = std::int64_t{X2} - X1, Height = std::int64_t{Y2} - Y1;
+  const int PenWidth = std::max(Pen.Width, 1);
+  const TEllipseShape Shape(Width, Height, PenWidth);
+  const std::vector<TEllipseRow>* Kept = ShapeCache.Rows(Width, Height, PenWidth);
+  auto RowAt = [&](std::int64_t Y) {
+    const std::int64_t Row = Y - Y1;
+    return Kept != nullptr ? (*Kept)[static_cast<std::size_t>(Row - Shape.FirstRow())] : Shape.Row(Row);
+  };
 
   // Only the rows inside the bitmap are visited, so a circle millions of pixels
   // across costs what its visible part does.
-  const std::int64_t FirstRow = std::max<std::int64_t>(CeilToInt(Cy - OuterB), 0);
-  const std::int64_t LastRow = std::min<std::int64_t>(FloorToInt(Cy + OuterB), BitmapHeight - 1);
-  const auto TwiceCenter = static_cast<std::int64_t>(TwiceCx);
-  struct TRowSpans {
-    std::int64_t Left = 1, Right = 0;            // the outline's outer edges; empty if Left > Right
-    std::int64_t InnerLeft = 1, InnerRight = 0;  // the inside; empty unless the row crosses it
-  };
-  auto SpansOf = [&](std::int64_t Y) {
-    TRowSpans Row;
-    const double Dy = std::fabs(static_cast<double>(Y) - Cy);
-    if (Dy > OuterB) return Row;
-    Row.Right = FloorToInt(Cx + HalfWidthAt(OuterA, OuterB, Dy));
-    Row.Left = TwiceCenter - Row.Right;
-    if (InnerA > 0 && InnerB > 0 && Dy < InnerB) {
-      Row.InnerRight = CeilToInt(Cx + HalfWidthAt(InnerA, InnerB, Dy)) - 1;
-      Row.InnerLeft = TwiceCenter - Row.InnerRight;
-    }
-    return Row;
-  };
+  const std::int64_t FirstRow = std::max<std::int64_t>(Y1 + Shape.FirstRow(), 0);
+  const std::int64_t LastRow = std::min<std::int64_t>(Y1 + Shape.LastRow(), BitmapHeight - 1);
+  if (FirstRow > LastRow) return;
+
   // A hollow figure far larger than the bitmap paints nothing on the rows whose
   // inside spans every column. Those rows form one band around the centre,
   // since the inside narrows away from it: find its ends by bisection.
   auto InsideSpansAll = [&](std::int64_t Y) {
-    const TRowSpans Row = SpansOf(Y);
-    return Brush.Style == TBrushStyle::bsClear && Row.InnerLeft <= 0 && Row.InnerRight >= BitmapWidth - 1;
+    const TEllipseRow Row = RowAt(Y);
+    return Brush.Style == TBrushStyle::bsClear && Row.HasInside() && X1 + Row.InnerLeft <= 0 &&
+           X1 + Row.InnerRight >= BitmapWidth - 1;
   };
   std::int64_t BandFirst = LastRow + 1, BandLast = LastRow;  // rows skipped; none by default
-  const std::int64_t Middle = std::clamp<std::int64_t>(FloorToInt(Cy), FirstRow, LastRow);
-  if (FirstRow <= LastRow && InsideSpansAll(Middle)) {
+  const std::int64_t Middle = std::clamp<std::int64_t>(Y1 + (Height - 1) / 2, FirstRow, LastRow);
+  if (InsideSpansAll(Middle)) {
     std::int64_t Low = FirstRow, High = Middle;  // the first skipped row lies in [Low, High]
     while (Low < High) {
       const std::int64_t Mid = Low + (High - Low) / 2;
@@ -129,15 +98,15 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
       Y = BandLast;
       continue;
     }
-    const TRowSpans Row = SpansOf(Y);
-    if (Row.Left > Row.Right) continue;
-    if (Row.InnerLeft > Row.InnerRight) {
-      Span(Y, Row.Left, Row.Right, Pen.Color);
+    const TEllipseRow Row = RowAt(Y);
+    if (!Row.HasOutline()) continue;
+    if (!Row.HasInside()) {
+      Span(Y, X1 + Row.Left, X1 + Row.Right, Pen.Color);
       continue;
     }
-    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, Row.InnerLeft, Row.InnerRight, Brush.Color);
-    Span(Y, Row.Left, Row.InnerLeft - 1, Pen.Color);
-    Span(Y, Row.InnerRight + 1, Row.Right, Pen.Color);
+    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, X1 + Row.InnerLeft, X1 + Row.InnerRight, Brush.Color);
+    Span(Y, X1 + Row.Left, X1 + Row.InnerLeft - 1, Pen.Color);
+    Span(Y, X1 + Row.InnerRight + 1, X1 + Row.Right, Pen.Color);
   }
 }
 

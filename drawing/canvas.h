@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/ellipse_shape.h"
+
 namespace talvenor {
 
 /// A colour as $BBGGRR.
@@ -72,6 +74,7 @@ class TCanvas {
   int BitmapHeight;
   std::vector<TColor> Pixels;
   TPoint Position;
+  TEllipseShapeCache ShapeCache;
 };
 
 }  // namespace talvenor
