@@ -4,9 +4,10 @@
 // within a hair of an interval's end can come out either way under the stored
 // roundings; those few are evaluated exactly as the reference does, and every
 // other sample's flag is read off the intervals. A direction ends at the first
-// sample where any object's flag differs from its start flag, and an object
-// whose start distance lies farther from the radius than the travel to the best
-// change found so far cannot change sooner, so it is never looked at.
+// sample where any object's flag differs from its start flag. An object whose
+// start distance lies farther from the radius than the travel to the best
+// change found so far cannot change sooner, and one outside the radius whose
+// cone of approach misses the ray can never enter: neither is looked at.
 
 #include <algorithm>
 #include <cmath>
