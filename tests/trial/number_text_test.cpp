@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "trial/decimal_separator.h"
 #include "trial/trial_errors.h"
@@ -98,6 +101,23 @@ TEST(RealText, LargePowersOfTenStayWithinTheExtendedRange) {
   }
 }
 
+// Texts of up to 19 digits with a power of ten up to 27 read as the nearest
+// extended value, which glibc's strtold gives.
+TEST(RealText, ShortTextsReadAsTheNearestExtendedValue) {
+  std::uint64_t Bits = 0x9E3779B97F4A7C15ULL;
+  for (int I = 0; I < 50000; ++I) {
+    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    const int DigitCount = 1 + static_cast<int>(Bits % 19);
+    std::string Mantissa = std::to_string(Bits >> 8).substr(0, static_cast<std::size_t>(DigitCount));
+    const int Fraction = static_cast<int>((Bits >> 3) % (Mantissa.size() + 1));
+    Mantissa.insert(Mantissa.size() - static_cast<std::size_t>(Fraction), ".");
+    const int Exponent = static_cast<int>((Bits >> 40) % 55) - 27 + Fraction;
+    const std::string Text = Mantissa + "e" + std::to_string(Exponent);
+    if (std::abs(Exponent - Fraction) > 27) continue;
+    ASSERT_EQ(StrToFloat(Text), std::strtold(Text.c_str(), nullptr)) << Text;
+  }
+}
+
 TEST(RealText, FollowsTheDecimalSeparator) {
   SeparatorGuard Comma(',');
   EXPECT_EQ(StrToFloat("10,5"), 10.5L);
@@ -131,6 +151,37 @@ TEST(RealOutput, WritesTheDecimalSeparator) {
   SeparatorGuard Comma(',');
   EXPECT_EQ(FormatFloat00(149.99999999999577), "150,00");
   EXPECT_EQ(FormatFloat00(-0.5), "-0,50");
+}
+
+// The "0.00" text of random doubles against rounding their exact decimal
+// expansion (which glibc prints to the last digit) half away from zero.
+TEST(RealOutput, MatchesTheExactDecimalExpansionOfManyDoubles) {
+  std::uint64_t Bits = 0x2545F4914F6CDD1DULL;
+  for (int I = 0; I < 100000; ++I) {
+    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    // Values near odd thousandths, where the rounding direction is decided.
+    double Value = static_cast<double>(Bits % 2000000) / 2000.0 - 200;
+    if (I % 3 == 1) Value = std::nextafter(Value, 1e9);
+    if (I % 3 == 2) Value = std::nextafter(Value, -1e9);
+    char Exact[128];
+    std::snprintf(Exact, sizeof Exact, "%.60f", std::fabs(Value));
+    std::string Digits(Exact);
+    const std::size_t Point = Digits.find('.');
+    std::string Kept = Digits.substr(0, Point) + Digits.substr(Point + 1, 2);
+    if (Digits[Point + 3] >= '5') {  // half away from zero: the next digit alone decides
+      for (std::size_t K = Kept.size(); K-- > 0;) {
+        if (Kept[K] != '9') {
+          ++Kept[K];
+          break;
+        }
+        Kept[K] = '0';
+        if (K == 0) Kept.insert(0, "1");
+      }
+    }
+    std::string Expected = Kept.substr(0, Kept.size() - 2) + "." + Kept.substr(Kept.size() - 2);
+    if (Value < 0 && Expected != "0.00") Expected.insert(0, "-");
+    ASSERT_EQ(FormatFloat00(Value), Expected) << std::hexfloat << Value;
+  }
 }
 
 TEST(IntegerOutput, IsPlainSignedDecimal) {
