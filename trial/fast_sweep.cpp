@@ -44,10 +44,35 @@ constexpr int WideConeDirections = 45;
 constexpr double ConeSlackDegrees = 1e-6;
 constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
 
-// What one sweep needs of the trial, prepared once for all 361 directions: the
-// objects that can change the answer within reach, ordered by how close their
-// start distance lies to the radius, and for each direction the few of them
-// whose cone contains it.
+struct TBearing {
+  long double Cos = 0;
+  long double Sin = 0;
+};
+
+// The cosine and sine of every direction's angle, the same in every trial.
+const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
+  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
+    std::array<TBearing, DirectionCountValue + 1> Result{};
+    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+      const double Angle = DirectionAngle(Direction);
+      Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
+    }
+    return Result;
+  }();
+  return Table;
+}
+
+// The objects are taken in levels in the order of their key |start distance -
+// radius|, each level twice as large as all before it; a direction whose best
+// change lies nearer than the next level's keys is settled, so dense trials
+// never prepare the cones of objects that no ray gets near to.
+constexpr int FirstLevelObjects = 64;
+
+using TChanges = std::array<int, DirectionCountValue + 1>;
+
+// What one sweep needs of the trial: the objects that can change the answer
+// within reach, ordered by how close their start distance lies to the radius,
+// and per level and direction those of them whose cone contains it.
 class TFastSweep {
  public:
   explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
@@ -56,17 +81,79 @@ class TFastSweep {
     SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
     SurelyOutAbove = (R + DistanceMargin) * (R + DistanceMargin);
     OrderByKey();
-    AssignToDirections();
   }
 
-  // The first sample index at which the answer differs from the start answer,
-  // or SampleCount when none of samples 0 to 1500 does.
-  int FirstChange(int Direction, long double Cos, long double Sin) const {
-    int Change = SampleCount;
-    const int* Narrow = DirectionObjects.data() + DirectionStart[Direction];
-    const int* NarrowEnd = DirectionObjects.data() + DirectionStart[Direction + 1];
-    const int* Wide = WideObjects.data();
-    const int* WideEnd = Wide + WideObjects.size();
+  // Per direction, the first sample index at which the answer differs from the
+  // start answer, or SampleCount when none of samples 0 to 1500 does.
+  TChanges FirstChanges() const {
+    TChanges Change;
+    Change.fill(SampleCount);
+    std::array<bool, DirectionCountValue + 1> Settled{};
+    TLevelLists Lists;
+    const int Ordered = static_cast<int>(Order.size());
+    for (int SlotBegin = 0; SlotBegin < Ordered;) {
+      const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
+      // Objects of later levels have keys of at least the lower end of the next one's bucket.
+      const long double LaterKeys =
+          SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
+      AssignToDirections(SlotBegin, SlotEnd, Lists);
+      bool AllSettled = true;
+      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+        if (Settled[Direction]) continue;
+        const auto [Cos, Sin] = Bearings()[Direction];
+        Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
+        Settled[Direction] = Samples[Change[Direction] - 1] + DistanceMargin < LaterKeys - DistanceMargin;
+        AllSettled = AllSettled && Settled[Direction];
+      }
+      if (AllSettled) break;
+      SlotBegin = SlotEnd;
+    }
+    return Change;
+  }
+
+ private:
+  static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
+
+  // One level's objects: those looked at in every direction, and per direction
+  // those whose cone contains it, at Narrow[NarrowStart[d] .. NarrowStart[d+1]).
+  struct TLevelLists {
+    std::vector<int> Wide, Narrow, NarrowStart;
+  };
+
+  // Orders the objects that can change within reach by the bucket of their key,
+  // a counting sort.
+  void OrderByKey() {
+    // No distance is below a radius that is not positive: nothing ever enters.
+    const int Count = State.Radius > 0 ? State.UsedObjects() : 0;
+    Key.assign(Count, 0);
+    StartDistance.assign(Count, 0);
+    Rank.assign(Count, 0);
+    StartsIn.assign(Count, false);
+    BucketOf.assign(Count, -1);
+    std::vector<int> BucketStart(BucketCount + 1, 0);
+    for (int I = 0; I < Count; ++I) {
+      StartsIn[I] = State.StartSignature[I] == '1';
+      StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
+      Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
+      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach
+      // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
+      BucketOf[I] = std::min(static_cast<int>(static_cast<double>(Key[I]) * BucketsPerUnit), BucketCount - 1);
+      ++BucketStart[BucketOf[I] + 1];
+    }
+    for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
+    Order.assign(BucketStart[BucketCount], 0);
+    for (int I = 0; I < Count; ++I)
+      if (BucketOf[I] >= 0) Order[BucketStart[BucketOf[I]]++] = I;
+    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+  // The first sample index below Change at which an object of the level
+  // changes its flag, or Change.
+  int ScanLevel(const TLevelLists& Lists, int Direction, long double Cos, long double Sin, int Change) const {
+    const int* Narrow = Lists.Narrow.data() + Lists.NarrowStart[Direction];
+    const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
+    const int* Wide = Lists.Wide.data();
+    const int* WideEnd = Wide + Lists.Wide.size();
     // Both lists are in key-bucket order; merging them looks at the likeliest
     // enders first, so the reach shrinks fast.
     while (Narrow != NarrowEnd || Wide != WideEnd) {
@@ -83,37 +170,8 @@ class TFastSweep {
     return Change;
   }
 
- private:
-  static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
-
-  // Orders the objects that can change within reach by the bucket of their key
-  // |start distance - radius|, a counting sort.
-  void OrderByKey() {
-    // No distance is below a radius that is not positive: nothing ever enters.
-    const int Count = State.Radius > 0 ? State.UsedObjects() : 0;
-    Key.assign(Count, 0);
-    StartDistance.assign(Count, 0);
-    Rank.assign(Count, 0);
-    StartsIn.assign(Count, false);
-    std::vector<int> Bucket(Count, -1);
-    std::vector<int> BucketStart(BucketCount + 1, 0);
-    for (int I = 0; I < Count; ++I) {
-      StartsIn[I] = State.StartSignature[I] == '1';
-      StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
-      Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach
-      Bucket[I] = std::min(static_cast<int>(Key[I] * BucketsPerUnit), BucketCount - 1);
-      ++BucketStart[Bucket[I] + 1];
-    }
-    for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
-    Order.assign(BucketStart[BucketCount], 0);
-    for (int I = 0; I < Count; ++I)
-      if (Bucket[I] >= 0) Order[BucketStart[Bucket[I]]++] = I;
-    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
-  }
-
   // The directions, as whole degrees on the real line, whose rays can bring
-  // Object within the radius; empty when every direction must look at it.
+  // Object within the radius; false when every direction must look at it.
   bool NarrowCone(int Object, int& First, int& Last) const {
     const long double Reach = State.Radius + DistanceMargin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
@@ -129,31 +187,35 @@ class TFastSweep {
   // bearing with direction 0.
   template <typename TVisit>
   static void ForEachDirection(int First, int Last, TVisit&& Visit) {
+    int Direction = ((First % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
     for (int Degree = First; Degree <= Last; ++Degree) {
-      const int Direction = ((Degree % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
       Visit(Direction);
       if (Direction == 0) Visit(DirectionCountValue);
+      if (++Direction == DirectionCountValue) Direction = 0;
     }
   }
 
-  void AssignToDirections() {
-    std::vector<std::pair<int, int>> Cones(Order.size());
-    DirectionStart.assign(DirectionCountValue + 2, 0);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
-      auto& [First, Last] = Cones[Slot];
+  // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
+  void AssignToDirections(int SlotBegin, int SlotEnd, TLevelLists& Lists) const {
+    std::vector<std::pair<int, int>> Cones(static_cast<std::size_t>(SlotEnd - SlotBegin));
+    Lists.Wide.clear();
+    Lists.NarrowStart.assign(DirectionCountValue + 2, 0);
+    for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
+      auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
       if (!NarrowCone(Order[Slot], First, Last)) {
-        WideObjects.push_back(Order[Slot]);
+        Lists.Wide.push_back(Order[Slot]);
         First = 1, Last = 0;
         continue;
       }
-      ForEachDirection(First, Last, [&](int Direction) { ++DirectionStart[Direction + 1]; });
+      ForEachDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
     }
-    for (int D = 0; D <= DirectionCountValue; ++D) DirectionStart[D + 1] += DirectionStart[D];
-    DirectionObjects.assign(DirectionStart.back(), 0);
-    std::vector<int> Fill(DirectionStart.begin(), DirectionStart.end() - 1);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot)
-      ForEachDirection(Cones[Slot].first, Cones[Slot].second,
-                       [&](int Direction) { DirectionObjects[Fill[Direction]++] = Order[Slot]; });
+    for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
+    Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
+    std::vector<int> Fill(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
+    for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
+      const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
+      ForEachDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
+    }
   }
 
   // The first sample index below Limit at which Object's flag differs from its
@@ -218,41 +280,21 @@ class TFastSweep {
   std::vector<double> StartDistance;
   std::vector<int> Rank;            // position of each object in key order
   std::vector<bool> StartsIn;
+  std::vector<int> BucketOf;        // per object, its key's bucket; -1 when out of reach
   std::vector<int> Order;           // the objects within reach, in key-bucket order
-  std::vector<int> WideObjects;     // those looked at in every direction, in key order
-  std::vector<int> DirectionObjects;  // those of direction d at [DirectionStart[d], DirectionStart[d+1])
-  std::vector<int> DirectionStart;
 };
-
-struct TBearing {
-  long double Cos = 0;
-  long double Sin = 0;
-};
-
-// The cosine and sine of every direction's angle, the same in every trial.
-const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
-  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
-    std::array<TBearing, DirectionCountValue + 1> Result{};
-    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-      const double Angle = DirectionAngle(Direction);
-      Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
-    }
-    return Result;
-  }();
-  return Table;
-}
 
 }  // namespace
 
 void SweepFast(TTrialState& State, TTrailSink& Trail) {
   const auto& Samples = TravelSamples();
-  const TFastSweep Fast(State);
+  const TChanges Changes = TFastSweep(State).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
     State.Angle = DirectionAngle(State.Direction);
     const auto [Cos, Sin] = Bearings()[State.Direction];
-    const int Change = Fast.FirstChange(State.Direction, Cos, Sin);
+    const int Change = Changes[State.Direction];
     for (int K = 0; K < Change; ++K)
       Trail.TrailPixel(ProbeCoordinate(Cos, Samples[K], State.QueryX), ProbeCoordinate(Sin, Samples[K], State.QueryY));
     State.SafeDist[State.Direction] = Samples[Change - 1];
