@@ -10,7 +10,7 @@
 
 #include "drawing/pixel_math.h"
 #include "trial/number_text.h"
-#include "trial/reports.h"
+#include "trial/trial_errors.h"
 #include "trial/trial_procedure.h"
 
 namespace talvenor {
@@ -27,8 +27,8 @@ class TSeedPlan {
     if (Text.empty()) return;
     try {
       Base = static_cast<std::uint32_t>(StrToInt(Text));
-    } catch (const std::exception&) {
-      Base.reset();
+    } catch (const EConvertError&) {
+      // Left without a base: every trial gets the text and fails on it.
     }
   }
 
@@ -86,20 +86,29 @@ class TOrderedRun {
 
   template <typename TReport>
   void Run(TReport&& Report) {
-    std::vector<std::jthread> Workers;
-    for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
-    for (;;) {
-      std::unique_lock Lock(Mutex);
-      Changed.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
-      if (NextToReport >= StopAt) break;
-      TOutcome Outcome = std::move(Ready.extract(NextToReport).mapped());
-      Lock.unlock();
-      const bool Continue = Report(Outcome);
-      Lock.lock();
-      ++NextToReport;
-      if (!Continue) StopAt = std::min(StopAt, NextToReport);
-      Changed.notify_all();
-    }
+    std::exception_ptr ReportFailure;
+    {
+      std::vector<std::jthread> Workers;
+      for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
+      for (;;) {
+        std::unique_lock Lock(Mutex);
+        Changed.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
+        if (NextToReport >= StopAt) break;
+        TOutcome Outcome = std::move(Ready.extract(NextToReport).mapped());
+        Lock.unlock();
+        bool Continue = false;
+        try {
+          Continue = Report(Outcome);
+        } catch (...) {
+          ReportFailure = std::current_exception();  // stop the workers before passing it on
+        }
+        Lock.lock();
+        ++NextToReport;
+        if (!Continue) StopAt = std::min(StopAt, NextToReport);
+        Changed.notify_all();
+      }
+    }  // the workers are joined here
+    if (ReportFailure) std::rethrow_exception(ReportFailure);
   }
 
  private:

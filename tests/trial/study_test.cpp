@@ -1,0 +1,95 @@
+#include "trial/study.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "trial/trial_errors.h"
+
+namespace talvenor {
+namespace {
+
+class TRecordAll final : public TStudyObserver {
+ public:
+  void StudyStarted(std::int64_t TrialCount) override { Count = TrialCount; }
+  void TrialDone(const TTrialRecord& Record) override {
+    Trials.push_back(Record.Trial);
+    Seeds.push_back(Record.Seed);
+    Rows.push_back(Record.Row);
+  }
+  std::int64_t Count = -1;
+  std::vector<std::int64_t> Trials;
+  std::vector<std::uint32_t> Seeds;
+  std::vector<std::string> Rows;
+};
+
+TStudySettings Stepped(int Threads) {
+  TStudySettings Settings;
+  Settings.SeedText = "-2";  // the step wraps round modulo 2^32
+  Settings.SeedStep = 3;
+  Settings.TrialsText = "25";
+  Settings.ObjectsText = "60";
+  Settings.RadiusText = "4";
+  Settings.Threads = Threads;
+  return Settings;
+}
+
+TEST(Study, ReportsTrialsInOrderWithSteppedSeedsWhateverTheThreads) {
+  TRecordAll One, Many;
+  const TStudyResult Result = RunStudy(Stepped(1), One);
+  RunStudy(Stepped(6), Many);
+  EXPECT_EQ(Result.TrialCount, 25);
+  EXPECT_EQ(Result.Completed, 25);
+  EXPECT_FALSE(Result.Error);
+  EXPECT_EQ(One.Count, 25);
+  for (std::int64_t K = 0; K < 25; ++K) {
+    EXPECT_EQ(One.Trials[K], K);
+    EXPECT_EQ(One.Seeds[K], static_cast<std::uint32_t>(-2 + 3 * K));
+  }
+  EXPECT_EQ(Many.Rows, One.Rows);
+  EXPECT_EQ(Many.Seeds, One.Seeds);
+}
+
+TEST(Study, AFailingTrialEndsItAfterEveryEarlierOne) {
+  TStudySettings Settings = Stepped(4);
+  Settings.SeedText = "abc";
+  TRecordAll Seen;
+  const TStudyResult Result = RunStudy(Settings, Seen);
+  EXPECT_EQ(Result.Completed, 0);
+  EXPECT_EQ(Result.Error, "'abc' is not a valid integer value");
+  Settings.TrialsText = "x";
+  EXPECT_THROW(RunStudy(Settings, Seen), EConvertError);
+}
+
+TEST(Study, KeepsTheControlsAsTheLastTrialLeftThem) {
+  TStudySettings Settings = Stepped(3);
+  Settings.KeepFinalControls = true;
+  TRecordAll Seen;
+  const TStudyResult Result = RunStudy(Settings, Seen);
+  ASSERT_TRUE(Result.Final);
+  EXPECT_EQ(Result.Final->Memo5.size(), 361U);
+  ASSERT_EQ(Result.Final->Memo3.size(), 1U);
+  EXPECT_EQ(Result.Final->Memo3[0], Seen.Rows.back());
+}
+
+// An observer that fails ends the study cleanly, however many threads run ahead.
+TEST(Study, AnObserverErrorStopsTheWorkersAndPassesOn) {
+  class TFailing final : public TStudyObserver {
+   public:
+    void TrialDone(const TTrialRecord& Record) override {
+      if (Record.Trial == 3) throw std::runtime_error("disk full");
+      ++Seen;
+    }
+    int Seen = 0;
+  } Failing;
+  TStudySettings Settings;
+  Settings.SeedText = "5";
+  Settings.SeedStep = 1;
+  Settings.TrialsText = "200";
+  Settings.Threads = 4;
+  EXPECT_THROW(RunStudy(Settings, Failing), std::runtime_error);
+  EXPECT_EQ(Failing.Seen, 3);
+}
+
+}  // namespace
+}  // namespace talvenor
