@@ -20,6 +20,7 @@ TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setTabStopDistance(TabStopPixels);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setTabChangesFocus(true);  // Tab moves on to the next control, as in the other boxes
 }
 
 void TMemo::ShowLines(const TMemoLines& Lines) {

@@ -172,6 +172,19 @@ TEST_F(Form1Test, ControlsFollowTheLayoutTableInCreationOrder) {
   }
 }
 
+TEST_F(Form1Test, TabVisitsTheFocusableControlsInCreationOrder) {
+  QStringList Visited;
+  QWidget* Current = Find<QWidget>("Memo3");
+  for (int Step = 0; Step < 40 && Visited.size() < 9; ++Step) {
+    if (Current->isVisibleTo(Form.get()) && Current->isEnabled() && (Current->focusPolicy() & Qt::TabFocus) &&
+        Current->parentWidget() == Form.get())
+      Visited << Current->objectName();
+    Current = Current->nextInFocusChain();
+  }
+  EXPECT_EQ(Visited, (QStringList{"Memo3", "Edit_radius", "Edit_queries", "Button1", "Edit_numtrials", "Button2",
+                                  "Edit1_random", "Button3", "Memo5"}));
+}
+
 TEST_F(Form1Test, WindowTitleGeometryAndFonts) {
   QApplication::processEvents();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Talvenor V5.0"));
