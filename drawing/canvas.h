@@ -45,6 +45,7 @@ class TCanvas {
   int Width() const { return BitmapWidth; }
   int Height() const { return BitmapHeight; }
   TColor Pixel(int X, int Y) const { return Pixels[Index(X, Y)]; }
+  bool Contains(int X, int Y) const { return Inside(X, Y); }
   const std::vector<TColor>& Bitmap() const { return Pixels; }
 
   TPen Pen;

@@ -70,8 +70,11 @@ std::int32_t TruncTimesFive(double V) {
   return static_cast<std::int32_t>(Whole);
 }
 
-void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY) {
-  Map.SetPixel(TruncTimesFive(ProbeX), MapSize - TruncTimesFive(ProbeY), clBlue);
+bool DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY) {
+  const int Column = TruncTimesFive(ProbeX), Row = MapSize - TruncTimesFive(ProbeY);
+  if (!Map.Contains(Column, Row)) return false;
+  Map.SetPixel(Column, Row, clBlue);
+  return true;
 }
 
 }  // namespace talvenor

@@ -44,7 +44,7 @@ void DrawQueryMark(TCanvas& Map, double QueryX, double QueryY, double Radius);
 /// MapColumn computes it but in double arithmetic, for the many trail pixels.
 std::int32_t TruncTimesFive(double V);
 
-/// A blue trail pixel at a probe position.
-void DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY);
+/// A blue trail pixel at a probe position; false when it falls off the map.
+bool DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY);
 
 }  // namespace talvenor

@@ -295,8 +295,7 @@ void SweepFast(TTrialState& State, TTrailSink& Trail) {
     State.Angle = DirectionAngle(State.Direction);
     const auto [Cos, Sin] = Bearings()[State.Direction];
     const int Change = Changes[State.Direction];
-    for (int K = 0; K < Change; ++K)
-      Trail.TrailPixel(ProbeCoordinate(Cos, Samples[K], State.QueryX), ProbeCoordinate(Sin, Samples[K], State.QueryY));
+    Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
     State.SafeDist[State.Direction] = Samples[Change - 1];
   }
 }

@@ -4,22 +4,10 @@
 // bit for bit: the reference evaluates every object at every probe, as the
 // definition reads; the fast one decides the same comparisons with far fewer.
 
+#include "trial/trail_sink.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
-
-/// Receives every probe position at which the answer equals the start answer.
-class TTrailSink {
- public:
-  virtual ~TTrailSink() = default;
-  virtual void TrailPixel(double ProbeX, double ProbeY) = 0;
-};
-
-/// A sink that ignores the trail.
-class TNoTrail final : public TTrailSink {
- public:
-  void TrailPixel(double, double) override {}
-};
 
 enum class TSweepKind { Reference, Fast };
 

@@ -4,8 +4,10 @@
 
 #include "drawing/chart.h"
 #include "drawing/map.h"
+#include "trial/answer.h"
 #include "trial/number_text.h"
 #include "trial/reports.h"
+#include "trial/travel_samples.h"
 #include "trial/trial_setup.h"
 
 namespace talvenor {
@@ -15,6 +17,21 @@ class TMapTrail final : public TTrailSink {
  public:
   explicit TMapTrail(TCanvas& Map) : Map(Map) {}
   void TrailPixel(double ProbeX, double ProbeY) override { DrawTrailPixel(Map, ProbeX, ProbeY); }
+
+  // A ray's pixels move monotonically across the map, so once it has left the
+  // map it never returns: the rest of its probes need no computing.
+  void TrailRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) override {
+    const auto& Samples = TravelSamples();
+    bool Entered = false;
+    for (int K = 0; K < Count; ++K) {
+      const bool OnMap = DrawTrailPixel(Map, ProbeCoordinate(Cos, Samples[K], QueryX), ProbeCoordinate(Sin, Samples[K], QueryY));
+      if (OnMap) {
+        Entered = true;
+      } else if (Entered) {
+        return;
+      }
+    }
+  }
 
  private:
   TCanvas& Map;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "drawing/map.h"
 #include "trial/reports.h"
@@ -111,6 +112,19 @@ TEST_P(BothSweeps, RadiusZeroReachesTheMaximumEverywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, BothSweeps, testing::Values(TSweepKind::Reference, TSweepKind::Fast),
                          [](const auto& Info) { return Info.param == TSweepKind::Fast ? "Fast" : "Reference"; });
+
+// The map's trail stops computing a ray once it has left the map; the pictures
+// must still be those of the reference, which hands over every probe.
+TEST(TrialExamples, BothSweepsPaintTheSameMapAndChart) {
+  const std::vector<std::tuple<const char*, const char*, const char*>> Cases = {
+      {"1", "5", "10"}, {"2", "0", "10"}, {"3", "12", "0.3"}, {"4", "150", "3"}, {"5", "3", "60"}};
+  for (const auto& [Seed, Objects, Radius] : Cases) {
+    TrialRun Reference = RunSeeded(Seed, Objects, Radius, TSweepKind::Reference);
+    TrialRun Fast = RunSeeded(Seed, Objects, Radius, TSweepKind::Fast);
+    EXPECT_EQ(Fast.Form.Map.Bitmap(), Reference.Form.Map.Bitmap()) << Seed;
+    EXPECT_EQ(Fast.Form.Chart->Bitmap(), Reference.Form.Chart->Bitmap()) << Seed;
+  }
+}
 
 TEST(TrialExamples, PlacementOfSeedsZeroAndSeven) {
   TrialRun Zero = RunSeeded("0", "1", "10");
