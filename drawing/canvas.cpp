@@ -1,7 +1,6 @@
 #include "drawing/canvas.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
