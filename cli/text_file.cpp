@@ -1,8 +1,6 @@
 #include "cli/text_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
 
 #include "drawing/drawing_errors.h"
 
@@ -10,11 +8,8 @@ namespace talvenor {
 
 std::FILE* OpenTextFile(const std::string& FileName) {
   std::FILE* File = std::fopen(FileName.c_str(), "w");
-  if (File != nullptr) return File;
-  const int Error = errno;
-  std::error_code Ignored;
-  throw EFCreateError("Cannot create file \"" + std::filesystem::absolute(FileName, Ignored).string() + "\". " +
-                      std::strerror(Error));
+  if (File == nullptr) throw EFCreateError(FileName, errno);
+  return File;
 }
 
 void WriteTextFile(const std::string& FileName, const std::string& Text) {

@@ -1,8 +1,6 @@
 #include "drawing/bitmap_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,16 +22,6 @@ void Put16(std::vector<std::uint8_t>& Out, std::uint16_t Value) {
 void Put32(std::vector<std::uint8_t>& Out, std::uint32_t Value) {
   Put16(Out, static_cast<std::uint16_t>(Value));
   Put16(Out, static_cast<std::uint16_t>(Value >> 16));
-}
-
-std::string FullPath(const std::string& FileName) {
-  std::error_code Ignored;
-  std::filesystem::path Absolute = std::filesystem::absolute(FileName, Ignored);
-  return Absolute.empty() ? FileName : Absolute.string();
-}
-
-[[noreturn]] void ThrowCannotCreate(const std::string& FileName, int Error) {
-  throw EFCreateError("Cannot create file \"" + FullPath(FileName) + "\". " + std::strerror(Error));
 }
 
 bool WriteAll(int Descriptor, const std::vector<std::uint8_t>& Bytes) {
@@ -94,7 +82,7 @@ void SaveBitmapFile(const TCanvas& Canvas, const std::string& FileName) {
   const std::vector<std::uint8_t> Bytes = EncodeBitmap(Canvas);
   std::string Temporary = FileName + ".XXXXXX";
   int Descriptor = ::mkstemp(Temporary.data());
-  if (Descriptor < 0) ThrowCannotCreate(FileName, errno);
+  if (Descriptor < 0) throw EFCreateError(FileName, errno);
   ::fchmod(Descriptor, NewFileMode());
   const bool Complete = WriteAll(Descriptor, Bytes);
   if (::close(Descriptor) != 0 || !Complete) {
@@ -104,7 +92,7 @@ void SaveBitmapFile(const TCanvas& Canvas, const std::string& FileName) {
   if (::rename(Temporary.c_str(), FileName.c_str()) != 0) {
     const int Error = errno;
     ::unlink(Temporary.c_str());
-    ThrowCannotCreate(FileName, Error);
+    throw EFCreateError(FileName, Error);
   }
 }
 

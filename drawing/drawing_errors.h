@@ -13,10 +13,11 @@ class EInvalidOp : public std::runtime_error {
   EInvalidOp() : std::runtime_error("Invalid floating point operation") {}
 };
 
-/// A picture file that cannot be created.
+/// A file that cannot be created: "Cannot create file "<full path>". <reason>",
+/// the reason being the system's text for the error number.
 class EFCreateError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EFCreateError(const std::string& FileName, int ErrorNumber);
 };
 
 /// A picture file that cannot be written completely.
