@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "trial/extended_math.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -17,7 +18,7 @@ const char* BoundaryEventName(TBoundaryEvent Event) {
 
 TBoundary ExactBoundary(const TTrialState& State, int Direction) {
   // The ideal bearing of Direction degrees, not the rounded angle the sweep steps along.
-  const long double Angle = static_cast<long double>(Direction) * 3.141592653589793238462643383279502884L / 180;
+  const long double Angle = static_cast<long double>(Direction) * PiExtended / 180;
   const long double Cos = std::cos(Angle), Sin = std::sin(Angle);
   const long double R = State.Radius;
   TBoundary Best{MaxTravel, -1, TBoundaryEvent::Capped};
