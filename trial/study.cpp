@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "drawing/pixel_math.h"
 #include "trial/number_text.h"
+#include "trial/reports.h"
 #include "trial/trial_errors.h"
 #include "trial/trial_procedure.h"
 
@@ -47,9 +47,9 @@ class TSeedPlan {
 };
 
 struct TOutcome {
-  std::string SeedText;
-  TTrialRecord Record;
+  TTrialRecord Record;               ///< a failing trial's State holds it as far as it got
   std::optional<std::string> Error;
+  TTrialStage Stage = TTrialStage::Started;
 };
 
 TFormControls FreshControls(const TStudySettings& Settings) {
@@ -61,29 +61,71 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   return Form;
 }
 
-TOutcome RunOne(const TStudySettings& Settings, TFormControls& Form, std::int64_t Trial, std::string SeedText) {
-  TOutcome Outcome;
-  Outcome.SeedText = std::move(SeedText);
-  Outcome.Record.Trial = Trial;
-  Form.Edit1_random = Outcome.SeedText;
-  try {
-    Outcome.Record.State = RunTrial(Form);
-    Outcome.Record.Seed = static_cast<std::uint32_t>(StrToInt(Outcome.SeedText));
-    Outcome.Record.Row = std::move(Form.Memo3.back());
-    Form.Memo3.clear();
-    Outcome.Record.RandomAfterTrial = Form.RandomState;
-    for (const auto& Output : Settings.TrialOutputs) Outcome.Record.OutputLines.push_back(Output->TrialLines(Outcome.Record));
-  } catch (const std::exception& Error) {
-    Outcome.Error = Error.what();
+// A worker's trials: computed without pixels, or drawn on its own controls.
+class TTrialRunner {
+ public:
+  explicit TTrialRunner(const TStudySettings& Settings) : Settings(Settings) {
+    if (Settings.DrawEveryTrial) Form.emplace(FreshControls(Settings));
   }
-  return Outcome;
-}
+
+  TOutcome Run(std::int64_t Trial, const std::string& SeedText) {
+    TOutcome Outcome;
+    TTrialRecord& Record = Outcome.Record;
+    Record.Trial = Trial;
+    try {
+      if (Form) {
+        Draw(Record, SeedText);
+      } else {
+        Compute(Record, SeedText, Outcome.Stage);
+      }
+      Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
+      for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
+    } catch (const std::exception& Error) {
+      Outcome.Error = Error.what();
+      // A drawn trial keeps nothing of how far it got: the same trial computed
+      // fails at the same step and keeps it.
+      if (Form) Failed(Record, SeedText, Outcome.Stage);
+    }
+    return Outcome;
+  }
+
+ private:
+  TTrialInputs Inputs(const std::string& SeedText) const {
+    return {SeedText, Settings.RadiusText, Settings.ObjectsText, Settings.SweepKind};
+  }
+
+  void Compute(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {
+    TTrialInputs Texts = Inputs(SeedText);
+    auto State = std::make_shared<TTrialState>();
+    Record.State = State;
+    ComputeTrial(Texts, Record.RandomAfterTrial, *State, Stage);
+    Record.Row = ResultRow(*State);
+  }
+
+  void Draw(TTrialRecord& Record, const std::string& SeedText) {
+    Form->Edit1_random = SeedText;
+    Record.State = RunTrial(*Form);
+    Record.Row = std::move(Form->Memo3.back());
+    Form->Memo3.clear();
+    Record.RandomAfterTrial = Form->RandomState;
+  }
+
+  void Failed(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {
+    try {
+      Compute(Record, SeedText, Stage);
+    } catch (const std::exception&) {
+    }
+  }
+
+  const TStudySettings& Settings;
+  std::optional<TFormControls> Form;
+};
 
 // Trials run on worker threads; the calling thread reports them in order.
 class TOrderedRun {
  public:
-  TOrderedRun(const TStudySettings& Settings, std::int64_t Count)
-      : Settings(Settings), Seeds(Settings), StopAt(Count),
+  TOrderedRun(const TStudySettings& Settings, const TTrialRange& Trials)
+      : Settings(Settings), Seeds(Settings), NextToRun(Trials.First), NextToReport(Trials.First), StopAt(Trials.End),
         LookAhead(LookAheadPerThread * std::max(Settings.Threads, 1)) {}
 
   template <typename TReport>
@@ -115,7 +157,7 @@ class TOrderedRun {
 
  private:
   void Work() {
-    TFormControls Form = FreshControls(Settings);
+    TTrialRunner Runner(Settings);
     for (;;) {
       std::int64_t Trial;
       {
@@ -124,7 +166,7 @@ class TOrderedRun {
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
       }
-      TOutcome Outcome = RunOne(Settings, Form, Trial, Seeds.TextFor(Trial));
+      TOutcome Outcome = Runner.Run(Trial, Seeds.TextFor(Trial));
       std::lock_guard Lock(Mutex);
       // No trial after a failing one is run or reported.
       if (Outcome.Error) StopAt = std::min(StopAt, Trial + 1);
@@ -138,63 +180,55 @@ class TOrderedRun {
   std::mutex Mutex;
   std::condition_variable Changed;
   std::map<std::int64_t, TOutcome> Ready;
-  std::int64_t NextToRun = 0;
-  std::int64_t NextToReport = 0;
+  std::int64_t NextToRun;
+  std::int64_t NextToReport;
   std::int64_t StopAt;
   const std::int64_t LookAhead;
 };
 
-// The chart's baseline row keeps the black of every bar drawn on it.
-void MarkBaseRow(std::bitset<DirectionCountValue + 1>& Marked, const TTrialState& State) {
-  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
-    if (Round64(State.SafeDist[Direction]) >= 1) Marked.set(Direction);
-}
-
-// Runs the last trial (and the one before it, whose listing a failure leaves)
-// again on fresh controls: the same seeds give the same pictures and texts.
-TFormControls RebuildFinalControls(const TStudySettings& Settings, const std::vector<std::string>& LastSeedTexts,
-                                   const std::bitset<DirectionCountValue + 1>& BaseRow) {
-  TFormControls Form = FreshControls(Settings);
-  for (const std::string& SeedText : LastSeedTexts) {
-    Form.Edit1_random = SeedText;
-    try {
-      Cmd_startClick(Form);
-    } catch (const std::exception&) {
-      break;
-    }
-  }
-  if (Form.Chart)
-    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
-      if (BaseRow.test(Direction)) Form.Chart->SetPixel(Direction, ChartBase, clBlack);
-  Form.Edit1_random = Settings.SeedText;
-  return Form;
-}
-
 }  // namespace
+
+TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
+  const std::int64_t Size = TrialCount / Shard.Count, Extra = TrialCount % Shard.Count;
+  const std::int64_t First = Shard.Index * Size + std::min(Shard.Index, Extra);
+  return {First, First + Size + (Shard.Index < Extra ? 1 : 0)};
+}
 
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) {
   TStudyResult Result;
   Result.TrialCount = StrToInt(Settings.TrialsText);
+  Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Settings.Shard);
   Observer.StudyStarted(Result.TrialCount);
-  // The seeds to replay: the last trial, and after a failure the one before it.
-  std::vector<std::string> LastSeedTexts;
-  std::bitset<DirectionCountValue + 1> BaseRow;
+  // The controls are presented from the kept trials: every trial's chart, for
+  // the bars its baseline row keeps, then the last completed trial in full,
+  // then a failing one as far as it got.
+  std::optional<TFormControls> Final;
+  if (Settings.KeepFinalControls) Final = FreshControls(Settings);
+  std::shared_ptr<const TTrialState> LastCompleted;
+  std::optional<TOutcome> Failing;
 
-  TOrderedRun Run(Settings, std::max<std::int64_t>(Result.TrialCount, 0));
-  Run.Run([&](const TOutcome& Outcome) {
+  TOrderedRun Run(Settings, Result.Trials);
+  Run.Run([&](TOutcome& Outcome) {
     if (Outcome.Error) {
-      LastSeedTexts.push_back(Outcome.SeedText);
       Result.Error = Outcome.Error;
+      if (Final) Failing = std::move(Outcome);
       return false;
     }
-    LastSeedTexts = {Outcome.SeedText};
-    if (Settings.KeepFinalControls) MarkBaseRow(BaseRow, *Outcome.Record.State);
+    if (Final) {
+      DrawTrialChart(*Final, *Outcome.Record.State);
+      LastCompleted = Outcome.Record.State;
+    }
     Observer.TrialDone(Outcome.Record);
     ++Result.Completed;
     return true;
   });
 
-  if (Settings.KeepFinalControls) Result.Final = RebuildFinalControls(Settings, LastSeedTexts, BaseRow);
+  if (Final) {
+    if (LastCompleted) PresentTrial(*Final, *LastCompleted, TTrialStage::Swept, Settings.SweepKind);
+    if (Failing && Failing->Record.State) PresentTrial(*Final, *Failing->Record.State, Failing->Stage, Settings.SweepKind);
+    Final->Edit1_random = Settings.SeedText;
+    Result.Final = std::move(Final);
+  }
   return Result;
 }
 

@@ -18,6 +18,20 @@ namespace talvenor {
 
 class TTrialOutput;
 
+/// Part Index (from 0) of Count contiguous parts of a study's trials, whose
+/// sizes differ by at most one, the larger parts first.
+struct TStudyShard {
+  std::int64_t Index = 0;
+  std::int64_t Count = 1;
+};
+
+/// The trials of a shard of a study of TrialCount trials: First to End - 1.
+struct TTrialRange {
+  std::int64_t First = 0;
+  std::int64_t End = 0;
+};
+TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard);
+
 struct TStudySettings {
   std::string RadiusText = "10";
   std::string ObjectsText = "10";
@@ -26,7 +40,13 @@ struct TStudySettings {
   std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
   int Threads = 1;
   TSweepKind SweepKind = TSweepKind::Fast;
-  bool KeepFinalControls = false;    ///< rebuild the controls as the last trial left them
+  /// Present the last trial on Final: the controls as a one-thread window batch leaves them.
+  bool KeepFinalControls = false;
+  /// Draw every trial on its worker's controls, as the window does, instead of
+  /// computing it without pixels: the same rows and errors, far slower; for
+  /// comparisons.
+  bool DrawEveryTrial = false;
+  TStudyShard Shard;                 ///< the part of the trials to run
   /// Per-trial study files, computed on the workers; their lines reach the
   /// observer in each record's OutputLines, in this order.
   std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
@@ -67,14 +87,17 @@ class TStudyObserver {
 
 struct TStudyResult {
   std::int64_t TrialCount = 0;       ///< the count the trial-count text asked for
+  TTrialRange Trials;                ///< the trials of the settings' shard
   std::int64_t Completed = 0;
   std::optional<std::string> Error;  ///< the message of the error that ended the study
   /// With KeepFinalControls: listing, trace lines, map and chart as a one-thread
-  /// batch would have left them.
+  /// window batch of the study's (or the shard's) trials would have left them,
+  /// presented from the kept last trials.
   std::optional<TFormControls> Final;
 };
 
-/// Runs the study. A trial-count text that is not an integer throws
+/// Runs the study's trials, or its shard's, with the seeds and trial numbers
+/// of the whole study. A trial-count text that is not an integer throws
 /// EConvertError before any trial; an error in a trial ends the study there,
 /// after every earlier trial has been reported.
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);

@@ -37,6 +37,19 @@ class TMapTrail final : public TTrailSink {
   TCanvas& Map;
 };
 
+// What a trial shows at its steps.
+class TTrialView {
+ public:
+  virtual ~TTrialView() = default;
+  /// Empties the hidden controls, blanks the map and the chart.
+  virtual void Started() = 0;
+  /// Draws the placed objects and the query.
+  virtual void Placed(const TTrialState& State) = 0;
+  virtual TTrailSink& Trail() = 0;
+  /// Listing and chart, the row, and the objects and query once more.
+  virtual void Swept(const TTrialState& State) = 0;
+};
+
 void DrawObjects(TFormControls& Form, const TTrialState& State) {
   for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
 }
@@ -46,14 +59,106 @@ void DrawQuery(TFormControls& Form, const TTrialState& State) {
   DrawQueryMark(Form.Map, State.QueryX, State.QueryY, State.Radius);
 }
 
+void DrawChartBars(TFormControls& Form, const TTrialState& State) {
+  TCanvas& Chart = Form.ChartCanvas();
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) DrawChartBar(Chart, Direction, State.SafeDist[Direction]);
+}
+
 void WriteProfileAndChart(TFormControls& Form, const TTrialState& State) {
   Form.Memo5.clear();
-  TCanvas& Chart = Form.ChartCanvas();
-  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-    DrawChartBar(Chart, Direction, State.SafeDist[Direction]);
+  DrawChartBars(Form, State);
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
     Form.Memo5.push_back(ProfileListingLine(Direction, State.SafeDist[Direction]));
-  }
 }
+
+// The window: every step drawn and written on its controls.
+class TFormView final : public TTrialView {
+ public:
+  explicit TFormView(TFormControls& Form) : Form(Form), MapTrail(Form.Map) {}
+  void Started() override {
+    Form.Memo1.clear();
+    Form.Memo4.clear();
+    Form.ListBox1.clear();
+    BlankMap(Form.Map);
+    BlankChart(Form.ChartCanvas());
+  }
+  void Placed(const TTrialState& State) override {
+    DrawObjects(Form, State);
+    DrawQuery(Form, State);
+  }
+  TTrailSink& Trail() override { return MapTrail; }
+  void Swept(const TTrialState& State) override {
+    WriteProfileAndChart(Form, State);
+    Form.Memo3.push_back(ResultRow(State));
+    DrawObjects(Form, State);
+    DrawQuery(Form, State);
+  }
+
+ private:
+  TFormControls& Form;
+  TMapTrail MapTrail;
+};
+
+// No pixels: of the drawing, only the conversions of the radius circles' and
+// the query marker's boxes to pixels, which raise "Invalid floating point
+// operation" beyond the 64-bit range, before the query's. An object's disc lies
+// within half a unit of a point of the data space, far inside that range, so
+// it cannot fail. Every circle has the same radius and each box coordinate
+// (x - r, x + r, y - r, y + r, times 5, truncated) grows with the object's x or
+// y, while the failing values are those beyond a bound on either side: if any
+// object's circle fails, so does the circle of an object with the least or the
+// greatest x or y. Converting those few boxes decides whether drawing fails.
+class THeadlessView final : public TTrialView {
+ public:
+  void Started() override {}
+  void Placed(const TTrialState& State) override {
+    if (State.UsedObjects() > 0) {
+      int Extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+      for (int I = 1; I < State.UsedObjects(); ++I) {
+        const TDataPoint& P = State.Objects[I];
+        if (P.X < State.Objects[Extremes[0]].X) Extremes[0] = I;
+        if (P.X > State.Objects[Extremes[1]].X) Extremes[1] = I;
+        if (P.Y < State.Objects[Extremes[2]].Y) Extremes[2] = I;
+        if (P.Y > State.Objects[Extremes[3]].Y) Extremes[3] = I;
+      }
+      for (int I : Extremes) CircleBox(State.Objects[I].X, State.Objects[I].Y, State.Radius);
+    }
+    QueryMarkBox(State.QueryX, State.QueryY);
+    CircleBox(State.QueryX, State.QueryY, State.Radius);
+  }
+  TTrailSink& Trail() override { return NoTrail; }
+  void Swept(const TTrialState&) override {}
+
+ private:
+  TNoTrail NoTrail;
+};
+
+// Seeds the random source, reads and bounds the inputs, places objects and query.
+using TSetUp = std::function<void(TTrialState&)>;
+
+// The steps of one trial, in the window's order.
+void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweepKind Kind, const TSetUp& SetUp) {
+  Stage = TTrialStage::Started;
+  View.Started();
+  SetUp(State);
+  Stage = TTrialStage::Placed;
+  View.Placed(State);
+  ComputeStartSignature(State);
+  Sweep(Kind, State, View.Trail());
+  View.Swept(State);
+  Stage = TTrialStage::Swept;
+}
+
+void SetUpFromTexts(TTrialState& State, TRandomSource& Random, const std::string& SeedText, std::string& RadiusText,
+                    std::string& ObjectsText) {
+  Random.SeedFromText(SeedText);
+  ReadRadius(State, RadiusText);
+  ReadObjectCount(State, ObjectsText);
+  PlaceObjectsAndQuery(State, Random);
+}
+
+// Ends a presented trial where the computed one failed before placing anything.
+struct TStoppedBeforePlacing {};
 
 }  // namespace
 
@@ -62,32 +167,50 @@ void FormCreate(TFormControls& Form) { BlankMap(Form.Map); }
 void Cmd_startClick(TFormControls& Form) { RunTrial(Form); }
 
 std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
-  Form.Memo1.clear();
-  Form.Memo4.clear();
-  Form.ListBox1.clear();
-  BlankMap(Form.Map);
-  BlankChart(Form.ChartCanvas());
-
   auto State = std::make_unique<TTrialState>();
-  Form.RandomState.SeedFromText(Form.Edit1_random);
-  ReadRadius(*State, Form.Edit_radius);
-  ReadObjectCount(*State, Form.Edit_queries);
-  PlaceObjectsAndQuery(*State, Form.RandomState);
-
-  DrawObjects(Form, *State);
-  DrawQuery(Form, *State);
-
-  ComputeStartSignature(*State);
-  TMapTrail Trail(Form.Map);
-  Sweep(Form.SweepKind, *State, Trail);
-
-  WriteProfileAndChart(Form, *State);
-  Form.Memo3.push_back(ResultRow(*State));
-
-  DrawObjects(Form, *State);
-  DrawQuery(Form, *State);
+  TFormView View(Form);
+  TTrialStage Stage;
+  TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S) {
+    SetUpFromTexts(S, Form.RandomState, Form.Edit1_random, Form.Edit_radius, Form.Edit_queries);
+  });
   Form.LastTrial = std::move(State);
   return Form.LastTrial;
+}
+
+void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
+  THeadlessView View;
+  TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S) {
+    SetUpFromTexts(S, Random, Inputs.SeedText, Inputs.RadiusText, Inputs.ObjectsText);
+  });
+}
+
+void PresentTrial(TFormControls& Form, const TTrialState& Computed, TTrialStage Stage, TSweepKind Kind) {
+  // The trial runs again on the controls from the kept inputs and placement;
+  // its sweep, done again for the trail, gives the kept distances.
+  auto State = std::make_unique<TTrialState>();
+  TFormView View(Form);
+  TTrialStage Reached;
+  try {
+    TrialSteps(View, *State, Reached, Kind, [&](TTrialState& S) {
+      if (Stage == TTrialStage::Started) throw TStoppedBeforePlacing();
+      S.Radius = Computed.Radius;
+      S.ObjectCount = Computed.ObjectCount;
+      S.Objects = Computed.Objects;
+      S.QueryX = Computed.QueryX;
+      S.QueryY = Computed.QueryY;
+    });
+  } catch (const TStoppedBeforePlacing&) {
+    return;
+  } catch (const std::exception&) {
+    if (Stage == TTrialStage::Swept) throw;  // a completed trial cannot fail when presented
+    return;
+  }
+  Form.LastTrial = std::move(State);
+}
+
+void DrawTrialChart(TFormControls& Form, const TTrialState& State) {
+  BlankChart(Form.ChartCanvas());
+  DrawChartBars(Form, State);
 }
 
 int BatchTrialCount(const std::string& TrialCountText) {

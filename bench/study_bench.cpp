@@ -1,0 +1,136 @@
+// Studies at the speed of their computation: a study computed without pixels
+// against the same study drawn trial by trial as the window does (one thread,
+// the rows checked byte for byte first), the exact boundaries on all cores
+// against one thread, and a plain study on all cores against one thread.
+// The ratios close the report; all come from the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "trial/study.h"
+#include "trial/study_reports.h"
+
+namespace talvenor {
+namespace {
+
+constexpr const char* BenchSeed = "20261222";
+
+int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+
+TStudySettings Study(int Objects, const char* Radius, int Trials, int Threads) {
+  TStudySettings Settings;
+  Settings.ObjectsText = std::to_string(Objects);
+  Settings.RadiusText = Radius;
+  Settings.TrialsText = std::to_string(Trials);
+  Settings.SeedText = BenchSeed;
+  Settings.SeedStep = 1;
+  Settings.Threads = Threads;
+  return Settings;
+}
+
+// The reporting thread's share of a command-line study: every row and every
+// per-trial output's lines written, in order.
+class TWriteAll final : public TStudyObserver {
+ public:
+  TWriteAll() : Sink(std::fopen("/dev/null", "w")) {}
+  ~TWriteAll() override { std::fclose(Sink); }
+  void TrialDone(const TTrialRecord& Record) override {
+    std::fwrite(Record.Row.data(), 1, Record.Row.size(), Sink);
+    for (const std::string& Lines : Record.OutputLines) std::fwrite(Lines.data(), 1, Lines.size(), Sink);
+  }
+
+ private:
+  std::FILE* Sink;
+};
+
+class TKeepRows final : public TStudyObserver {
+ public:
+  void TrialDone(const TTrialRecord& Record) override { Rows += Record.Row; }
+  std::string Rows;
+};
+
+void RunStudyBench(benchmark::State& Bench, TStudySettings Settings) {
+  for (auto _ : Bench) {
+    TWriteAll Output;
+    RunStudy(Settings, Output);
+  }
+  Bench.counters["trials"] = static_cast<double>(std::stoll(Settings.TrialsText));
+}
+
+struct TComparison {
+  std::string Label, Faster, Slower;
+  double Goal;
+};
+std::vector<TComparison> Comparisons;
+bool RowsDiffer = false;
+
+void Compare(const std::string& Label, const std::string& Name, TStudySettings Fast, TStudySettings Slow, double Goal) {
+  benchmark::RegisterBenchmark((Name + "/fast").c_str(), RunStudyBench, Fast)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark((Name + "/slow").c_str(), RunStudyBench, Slow)->Unit(benchmark::kMillisecond)->Iterations(1);
+  Comparisons.push_back({Label, Name + "/fast", Name + "/slow", Goal});
+}
+
+// The drawn study must give the rows of the headless one, byte for byte.
+void CheckRows(TStudySettings Headless) {
+  TStudySettings Drawn = Headless;
+  Drawn.DrawEveryTrial = true;
+  TKeepRows A, B;
+  RunStudy(Headless, A);
+  RunStudy(Drawn, B);
+  if (A.Rows != B.Rows) RowsDiffer = true;
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  TRatioReporter() : ConsoleReporter(OO_None) {}
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nratios in this run (%d cores)\n", AllCores());
+    for (const TComparison& C : Comparisons) {
+      auto Fast = Seconds.find(C.Faster), Slow = Seconds.find(C.Slower);
+      if (Fast == Seconds.end() || Slow == Seconds.end()) continue;
+      std::printf("  %-52s %6.1fx  (goal %gx)\n", C.Label.c_str(), Slow->second / Fast->second, C.Goal);
+    }
+    std::printf("  rows of drawn and headless studies: %s\n", RowsDiffer ? "DIFFER" : "byte-identical");
+  }
+
+ private:
+  std::map<std::string, double> Seconds;
+};
+
+void RegisterAll() {
+  for (auto [Objects, Radius, Trials, Goal] : {std::tuple{5000, "10", 40, 20.0}, std::tuple{200, "5", 400, 3.0}}) {
+    TStudySettings Headless = Study(Objects, Radius, Trials, 1), Drawn = Headless;
+    Drawn.DrawEveryTrial = true;
+    CheckRows(Headless);
+    const std::string Name = "Headless/" + std::to_string(Objects) + "/r" + Radius;
+    Compare("headless / drawn, one thread, " + std::to_string(Objects) + " objects r" + Radius, Name, Headless, Drawn, Goal);
+  }
+  TStudySettings ExactAll = Study(200, "10", 5000, AllCores()), ExactOne = ExactAll;
+  ExactAll.TrialOutputs = ExactOne.TrialOutputs = {std::make_shared<TExactBoundaryOutput>()};
+  ExactOne.Threads = 1;
+  Compare("--exact, all cores / one thread, 5000 trials of 200", "Exact/5000x200", ExactAll, ExactOne, 8);
+  TStudySettings PlainAll = Study(200, "10", 5000, AllCores()), PlainOne = PlainAll;
+  PlainOne.Threads = 1;
+  Compare("plain study, all cores / one thread, 5000 trials of 200", "Plain/5000x200", PlainAll, PlainOne, 10);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  talvenor::RegisterAll();
+  talvenor::TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+}
