@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "drawing/chart.h"
 #include "drawing/drawing_errors.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
+#include "trial/reports.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {
@@ -190,6 +193,87 @@ TEST_F(TrialProcedure, ClearEmptiesRowsAndMapOnly) {
   TFormControls Fresh;
   FormCreate(Fresh);
   EXPECT_EQ(Form.Map.Bitmap(), Fresh.Map.Bitmap());
+}
+
+// A trial computed without pixels gives the drawn trial's row, or its error at
+// the same step, over radii on both sides of the one where a circle's
+// coordinate times 5 leaves the 64-bit range (2^63 / 5 = 1844674407370955161.6,
+// between the doubles ...5008 and ...5264), with no object, one and many.
+TEST(ComputedTrial, GivesTheDrawnTrialsRowsAndErrors) {
+  const char* const Radii[] = {"0",    "-3",   "10",  "4.3e8", "1e15", "1844674407370955008", "1844674407370955100",
+                               "1.8446744073709552e18", "1844674407370955264", "1e19", "1e300", "1e400", "ten"};
+  for (const char* Objects : {"0", "1", "300"})
+    for (const char* Radius : Radii) {
+      const std::string Case = std::string(Radius) + " with " + Objects + " objects";
+      TFormControls Form;
+      Form.Edit1_random = "11";
+      Form.Edit_radius = Radius;
+      Form.Edit_queries = Objects;
+      FormCreate(Form);
+      std::optional<std::string> DrawnError;
+      try {
+        Cmd_startClick(Form);
+      } catch (const std::exception& Error) {
+        DrawnError = Error.what();
+      }
+      TTrialInputs Inputs{"11", Radius, Objects};
+      TRandomSource Random;
+      TTrialState State;
+      TTrialStage Stage = TTrialStage::Swept;
+      std::optional<std::string> ComputedError;
+      try {
+        ComputeTrial(Inputs, Random, State, Stage);
+      } catch (const std::exception& Error) {
+        ComputedError = Error.what();
+      }
+      EXPECT_EQ(ComputedError, DrawnError) << Case;
+      EXPECT_EQ(Random.State(), Form.RandomState.State()) << Case << ": the same draws before the failing step";
+      EXPECT_EQ(Inputs.RadiusText, Form.Edit_radius) << Case;
+      if (DrawnError) {
+        EXPECT_NE(Stage, TTrialStage::Swept) << Case;
+        EXPECT_EQ(Stage == TTrialStage::Placed, *DrawnError == "Invalid floating point operation") << Case;
+      } else {
+        EXPECT_EQ(Stage, TTrialStage::Swept) << Case;
+        EXPECT_EQ(ResultRow(State), Form.Memo3.back()) << Case;
+        EXPECT_EQ(State.SafeDist, Form.LastTrial->SafeDist) << Case;
+      }
+      // The table straddles the threshold.
+      if (std::string(Radius) == "1844674407370955008") EXPECT_FALSE(DrawnError) << Case;
+      if (std::string(Radius) == "1844674407370955264") EXPECT_TRUE(DrawnError) << Case;
+    }
+}
+
+// Computed trials presented in turn leave the controls as the same trials run
+// in the window: a completed trial, then one failing while drawing the query.
+TEST(ComputedTrial, PresentedTrialsLeaveTheWindowsControls) {
+  TFormControls Window, Presented;
+  FormCreate(Window);
+  FormCreate(Presented);
+  for (const auto& [Radius, Objects] : {std::pair{"7", "40"}, std::pair{"2e18", "0"}}) {
+    Window.Edit1_random = "5";
+    Window.Edit_radius = Radius;
+    Window.Edit_queries = Objects;
+    try {
+      Cmd_startClick(Window);
+    } catch (const EInvalidOp&) {
+    }
+    TTrialInputs Inputs{"5", Radius, Objects};
+    TRandomSource Random;
+    TTrialState State;
+    TTrialStage Stage;
+    try {
+      ComputeTrial(Inputs, Random, State, Stage);
+    } catch (const EInvalidOp&) {
+    }
+    PresentTrial(Presented, State, Stage);
+  }
+  EXPECT_EQ(Presented.Map.Bitmap(), Window.Map.Bitmap());
+  EXPECT_EQ(Presented.Map.Pen.Width, 3);
+  EXPECT_EQ(Presented.Chart->Bitmap(), Window.Chart->Bitmap());
+  EXPECT_EQ(Presented.Memo5, Window.Memo5);
+  EXPECT_EQ(Presented.Memo1, Window.Memo1);
+  EXPECT_EQ(Presented.Memo3, Window.Memo3);
+  EXPECT_EQ(Presented.LastTrial->SafeDist, Window.LastTrial->SafeDist);
 }
 
 TEST(ErrorDisplayText, AppendsAPeriodAfterLettersAndDigits) {
