@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "cli/shard.h"
 #include "trial/number_text.h"
 #include "trial/study_reports.h"
 
@@ -40,6 +41,9 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+// The options that change no output byte, left out of the study's arguments.
+bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
+
 int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
 
 }  // namespace
@@ -70,6 +74,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
       {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
+      {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
+      {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -82,23 +88,35 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     const std::string Name = Argument.substr(0, Equals);
     auto Setter = Setters.find(Name);
     if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    std::string Value;
     if (Equals != std::string::npos) {
-      Setter->second(Argument.substr(Equals + 1));
+      Value = Argument.substr(Equals + 1);
     } else if (I + 1 < Arguments.size()) {
-      Setter->second(Arguments[++I]);
+      Value = Arguments[++I];
     } else {
       throw TUsageError("option '" + Name + "' needs a value");
     }
+    const std::vector<std::string> FilesBefore = StudyFilePaths(Options);
+    Setter->second(Value);
+    // A value that became a study file's path is recorded by its base name.
+    const bool NamesFile = StudyFilePaths(Options) != FilesBefore;
+    if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
+  if (Options.Sharded && WantsPictures)
+    throw TUsageError("--listing, --trace, --map and --chart show the last trial of a whole study, not of a shard");
+  if (!Options.OutputDir.empty()) PlaceStudyFilesIn(Options, Options.OutputDir);
+  // The table's lines are formatted on the workers, as the study files' are, after them.
+  if (Options.Format == TRowFormat::Table) Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
   return Options;
 }
 
 std::string CliUsage() {
   return "Usage: talvenor-cli [OPTION]...\n"
+         "       talvenor-cli merge DIR\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -119,6 +137,15 @@ std::string CliUsage() {
          "                     whether it enters or leaves (or the ray is capped at 150)\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
+         "Shards of a study, for several machines:\n"
+         "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
+         "                     with the seeds and trial numbers of the whole study; writes\n"
+         "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
+         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  talvenor-cli merge DIR\n"
+         "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
+         "                     files and its standard output as out.tsv, into the files of the\n"
+         "                     whole study in DIR\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

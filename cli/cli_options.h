@@ -31,6 +31,12 @@ struct TCliOptions {
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard
+  std::string OutputDir;               ///< --output-dir: where the study files go, under their base names
+  /// The options that decide the study's output, "--name=value" in the order
+  /// given, each file named by its base name: --threads, --shard and
+  /// --output-dir change no output byte and are left out.
+  std::vector<std::string> StudyArguments;
 };
 
 /// Adds a per-trial study file; the study computes its lines on the workers.

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "cli/cli_options.h"
+#include "cli/merge.h"
+#include "cli/shard.h"
 #include "cli/study_output.h"
 #include "cli/text_file.h"
 #include "drawing/bitmap_file.h"
@@ -32,6 +34,7 @@ int ReportError(const char* Message) {
 }
 
 int Run(const std::vector<std::string>& Arguments) {
+  if (!Arguments.empty() && Arguments[0] == "merge") return RunMerge({Arguments.begin() + 1, Arguments.end()});
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
@@ -50,6 +53,7 @@ int Run(const std::vector<std::string>& Arguments) {
     const TStudyResult Result = RunStudy(Options.Study, Output);
     // The files hold what the trials completed before an error produced.
     Output.Finish();
+    if (Options.Sharded) WriteShardManifest(Options, Result);
     if (Result.Final) WriteLastTrialFiles(Options, *Result.Final);
     if (Result.Error) return ReportError(Result.Error->c_str());
   } catch (const std::exception& Error) {

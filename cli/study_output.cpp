@@ -50,7 +50,13 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 }
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
-  PutLine(Options.Format == TRowFormat::Table ? StudyTableLine(Record) : Record.Row);
+  if (Options.Format == TRowFormat::Table) {
+    // The table's lines come after the study files' among the per-trial outputs.
+    const std::string& Lines = Record.OutputLines[Options.TrialFiles.size()];
+    std::fwrite(Lines.data(), 1, Lines.size(), stdout);
+  } else {
+    PutLine(Record.Row);
+  }
   for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
     const std::string& Lines = Record.OutputLines[I];
     TOpenFile& Open = TrialFiles[I];

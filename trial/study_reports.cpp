@@ -1,6 +1,9 @@
 #include "trial/study_reports.h"
 
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <stdexcept>
 #include <cmath>
 #include <numeric>
 
@@ -63,6 +66,38 @@ std::string SummaryLine(const std::string& Label, const TSummary& S) {
   return Line + '\t' + std::to_string(S.Censored);
 }
 
+constexpr char StatsHeader[] = "direction\tcount\tmean\tsd\tmin\tmedian\tmax\tcensored\tcounts\n";
+constexpr int StatsColumns = 9;
+
+std::string CountsField(const std::vector<std::uint64_t>& Histogram) {
+  std::string Field;
+  for (std::size_t K = 0; K < Histogram.size(); ++K) {
+    if (Histogram[K] == 0) continue;
+    if (!Field.empty()) Field += ' ';
+    Field += FormatFull(TravelSamples()[K]) + ':' + std::to_string(Histogram[K]);
+  }
+  return Field;
+}
+
+std::vector<std::string> SplitFields(const std::string& Line, char Separator) {
+  std::vector<std::string> Fields(1);
+  for (char C : Line) {
+    if (C == Separator) {
+      Fields.emplace_back();
+    } else {
+      Fields.back() += C;
+    }
+  }
+  return Fields;
+}
+
+std::uint64_t ReadCount(const std::string& Text) {
+  std::uint64_t Count = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
+  if (Error != std::errc() || End != Text.data() + Text.size() || Text.empty()) throw std::runtime_error("");
+  return Count;
+}
+
 }  // namespace
 
 std::string StudyTableHeader() {
@@ -108,14 +143,49 @@ void TSafeDistanceStats::Add(const TTrialState& State) {
   }
 }
 
+void TSafeDistanceStats::Merge(const TSafeDistanceStats& Other) {
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+    for (int K = 0; K < SampleCount; ++K) PerDirection[Direction][K] += Other.PerDirection[Direction][K];
+}
+
 std::string TSafeDistanceStats::Report() const {
-  std::string Report = "direction\tcount\tmean\tsd\tmin\tmedian\tmax\tcensored\n";
+  std::string Report = StatsHeader;
   THistogram All(SampleCount, 0);
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-    Report += SummaryLine(std::to_string(Direction), Summarize(PerDirection[Direction])) + '\n';
-    for (int K = 0; K < SampleCount; ++K) All[K] += PerDirection[Direction][K];
+    const THistogram& Histogram = PerDirection[Direction];
+    Report += SummaryLine(std::to_string(Direction), Summarize(Histogram)) + '\t' + CountsField(Histogram) + '\n';
+    for (int K = 0; K < SampleCount; ++K) All[K] += Histogram[K];
   }
-  return Report + SummaryLine("all", Summarize(All)) + '\n';
+  return Report + SummaryLine("all", Summarize(All)) + '\t' + CountsField(All) + '\n';
+}
+
+TSafeDistanceStats TSafeDistanceStats::FromReport(const std::string& Report) {
+  std::map<std::string, int> SampleOfText;
+  for (int K = 0; K < SampleCount; ++K) SampleOfText.emplace(FormatFull(TravelSamples()[K]), K);
+  TSafeDistanceStats Stats;
+  const std::vector<std::string> Lines = SplitFields(Report, '\n');
+  // The header, a line per direction, "all", and the empty rest after the last line feed.
+  if (Lines.size() != DirectionCountValue + 4 || Lines[0] + '\n' != StatsHeader || !Lines.back().empty())
+    throw std::runtime_error("not a statistics file with counts");
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    const std::string& Line = Lines[Direction + 1];
+    const std::vector<std::string> Fields = SplitFields(Line, '\t');
+    try {
+      if (Fields.size() != StatsColumns || Fields[0] != std::to_string(Direction)) throw std::runtime_error("");
+      if (Fields.back().empty()) continue;
+      for (const std::string& Pair : SplitFields(Fields.back(), ' ')) {
+        const std::size_t Colon = Pair.find(':');
+        auto Sample = SampleOfText.find(Pair.substr(0, Colon));
+        if (Colon == std::string::npos || Sample == SampleOfText.end()) throw std::runtime_error("");
+        Stats.PerDirection[Direction][Sample->second] += ReadCount(Pair.substr(Colon + 1));
+      }
+    } catch (const std::runtime_error&) {
+      throw std::runtime_error("unreadable statistics line " + std::to_string(Direction + 2));
+    }
+  }
+  // Every figure follows from the counts: a report that is not theirs was changed.
+  if (Stats.Report() != Report) throw std::runtime_error("statistics whose figures are not those of their counts");
+  return Stats;
 }
 
 }  // namespace talvenor

@@ -19,6 +19,13 @@ std::string StudyTableHeader();
 /// One trial's table line, the safe distances in the rows' "0.00" texts.
 std::string StudyTableLine(const TTrialRecord& Record);
 
+/// The table as a per-trial output, so that its lines are formatted on the workers.
+class TStudyTableOutput final : public TTrialOutput {
+ public:
+  std::string Header() const override { return StudyTableHeader(); }
+  std::string TrialLines(const TTrialRecord& Record) const override { return StudyTableLine(Record) + '\n'; }
+};
+
 /// The exact-boundary file: one line per direction: trial, direction, sampled
 /// safe distance, exact boundary distance (both in full precision), the ending
 /// object (empty when capped) and enter, leave or capped.
@@ -35,10 +42,17 @@ class TSafeDistanceStats {
  public:
   TSafeDistanceStats();
   void Add(const TTrialState& State);
+  /// Adds the trials of other statistics: the statistics of both together.
+  void Merge(const TSafeDistanceStats& Other);
   /// Header, the lines of directions 0 to 360, and the line "all": count,
-  /// mean, sample standard deviation (empty below two), min, median, max, and
-  /// how many reached the cap.
+  /// mean, sample standard deviation (empty below two), min, median, max, how
+  /// many reached the cap, and the counts: "distance:trials" for each distance
+  /// reached, in increasing order, separated by spaces. The counts are all the
+  /// figures depend on, so reports of parts of a study merge exactly.
   std::string Report() const;
+  /// The statistics a report was written from; std::runtime_error naming the
+  /// line when the text is not such a report.
+  static TSafeDistanceStats FromReport(const std::string& Report);
 
  private:
   using THistogram = std::vector<std::uint64_t>;  // trials per sample index

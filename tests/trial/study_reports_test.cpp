@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "trial/number_text.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -47,7 +48,7 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
   std::istringstream Report(Collect.Stats.Report());
   std::string Line;
   std::getline(Report, Line);
-  EXPECT_EQ(Line, "direction\tcount\tmean\tsd\tmin\tmedian\tmax\tcensored");
+  EXPECT_EQ(Line, "direction\tcount\tmean\tsd\tmin\tmedian\tmax\tcensored\tcounts");
   auto Check = [&](const std::vector<double>& Values, const std::vector<std::string>& Fields) {
     std::vector<double> Sorted = Values;
     std::sort(Sorted.begin(), Sorted.end());
@@ -58,7 +59,7 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
     for (double V : Values) Squares += (V - Mean) * (V - Mean);
     const std::size_t N = Sorted.size();
     const double Median = N % 2 ? Sorted[N / 2] : (Sorted[N / 2 - 1] + Sorted[N / 2]) / 2;
-    ASSERT_EQ(Fields.size(), 8U);
+    ASSERT_EQ(Fields.size(), 9U);
     EXPECT_EQ(std::stoul(Fields[1]), N);
     EXPECT_NEAR(std::stod(Fields[2]), Mean, 1e-9);
     EXPECT_NEAR(std::stod(Fields[3]), std::sqrt(Squares / (N - 1)), 1e-9);
@@ -67,6 +68,15 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
     EXPECT_EQ(std::stod(Fields[6]), Sorted.back());
     EXPECT_EQ(std::stoul(Fields[7]),
               static_cast<std::size_t>(std::count(Values.begin(), Values.end(), TravelSamples()[SampleCount - 1])));
+    // The counts: each distance reached, in increasing order, with its number of trials.
+    std::string Counts;
+    for (std::size_t I = 0; I < N;) {
+      std::size_t J = I;
+      while (J < N && Sorted[J] == Sorted[I]) ++J;
+      Counts += (Counts.empty() ? "" : " ") + FormatFull(Sorted[I]) + ":" + std::to_string(J - I);
+      I = J;
+    }
+    EXPECT_EQ(Fields[8], Counts);
   };
   std::vector<double> All;
   for (int Direction = 0; Direction <= 360; ++Direction) {
@@ -87,8 +97,38 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
 
 TEST(StudyReports, EmptyStatisticsLeaveTheFiguresBlank) {
   const std::string Report = TSafeDistanceStats().Report();
-  EXPECT_NE(Report.find("\n0\t0\t\t\t\t\t\t0\n"), std::string::npos);
-  EXPECT_NE(Report.find("\nall\t0\t\t\t\t\t\t0\n"), std::string::npos);
+  EXPECT_NE(Report.find("\n0\t0\t\t\t\t\t\t0\t\n"), std::string::npos);
+  EXPECT_NE(Report.find("\nall\t0\t\t\t\t\t\t0\t\n"), std::string::npos);
+  EXPECT_EQ(TSafeDistanceStats::FromReport(Report).Report(), Report);
+}
+
+// Statistics of the parts of a study, read back from their reports and merged,
+// are those of the whole study, to the byte.
+TEST(StudyReports, ReportsOfPartsMergeIntoTheWholeStudysReport) {
+  TStudySettings Settings;
+  Settings.SeedText = "4";
+  Settings.SeedStep = 1;
+  Settings.TrialsText = "12";
+  Settings.ObjectsText = "40";
+  Settings.RadiusText = "5";
+  TCollect Whole;
+  RunStudy(Settings, Whole);
+  TSafeDistanceStats Merged;
+  for (std::int64_t K = 0; K < 3; ++K) {
+    Settings.Shard = {K, 3};
+    TCollect Part;
+    RunStudy(Settings, Part);
+    Merged.Merge(TSafeDistanceStats::FromReport(Part.Stats.Report()));
+  }
+  const std::string Report = Whole.Stats.Report();
+  EXPECT_EQ(Merged.Report(), Report);
+  // A report whose figures do not follow from its counts, or that is no report, is refused.
+  std::string Changed = Report;
+  Changed.replace(Changed.find("\n0\t12\t") + 1, 4, "0\t13");
+  EXPECT_THROW(TSafeDistanceStats::FromReport(Changed), std::runtime_error);
+  EXPECT_THROW(TSafeDistanceStats::FromReport("direction\tcount\n"), std::runtime_error);
+  std::string Truncated = Report.substr(0, Report.size() / 2);
+  EXPECT_THROW(TSafeDistanceStats::FromReport(Truncated), std::runtime_error);
 }
 
 TEST(StudyReports, TableHasNamedColumnsAndOneLinePerTrial) {

@@ -1,0 +1,246 @@
+#include "cli/merge.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "cli/shard.h"
+#include "cli/text_file.h"
+#include "trial/decimal_separator.h"
+#include "trial/error_text.h"
+#include "trial/study_reports.h"
+
+namespace talvenor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char ShardPrefix[] = "shard-";
+
+// A file of lines: its first header lines, then the rest.
+struct TConcatenated {
+  std::string Name;
+  int HeaderLines = 0;
+};
+
+struct TManifest {
+  std::int64_t Index = 0, Count = 0;
+  std::int64_t First = 0, End = 0;
+  std::vector<std::string> Arguments;
+  std::vector<TConcatenated> Files;  ///< standard output first
+  std::string Stats;
+  std::int64_t Completed = 0;
+  std::optional<std::string> Error;
+
+  // Everything that must agree between the shards of one study.
+  bool SameStudy(const TManifest& Other) const {
+    const auto Key = [](const TManifest& M) {
+      std::string Text;
+      for (const std::string& A : M.Arguments) Text += A + '\n';
+      for (const TConcatenated& F : M.Files) Text += F.Name + '\t' + std::to_string(F.HeaderLines) + '\n';
+      return Text + M.Stats + '\n' + std::to_string(M.Count);
+    };
+    return Key(*this) == Key(Other);
+  }
+};
+
+std::string ReadWholeFile(const fs::path& Path, const std::string& Shard) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) throw TMergeError(Shard + " has no " + Path.filename().string());
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+std::vector<std::string> SplitTabs(const std::string& Line) {
+  std::vector<std::string> Fields(1);
+  for (char C : Line) {
+    if (C == '\t') {
+      Fields.emplace_back();
+    } else {
+      Fields.back() += C;
+    }
+  }
+  return Fields;
+}
+
+std::int64_t ReadNumber(const std::string& Text) {
+  std::int64_t Value = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size()) throw std::invalid_argument(Text);
+  return Value;
+}
+
+TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
+  const fs::path Path = Folder / ShardManifestName;
+  if (!fs::exists(Path))
+    throw TMergeError(Shard + " has no " + ShardManifestName + ": the shard did not run, or did not run to its end");
+  std::istringstream In(ReadWholeFile(Path, Shard));
+  TManifest M;
+  std::string Line;
+  bool Known = std::getline(In, Line) && Line == "talvenor-cli shard";
+  bool HasShard = false, HasTrials = false, HasCompleted = false;
+  try {
+    while (Known && std::getline(In, Line)) {
+      const std::vector<std::string> F = SplitTabs(Line);
+      if (F[0] == "shard" && F.size() == 3) {
+        M.Index = ReadNumber(F[1]), M.Count = ReadNumber(F[2]), HasShard = true;
+      } else if (F[0] == "trials" && F.size() == 3) {
+        M.First = ReadNumber(F[1]), M.End = ReadNumber(F[2]), HasTrials = true;
+      } else if (F[0] == "argument" && F.size() == 2) {
+        M.Arguments.push_back(F[1]);
+      } else if ((F[0] == "output" || F[0] == "file") && F.size() == 3 && !F[1].empty()) {
+        M.Files.push_back({F[1], static_cast<int>(ReadNumber(F[2]))});
+      } else if (F[0] == "stats" && F.size() == 2 && !F[1].empty()) {
+        M.Stats = F[1];
+      } else if (F[0] == "completed" && F.size() == 2) {
+        M.Completed = ReadNumber(F[1]), HasCompleted = true;
+      } else if (F[0] == "error" && F.size() == 2) {
+        M.Error = F[1];
+      } else {
+        Known = false;
+      }
+    }
+  } catch (const std::invalid_argument&) {
+    Known = false;
+  }
+  if (!Known || !HasShard || !HasTrials || !HasCompleted || M.Files.empty() || M.Files[0].Name != ShardOutputName)
+    throw TMergeError(Shard + "'s " + ShardManifestName + " is not a shard manifest");
+  return M;
+}
+
+// The shard folders of Folder by their numbers; a number held twice is an error.
+std::map<std::int64_t, std::string> ShardFolders(const fs::path& Folder) {
+  std::map<std::int64_t, std::string> Found;
+  std::error_code Error;
+  fs::directory_iterator Entries(Folder, Error);
+  if (Error) throw TMergeError("cannot read the folder " + Folder.string() + ": " + Error.message());
+  for (const fs::directory_entry& Entry : Entries) {
+    const std::string Name = Entry.path().filename().string();
+    if (!Entry.is_directory() || Name.rfind(ShardPrefix, 0) != 0) continue;
+    std::int64_t Index;
+    try {
+      Index = ReadNumber(Name.substr(sizeof ShardPrefix - 1));
+    } catch (const std::invalid_argument&) {
+      continue;
+    }
+    auto [Where, Added] = Found.emplace(Index, Name);
+    if (!Added) throw TMergeError(Name + " duplicates " + Where->second);
+  }
+  if (Found.empty()) throw TMergeError(Folder.string() + " holds no shard folders (shard-0, shard-1, ...)");
+  return Found;
+}
+
+// The header lines of Text and the rest.
+std::pair<std::string, std::string> SplitHeader(const std::string& Text, int HeaderLines) {
+  std::size_t End = 0;
+  for (int I = 0; I < HeaderLines && End < Text.size(); ++I) {
+    const std::size_t Feed = Text.find('\n', End);
+    End = Feed == std::string::npos ? Text.size() : Feed + 1;
+  }
+  return {Text.substr(0, End), Text.substr(End)};
+}
+
+}  // namespace
+
+TMergeResult MergeShards(const std::string& FolderName) {
+  const fs::path Folder(FolderName);
+  const std::map<std::int64_t, std::string> Folders = ShardFolders(Folder);
+  std::vector<TManifest> Manifests;
+  for (const auto& [Index, Name] : Folders) {
+    TManifest M = ReadManifest(Folder / Name, Name);
+    if (M.Index != Index)
+      throw TMergeError(Name + " holds shard " + std::to_string(M.Index) + " of " + std::to_string(M.Count));
+    Manifests.push_back(std::move(M));
+  }
+  const std::int64_t Count = Manifests.front().Count;
+  for (std::size_t I = 0; I < Manifests.size(); ++I) {
+    const std::string& Name = std::next(Folders.begin(), static_cast<std::ptrdiff_t>(I))->second;
+    if (Manifests[I].Count != Count || Manifests[I].Index >= Count)
+      throw TMergeError(Name + " is shard " + std::to_string(Manifests[I].Index) + " of " +
+                        std::to_string(Manifests[I].Count) + ", " + Folders.begin()->second + " one of " +
+                        std::to_string(Count));
+    if (!Manifests[I].SameStudy(Manifests.front()))
+      throw TMergeError(Name + " was run with other options than " + Folders.begin()->second);
+  }
+  for (std::int64_t K = 0; K < Count; ++K)
+    if (!Folders.contains(K)) throw TMergeError(std::string(ShardPrefix) + std::to_string(K) + " is missing");
+  for (std::int64_t K = 1; K < Count; ++K)
+    if (Manifests[K].First != Manifests[K - 1].End)
+      throw TMergeError(Folders.at(K) + " does not begin where " + Folders.at(K - 1) + " ends");
+
+  // The whole study reported the trials up to the first that failed.
+  TMergeResult Result;
+  std::int64_t Included = 0;
+  while (Included < Count) {
+    const TManifest& M = Manifests[Included++];
+    Result.Completed += M.Completed;
+    if (M.Error) {
+      Result.TrialError = *M.Error;
+      break;
+    }
+  }
+  Result.Shards = static_cast<int>(Count);
+
+  for (const TConcatenated& File : Manifests.front().Files) {
+    std::string Header, Body;
+    for (std::int64_t K = 0; K < Included; ++K) {
+      auto [ShardHeader, ShardBody] =
+          SplitHeader(ReadWholeFile(Folder / Folders.at(K) / File.Name, Folders.at(K)), File.HeaderLines);
+      if (K == 0) {
+        Header = std::move(ShardHeader);
+      } else if (!ShardHeader.empty() && ShardHeader != Header) {
+        throw TMergeError(Folders.at(K) + "/" + File.Name + " has another header than " + Folders.at(0) + "'s");
+      }
+      Body += ShardBody;
+    }
+    WriteTextFile((Folder / File.Name).string(), Header + Body);
+  }
+  if (!Manifests.front().Stats.empty()) {
+    const std::string& Name = Manifests.front().Stats;
+    TSafeDistanceStats Stats;
+    for (std::int64_t K = 0; K < Included; ++K) {
+      const std::string Shard = Folders.at(K);
+      try {
+        Stats.Merge(TSafeDistanceStats::FromReport(ReadWholeFile(Folder / Shard / Name, Shard)));
+      } catch (const TMergeError&) {
+        throw;
+      } catch (const std::runtime_error& Error) {
+        throw TMergeError(Shard + "/" + Name + ": " + Error.what());
+      }
+    }
+    WriteTextFile((Folder / Name).string(), Stats.Report());
+  }
+  return Result;
+}
+
+int RunMerge(const std::vector<std::string>& Arguments) {
+  if (Arguments.size() != 1 || Arguments[0].empty() || Arguments[0][0] == '-') {
+    std::fputs("Usage: talvenor-cli merge DIR\n"
+               "Merges the shards DIR/shard-0 ... DIR/shard-(N-1) of a study run with --shard K/N\n"
+               "into the whole study's files in DIR: out.tsv and every study file.\n",
+               Arguments.size() == 1 && Arguments[0] == "--help" ? stdout : stderr);
+    return Arguments.size() == 1 && Arguments[0] == "--help" ? 0 : 2;
+  }
+  RefreshDecimalSeparator();
+  try {
+    const TMergeResult Result = MergeShards(Arguments[0]);
+    if (!Result.TrialError.empty()) {
+      std::fprintf(stderr, "%s\n", ErrorDisplayText(Result.TrialError).c_str());
+      return 1;
+    }
+  } catch (const TMergeError& Error) {
+    std::fprintf(stderr, "talvenor-cli merge: %s\n", Error.what());
+    return 1;
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "%s\n", ErrorDisplayText(Error.what()).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,74 @@
+#include "cli/shard.h"
+
+#include <charconv>
+
+#include "cli/text_file.h"
+
+namespace talvenor {
+namespace {
+
+bool ReadWhole(const std::string& Text, std::int64_t& Value) {
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return !Text.empty() && Error == std::errc() && End == Text.data() + Text.size();
+}
+
+// A message as one manifest field.
+std::string OneLine(std::string Text) {
+  for (char& C : Text)
+    if (C == '\n' || C == '\t' || C == '\r') C = ' ';
+  return Text;
+}
+
+}  // namespace
+
+TStudyShard ReadShard(const std::string& Text) {
+  const std::size_t Slash = Text.find('/');
+  TStudyShard Shard;
+  if (Slash == std::string::npos || !ReadWhole(Text.substr(0, Slash), Shard.Index) ||
+      !ReadWhole(Text.substr(Slash + 1), Shard.Count) || Shard.Count < 1 || Shard.Index < 0 || Shard.Index >= Shard.Count)
+    throw TUsageError("--shard needs K/N with 0 <= K < N, not '" + Text + "'");
+  return Shard;
+}
+
+std::string BaseName(const std::string& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::vector<std::string> StudyFilePaths(const TCliOptions& Options) {
+  std::vector<std::string> Paths = {Options.ListingFile, Options.TraceFile, Options.MapFile, Options.ChartFile,
+                                    Options.StatsFile};
+  for (const TTrialFile& File : Options.TrialFiles) Paths.push_back(File.Path);
+  return Paths;
+}
+
+void PlaceStudyFilesIn(TCliOptions& Options, const std::string& Folder) {
+  const auto Place = [&](std::string& Path) {
+    if (!Path.empty()) Path = Folder + "/" + BaseName(Path);
+  };
+  for (std::string* Path : {&Options.ListingFile, &Options.TraceFile, &Options.MapFile, &Options.ChartFile,
+                            &Options.StatsFile})
+    Place(*Path);
+  for (TTrialFile& File : Options.TrialFiles) Place(File.Path);
+}
+
+std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result) {
+  const TStudyShard& Shard = Options.Study.Shard;
+  std::string Text = "talvenor-cli shard\n";
+  Text += "shard\t" + std::to_string(Shard.Index) + '\t' + std::to_string(Shard.Count) + '\n';
+  Text += "trials\t" + std::to_string(Result.Trials.First) + '\t' + std::to_string(Result.Trials.End) + '\n';
+  for (const std::string& Argument : Options.StudyArguments) Text += "argument\t" + OneLine(Argument) + '\n';
+  Text += std::string("output\t") + ShardOutputName + '\t' + (Options.Format == TRowFormat::Table ? "1" : "0") + '\n';
+  for (const TTrialFile& File : Options.TrialFiles) Text += "file\t" + BaseName(File.Path) + "\t1\n";
+  if (!Options.StatsFile.empty()) Text += "stats\t" + BaseName(Options.StatsFile) + '\n';
+  Text += "completed\t" + std::to_string(Result.Completed) + '\n';
+  if (Result.Error) Text += "error\t" + OneLine(*Result.Error) + '\n';
+  return Text;
+}
+
+void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result) {
+  const std::string Folder = Options.OutputDir.empty() ? std::string(".") : Options.OutputDir;
+  WriteTextFile(Folder + "/" + ShardManifestName, ShardManifest(Options, Result));
+}
+
+}  // namespace talvenor
