@@ -1,5 +1,6 @@
 #include "cli/merge.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -119,9 +120,12 @@ std::map<std::int64_t, std::string> ShardFolders(const fs::path& Folder) {
   std::error_code Error;
   fs::directory_iterator Entries(Folder, Error);
   if (Error) throw TMergeError("cannot read the folder " + Folder.string() + ": " + Error.message());
-  for (const fs::directory_entry& Entry : Entries) {
-    const std::string Name = Entry.path().filename().string();
-    if (!Entry.is_directory() || Name.rfind(ShardPrefix, 0) != 0) continue;
+  std::vector<std::string> Names;  // sorted, so that a duplicate is always named the same way
+  for (const fs::directory_entry& Entry : Entries)
+    if (Entry.is_directory()) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  for (const std::string& Name : Names) {
+    if (Name.rfind(ShardPrefix, 0) != 0) continue;
     std::int64_t Index;
     try {
       Index = ReadNumber(Name.substr(sizeof ShardPrefix - 1));

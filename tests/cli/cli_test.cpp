@@ -160,6 +160,105 @@ TEST_F(Cli, StudyFilesAreTheSameWhateverTheThreadCount) {
   EXPECT_EQ(Run("--format csv").Status, 2);
 }
 
+// Runs Study in Shards parts into Folder/shard-K, as the job-array script does.
+class CliShards : public Cli {
+ protected:
+  void RunShards(const std::string& Study, int Shards, const std::string& Folder = "parts") {
+    for (int K = 0; K < Shards; ++K) {
+      const std::string Part = Folder + "/shard-" + std::to_string(K);
+      fs::create_directories(Directory / Part);
+      const TRun R = Run(Study + " --threads " + std::to_string(1 + K % 3) + " --shard " + std::to_string(K) + "/" +
+                         std::to_string(Shards) + " --output-dir " + Part);
+      std::ofstream(Directory / Part / "out.tsv", std::ios::binary) << R.Out;
+    }
+  }
+  // The merge's exit status and standard error.
+  TRun Merge(const std::string& Folder = "parts") const { return Run("merge " + Folder); }
+};
+
+TEST_F(CliShards, MergedShardsAreTheWholeStudyByteForByte) {
+  const std::vector<std::pair<std::string, int>> Cases = {
+      {"--seed 9 --seed-step 2 --trials 30 --objects 120 --radius 4 --format table --exact e/exact.tsv --stats s.tsv", 4},
+      {"--seed 9 --seed-step 2 --trials 30 --objects 120 --radius 4 --format table --exact e/exact.tsv --stats s.tsv", 1},
+      {"--seed 3 --seed-step 5 --trials 5 --objects 40 --radius 6 --stats s.tsv", 7},  // two shards run no trial
+      {"--seed 3 --trials 4 --objects 300 --radius 2 --exact=e/exact.tsv", 3}};
+  fs::create_directories(Directory / "e");
+  for (const auto& [Study, Shards] : Cases) {
+    const std::string Case = Study + " in " + std::to_string(Shards);
+    const TRun Whole = Run(Study + " --threads 2");
+    ASSERT_EQ(Whole.Status, 0) << Whole.Err;
+    const std::string Exact = ReadAll(Directory / "e/exact.tsv"), Stats = ReadAll(Directory / "s.tsv");
+    fs::remove_all(Directory / "parts");
+    RunShards(Study, Shards);
+    const TRun Merged = Merge();
+    ASSERT_EQ(Merged.Status, 0) << Case << ": " << Merged.Err;
+    EXPECT_EQ(Merged.Err, "") << Case;
+    EXPECT_TRUE(ReadAll(Directory / "parts/out.tsv") == Whole.Out) << Case;
+    EXPECT_EQ(fs::exists(Directory / "parts/exact.tsv"), Study.find("--exact") != std::string::npos) << Case;
+    if (fs::exists(Directory / "parts/exact.tsv")) EXPECT_TRUE(ReadAll(Directory / "parts/exact.tsv") == Exact) << Case;
+    EXPECT_EQ(fs::exists(Directory / "parts/s.tsv"), Study.find("--stats") != std::string::npos) << Case;
+    if (fs::exists(Directory / "parts/s.tsv")) EXPECT_TRUE(ReadAll(Directory / "parts/s.tsv") == Stats) << Case;
+    fs::remove(Directory / "e/exact.tsv");
+    fs::remove(Directory / "s.tsv");
+  }
+}
+
+// A failing trial ends the whole study: the merge keeps the shards up to the
+// first that failed and reports its error as the study does.
+TEST_F(CliShards, AFailedShardEndsTheMergedStudyAsItEndsTheWholeOne) {
+  const std::string Study = "--seed 1 --trials 6 --objects 10 --radius 2e18 --format table --stats s.tsv";
+  const TRun Whole = Run(Study);
+  EXPECT_EQ(Whole.Status, 1);
+  const std::string Stats = ReadAll(Directory / "s.tsv");
+  RunShards(Study, 3);
+  const TRun Merged = Merge();
+  EXPECT_EQ(Merged.Status, 1);
+  EXPECT_EQ(Merged.Err, Whole.Err);
+  EXPECT_TRUE(ReadAll(Directory / "parts/out.tsv") == Whole.Out);
+  EXPECT_TRUE(ReadAll(Directory / "parts/s.tsv") == Stats);
+}
+
+TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
+  const std::string Study = "--seed 4 --trials 8 --objects 30 --radius 3 --stats s.tsv";
+  const auto Expect = [&](const std::string& Case, const std::string& Message) {
+    const TRun R = Merge();
+    EXPECT_EQ(R.Status, 1) << Case;
+    EXPECT_EQ(R.Err, "talvenor-cli merge: " + Message + "\n") << Case;
+  };
+  RunShards(Study, 4);
+  fs::remove_all(Directory / "parts/shard-2");
+  Expect("missing", "shard-2 is missing");
+  RunShards(Study, 4);
+  fs::copy(Directory / "parts/shard-1", Directory / "parts/shard-01");
+  Expect("duplicated", "shard-1 duplicates shard-01");
+  fs::remove_all(Directory / "parts/shard-01");
+  RunShards(Study + " --radius 5", 4, "other");
+  fs::remove_all(Directory / "parts/shard-3");
+  fs::rename(Directory / "other/shard-3", Directory / "parts/shard-3");
+  Expect("other options", "shard-3 was run with other options than shard-0");
+  RunShards(Study, 4);
+  RunShards(Study, 5, "other");
+  fs::rename(Directory / "other/shard-4", Directory / "parts/shard-4");
+  Expect("another count", "shard-4 is shard 4 of 5, shard-0 one of 4");
+  fs::remove_all(Directory / "parts/shard-4");
+  fs::remove(Directory / "parts/shard-1/shard.txt");
+  Expect("unfinished", "shard-1 has no shard.txt: the shard did not run, or did not run to its end");
+  RunShards(Study, 4);
+  std::ofstream(Directory / "parts/shard-2/s.tsv", std::ios::app) << "extra\n";
+  Expect("changed statistics", "shard-2/s.tsv: not a statistics file with counts");
+  EXPECT_EQ(Merge("nowhere").Status, 1);
+  EXPECT_EQ(Run("merge").Status, 2);
+}
+
+TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
+  for (const char* Arguments : {"--shard 4/4", "--shard 1", "--shard x/2", "--shard -1/2", "--shard 0/0",
+                                "--shard 0/2 --map m.bmp", "--shard 1/2 --chart c.bmp"}) {
+    const TRun R = Run(Arguments);
+    EXPECT_EQ(R.Status, 2) << Arguments;
+    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+  }
+}
+
 // A locale of our own whose only change is a comma for the decimal point.
 TEST_F(Cli, FollowsACommaLocale) {
   const fs::path Source = Directory / "comma_locale";
