@@ -61,10 +61,46 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   return Form;
 }
 
+// Trial states are large (about 100 kB) and a study makes one per trial: they
+// come back here when the last record holding one is gone, instead of going
+// back to the allocator, which returns such blocks to the system to fault them
+// in again. The pool lives as long as any of its states.
+class TStatePool : public std::enable_shared_from_this<TStatePool> {
+ public:
+  /// A zeroed state, as a trial starts with.
+  std::shared_ptr<TTrialState> Take() {
+    std::unique_ptr<TTrialState> State;
+    {
+      std::lock_guard Lock(Mutex);
+      if (!Free.empty()) {
+        State = std::move(Free.back());
+        Free.pop_back();
+      }
+    }
+    if (State) {
+      State->~TTrialState();
+      new (State.get()) TTrialState();
+    } else {
+      State = std::make_unique<TTrialState>();
+    }
+    return {State.release(), [Pool = shared_from_this()](TTrialState* Used) { Pool->Give(Used); }};
+  }
+
+ private:
+  void Give(TTrialState* Used) {
+    std::unique_ptr<TTrialState> State(Used);
+    std::lock_guard Lock(Mutex);
+    Free.push_back(std::move(State));
+  }
+
+  std::mutex Mutex;
+  std::vector<std::unique_ptr<TTrialState>> Free;
+};
+
 // A worker's trials: computed without pixels, or drawn on its own controls.
 class TTrialRunner {
  public:
-  explicit TTrialRunner(const TStudySettings& Settings) : Settings(Settings) {
+  TTrialRunner(const TStudySettings& Settings, std::shared_ptr<TStatePool> Pool) : Settings(Settings), Pool(std::move(Pool)) {
     if (Settings.DrawEveryTrial) Form.emplace(FreshControls(Settings));
   }
 
@@ -96,7 +132,7 @@ class TTrialRunner {
 
   void Compute(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {
     TTrialInputs Texts = Inputs(SeedText);
-    auto State = std::make_shared<TTrialState>();
+    std::shared_ptr<TTrialState> State = Pool->Take();
     Record.State = State;
     ComputeTrial(Texts, Record.RandomAfterTrial, *State, Stage);
     Record.Row = ResultRow(*State);
@@ -118,6 +154,7 @@ class TTrialRunner {
   }
 
   const TStudySettings& Settings;
+  const std::shared_ptr<TStatePool> Pool;
   std::optional<TFormControls> Form;
 };
 
@@ -134,9 +171,9 @@ class TOrderedRun {
     {
       std::vector<std::jthread> Workers;
       for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
+      std::unique_lock Lock(Mutex);
       for (;;) {
-        std::unique_lock Lock(Mutex);
-        Changed.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
+        ReadyToReport.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
         if (NextToReport >= StopAt) break;
         TOutcome Outcome = std::move(Ready.extract(NextToReport).mapped());
         Lock.unlock();
@@ -146,39 +183,52 @@ class TOrderedRun {
         } catch (...) {
           ReportFailure = std::current_exception();  // stop the workers before passing it on
         }
+        Outcome = TOutcome();  // its trial state goes back to the pool outside the lock
         Lock.lock();
         ++NextToReport;
         if (!Continue) StopAt = std::min(StopAt, NextToReport);
-        Changed.notify_all();
+        // One more trial may start now (the look-ahead moved by one), or all may stop.
+        if (Continue) {
+          RoomToRun.notify_one();
+        } else {
+          RoomToRun.notify_all();
+        }
       }
+      RoomToRun.notify_all();
     }  // the workers are joined here
     if (ReportFailure) std::rethrow_exception(ReportFailure);
   }
 
  private:
   void Work() {
-    TTrialRunner Runner(Settings);
+    TTrialRunner Runner(Settings, Pool);
     for (;;) {
       std::int64_t Trial;
       {
         std::unique_lock Lock(Mutex);
-        Changed.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
+        RoomToRun.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
+        if (NextToRun >= StopAt) RoomToRun.notify_all();  // nothing is left to run: let the others end
       }
       TOutcome Outcome = Runner.Run(Trial, Seeds.TextFor(Trial));
       std::lock_guard Lock(Mutex);
       // No trial after a failing one is run or reported.
-      if (Outcome.Error) StopAt = std::min(StopAt, Trial + 1);
+      if (Outcome.Error) {
+        StopAt = std::min(StopAt, Trial + 1);
+        RoomToRun.notify_all();
+      }
       Ready.emplace(Trial, std::move(Outcome));
-      Changed.notify_all();
+      // The reporter waits for one trial only.
+      if (Trial == NextToReport) ReadyToReport.notify_one();
     }
   }
 
   const TStudySettings& Settings;
   const TSeedPlan Seeds;
+  const std::shared_ptr<TStatePool> Pool = std::make_shared<TStatePool>();
   std::mutex Mutex;
-  std::condition_variable Changed;
+  std::condition_variable ReadyToReport, RoomToRun;
   std::map<std::int64_t, TOutcome> Ready;
   std::int64_t NextToRun;
   std::int64_t NextToReport;
