@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "cli/shard.h"
@@ -108,6 +109,13 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   Study.KeepFinalControls = WantsPictures;
   if (Options.Sharded && WantsPictures)
     throw TUsageError("--listing, --trace, --map and --chart show the last trial of a whole study, not of a shard");
+  if (Options.Sharded || !Options.OutputDir.empty()) {
+    // A shard's files are known by their base names, in one folder.
+    std::set<std::string> BaseNames;
+    for (const std::string& Path : StudyFilePaths(Options))
+      if (!Path.empty() && !BaseNames.insert(BaseName(Path)).second)
+        throw TUsageError("two study files are named '" + BaseName(Path) + "': a shard keeps them in one folder");
+  }
   if (!Options.OutputDir.empty()) PlaceStudyFilesIn(Options, Options.OutputDir);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());

@@ -195,9 +195,13 @@ TEST_F(CliShards, MergedShardsAreTheWholeStudyByteForByte) {
     EXPECT_EQ(Merged.Err, "") << Case;
     EXPECT_TRUE(ReadAll(Directory / "parts/out.tsv") == Whole.Out) << Case;
     EXPECT_EQ(fs::exists(Directory / "parts/exact.tsv"), Study.find("--exact") != std::string::npos) << Case;
-    if (fs::exists(Directory / "parts/exact.tsv")) EXPECT_TRUE(ReadAll(Directory / "parts/exact.tsv") == Exact) << Case;
+    if (fs::exists(Directory / "parts/exact.tsv")) {
+      EXPECT_TRUE(ReadAll(Directory / "parts/exact.tsv") == Exact) << Case;
+    }
     EXPECT_EQ(fs::exists(Directory / "parts/s.tsv"), Study.find("--stats") != std::string::npos) << Case;
-    if (fs::exists(Directory / "parts/s.tsv")) EXPECT_TRUE(ReadAll(Directory / "parts/s.tsv") == Stats) << Case;
+    if (fs::exists(Directory / "parts/s.tsv")) {
+      EXPECT_TRUE(ReadAll(Directory / "parts/s.tsv") == Stats) << Case;
+    }
     fs::remove(Directory / "e/exact.tsv");
     fs::remove(Directory / "s.tsv");
   }
@@ -252,7 +256,8 @@ TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
 
 TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
   for (const char* Arguments : {"--shard 4/4", "--shard 1", "--shard x/2", "--shard -1/2", "--shard 0/0",
-                                "--shard 0/2 --map m.bmp", "--shard 1/2 --chart c.bmp"}) {
+                                "--shard 0/2 --map m.bmp", "--shard 1/2 --chart c.bmp",
+                                "--shard 0/2 --stats a/x.tsv --exact b/x.tsv", "--output-dir d --stats x --exact x"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
     EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;

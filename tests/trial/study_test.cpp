@@ -119,11 +119,15 @@ void ExpectSameControls(const TFormControls& Study, const TFormControls& Window,
   EXPECT_EQ(Study.Map.Pen.Color, Window.Map.Pen.Color) << Case;
   EXPECT_EQ(Study.Map.Pen.Width, Window.Map.Pen.Width) << Case;
   ASSERT_EQ(Study.Chart.has_value(), Window.Chart.has_value()) << Case;
-  if (Study.Chart) EXPECT_EQ(Study.Chart->Bitmap(), Window.Chart->Bitmap()) << Case;
+  if (Study.Chart) {
+    EXPECT_EQ(Study.Chart->Bitmap(), Window.Chart->Bitmap()) << Case;
+  }
   EXPECT_EQ(Study.Memo5, Window.Memo5) << Case;
   EXPECT_EQ(Study.Memo1, Window.Memo1) << Case;
   ASSERT_FALSE(Study.Memo3.size() > 1) << Case;
-  if (!Study.Memo3.empty()) EXPECT_EQ(Study.Memo3.back(), Window.Memo3.back()) << Case;
+  if (!Study.Memo3.empty()) {
+    EXPECT_EQ(Study.Memo3.back(), Window.Memo3.back()) << Case;
+  }
 }
 
 TEST(Study, LeavesTheControlsOfAWindowBatchWhateverTheThreadsAndTrials) {

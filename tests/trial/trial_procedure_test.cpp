@@ -238,8 +238,12 @@ TEST(ComputedTrial, GivesTheDrawnTrialsRowsAndErrors) {
         EXPECT_EQ(State.SafeDist, Form.LastTrial->SafeDist) << Case;
       }
       // The table straddles the threshold.
-      if (std::string(Radius) == "1844674407370955008") EXPECT_FALSE(DrawnError) << Case;
-      if (std::string(Radius) == "1844674407370955264") EXPECT_TRUE(DrawnError) << Case;
+      if (std::string(Radius) == "1844674407370955008") {
+        EXPECT_FALSE(DrawnError) << Case;
+      }
+      if (std::string(Radius) == "1844674407370955264") {
+        EXPECT_TRUE(DrawnError) << Case;
+      }
     }
 }
 
