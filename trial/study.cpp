@@ -267,6 +267,7 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
     if (Final) {
       DrawTrialChart(*Final, *Outcome.Record.State);
       LastCompleted = Outcome.Record.State;
+      Final->RandomState = Outcome.Record.RandomAfterTrial;
     }
     Observer.TrialDone(Outcome.Record);
     ++Result.Completed;
@@ -275,7 +276,11 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
 
   if (Final) {
     if (LastCompleted) PresentTrial(*Final, *LastCompleted, TTrialStage::Swept, Settings.SweepKind);
-    if (Failing && Failing->Record.State) PresentTrial(*Final, *Failing->Record.State, Failing->Stage, Settings.SweepKind);
+    if (Failing && Failing->Record.State) {
+      PresentTrial(*Final, *Failing->Record.State, Failing->Stage, Settings.SweepKind);
+      // Seeded and drawn from before it failed; a bad seed text left the source as it was.
+      if (Failing->Stage != TTrialStage::Started) Final->RandomState = Failing->Record.RandomAfterTrial;
+    }
     Final->Edit1_random = Settings.SeedText;
     Result.Final = std::move(Final);
   }

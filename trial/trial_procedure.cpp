@@ -133,14 +133,15 @@ class THeadlessView final : public TTrialView {
   TNoTrail NoTrail;
 };
 
-// Seeds the random source, reads and bounds the inputs, places objects and query.
-using TSetUp = std::function<void(TTrialState&)>;
+// Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
+// places objects and query.
+using TSetUp = std::function<void(TTrialState&, TTrialStage&)>;
 
 // The steps of one trial, in the window's order.
 void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweepKind Kind, const TSetUp& SetUp) {
   Stage = TTrialStage::Started;
   View.Started();
-  SetUp(State);
+  SetUp(State, Stage);
   Stage = TTrialStage::Placed;
   View.Placed(State);
   ComputeStartSignature(State);
@@ -149,9 +150,10 @@ void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweep
   Stage = TTrialStage::Swept;
 }
 
-void SetUpFromTexts(TTrialState& State, TRandomSource& Random, const std::string& SeedText, std::string& RadiusText,
-                    std::string& ObjectsText) {
+void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Random, const std::string& SeedText,
+                    std::string& RadiusText, std::string& ObjectsText) {
   Random.SeedFromText(SeedText);
+  Stage = TTrialStage::Seeded;
   ReadRadius(State, RadiusText);
   ReadObjectCount(State, ObjectsText);
   PlaceObjectsAndQuery(State, Random);
@@ -170,8 +172,8 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   auto State = std::make_unique<TTrialState>();
   TFormView View(Form);
   TTrialStage Stage;
-  TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S) {
-    SetUpFromTexts(S, Form.RandomState, Form.Edit1_random, Form.Edit_radius, Form.Edit_queries);
+  TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
+    SetUpFromTexts(S, Reached, Form.RandomState, Form.Edit1_random, Form.Edit_radius, Form.Edit_queries);
   });
   Form.LastTrial = std::move(State);
   return Form.LastTrial;
@@ -179,8 +181,8 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
 
 void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
   THeadlessView View;
-  TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S) {
-    SetUpFromTexts(S, Random, Inputs.SeedText, Inputs.RadiusText, Inputs.ObjectsText);
+  TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
+    SetUpFromTexts(S, Reached, Random, Inputs.SeedText, Inputs.RadiusText, Inputs.ObjectsText);
   });
 }
 
@@ -191,8 +193,8 @@ void PresentTrial(TFormControls& Form, const TTrialState& Computed, TTrialStage 
   TFormView View(Form);
   TTrialStage Reached;
   try {
-    TrialSteps(View, *State, Reached, Kind, [&](TTrialState& S) {
-      if (Stage == TTrialStage::Started) throw TStoppedBeforePlacing();
+    TrialSteps(View, *State, Reached, Kind, [&](TTrialState& S, TTrialStage&) {
+      if (Stage == TTrialStage::Started || Stage == TTrialStage::Seeded) throw TStoppedBeforePlacing();
       S.Radius = Computed.Radius;
       S.ObjectCount = Computed.ObjectCount;
       S.Objects = Computed.Objects;

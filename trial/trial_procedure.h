@@ -49,7 +49,8 @@ struct TTrialInputs {
 
 /// How far a trial got before it ended.
 enum class TTrialStage {
-  Started,  ///< failed while seeding or reading its inputs
+  Started,  ///< failed while seeding the random source
+  Seeded,   ///< random source seeded; failed while reading the inputs
   Placed,   ///< objects and query placed; a failure now came from drawing them
   Swept,    ///< complete
 };

@@ -124,6 +124,7 @@ void ExpectSameControls(const TFormControls& Study, const TFormControls& Window,
   }
   EXPECT_EQ(Study.Memo5, Window.Memo5) << Case;
   EXPECT_EQ(Study.Memo1, Window.Memo1) << Case;
+  EXPECT_EQ(Study.RandomState.State(), Window.RandomState.State()) << Case;
   ASSERT_FALSE(Study.Memo3.size() > 1) << Case;
   if (!Study.Memo3.empty()) {
     EXPECT_EQ(Study.Memo3.back(), Window.Memo3.back()) << Case;

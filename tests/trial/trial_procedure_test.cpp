@@ -232,6 +232,8 @@ TEST(ComputedTrial, GivesTheDrawnTrialsRowsAndErrors) {
       if (DrawnError) {
         EXPECT_NE(Stage, TTrialStage::Swept) << Case;
         EXPECT_EQ(Stage == TTrialStage::Placed, *DrawnError == "Invalid floating point operation") << Case;
+        EXPECT_EQ(Stage, *DrawnError == "Invalid floating point operation" ? TTrialStage::Placed : TTrialStage::Seeded)
+            << Case;
       } else {
         EXPECT_EQ(Stage, TTrialStage::Swept) << Case;
         EXPECT_EQ(ResultRow(State), Form.Memo3.back()) << Case;
