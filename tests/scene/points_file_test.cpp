@@ -138,6 +138,19 @@ TEST(PointsFile, FitScalesLongitudeAndLatitudeUniformly) {
   EXPECT_EQ(Pairs(Same), (std::vector<TXY>{{50, 50}, {50, 50}}));
 }
 
+TEST(PointsFile, TheDocumentedSampleReadsAndFits) {
+  TPoints Points = ReadPointsFile(TALVENOR_SOURCE_DIR "/docs/poi-sample.txt");
+  ASSERT_EQ(Points.size(), 450U);
+  EXPECT_TRUE(Points[0].X < -114 && Points[0].X > -124.5 && Points[0].Y > 32.4 && Points[0].Y < 42.1);
+  FitToDataSpace(Points);
+  double MaxX = 0, MaxY = 0;
+  for (const TDataPoint& Point : Points) {
+    ASSERT_TRUE(Point.X >= 0 && Point.X <= 100 && Point.Y >= 0 && Point.Y <= 100);
+    MaxX = std::max(MaxX, Point.X), MaxY = std::max(MaxY, Point.Y);
+  }
+  EXPECT_EQ(std::max(MaxX, MaxY), 100);
+}
+
 std::shared_ptr<const TPoints> Numbered(int Count) {
   auto Points = std::make_shared<TPoints>();
   for (int I = 0; I < Count; ++I) Points->push_back({static_cast<double>(I), static_cast<double>(-I)});
