@@ -71,7 +71,7 @@ void AppendNumber(std::string& Out, double Value) {
 
 }  // namespace
 
-TPoints ReadPoints(const std::string& Text, const std::string& FileName) {
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
   TPoints Points;
   std::string_view Rest = Text;
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
@@ -91,8 +91,8 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName) {
     if (Header) continue;
     if (Kind != TLineKind::Point)
       throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: '" + std::string(Line) + "'");
-    if (Points.size() == MaxFilePoints)
-      throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxFilePoints) + " points");
+    if (Points.size() == MaxPoints)
+      throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
     Points.push_back(Point);
   }
   if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");

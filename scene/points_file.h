@@ -29,8 +29,8 @@ using TPoints = std::vector<TDataPoint>;
 /// other line that holds no number (a header) are skipped. Numbers use '.'
 /// whatever the locale and are read exactly (the nearest double). FileName only
 /// names the file in "<name>:<line>: not a point: '<text>'" and in "<name>"
-/// holds no points, or more than MaxFilePoints.
-TPoints ReadPoints(const std::string& Text, const std::string& FileName);
+/// holds no points, or more than MaxPoints.
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
 
 /// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
 /// be read, else as ReadPoints.

@@ -89,12 +89,16 @@ TEST(PointsFile, MalformedLinesAndEmptyFilesAreNamed) {
   for (const auto& [Text, Message] : Cases) EXPECT_EQ(ErrorOf(Text), Message) << Text;
 }
 
-TEST(PointsFile, HoldsAtMostAMillionPoints) {
-  std::string Text;
-  Text.reserve(4 * (MaxFilePoints + 1));
-  for (std::size_t I = 0; I < MaxFilePoints; ++I) Text += "1 2\n";
-  EXPECT_EQ(ReadPoints(Text, "pts.txt").size(), MaxFilePoints);
-  EXPECT_EQ(ErrorOf(Text + "3 4\n"), "\"pts.txt\" holds more than 1000000 points");
+TEST(PointsFile, HoldsAtMostTheBoundsPoints) {
+  // Comments, blanks and the header do not count; the bound's own count is accepted.
+  const std::string Three = "x y\n# a\n\n1 2\n3 4\n5 6\n";
+  EXPECT_EQ(ReadPoints(Three, "pts.txt", 3).size(), 3U);
+  try {
+    ReadPoints(Three + "\n# b\n7 8\n", "pts.txt", 3);
+    ADD_FAILURE();
+  } catch (const EPointsFileError& Error) {
+    EXPECT_STREQ(Error.what(), "\"pts.txt\" holds more than 3 points");
+  }
 }
 
 TEST(PointsFile, FilesThatCannotBeReadSayWhy) {
