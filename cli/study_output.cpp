@@ -4,6 +4,7 @@
 
 #include "cli/text_file.h"
 #include "drawing/drawing_errors.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 namespace {
@@ -63,6 +64,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
     Open.Written = Open.Written && std::fwrite(Lines.data(), 1, Lines.size(), Open.File) == Lines.size();
   }
   if (Stats) Stats->Add(*Record.State);
+  if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -73,6 +75,12 @@ void TStudyOutput::Finish() {
     if (!Closed || !Open.Written) throw EWriteError();
   }
   if (Stats) WriteTextFile(Options.StatsFile, Stats->Report());
+  if (!Options.SceneFile.empty()) {
+    if (LastScene)
+      WriteTextFile(Options.SceneFile, SceneText(*LastScene));
+    else
+      std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+  }
 }
 
 }  // namespace talvenor

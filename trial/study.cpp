@@ -57,6 +57,7 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.Edit_radius = Settings.RadiusText;
   Form.Edit_queries = Settings.ObjectsText;
   Form.SweepKind = Settings.SweepKind;
+  Form.ObjectPlacer = Settings.ObjectPlacer;
   FormCreate(Form);
   return Form;
 }
@@ -127,7 +128,7 @@ class TTrialRunner {
 
  private:
   TTrialInputs Inputs(const std::string& SeedText) const {
-    return {SeedText, Settings.RadiusText, Settings.ObjectsText, Settings.SweepKind};
+    return {SeedText, Settings.RadiusText, Settings.ObjectsText, Settings.SweepKind, Settings.ObjectPlacer};
   }
 
   void Compute(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {

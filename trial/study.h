@@ -40,6 +40,8 @@ struct TStudySettings {
   std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
   int Threads = 1;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where every trial's objects come from; none places them uniformly.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
   /// Present the last trial on Final: the controls as a one-thread window batch leaves them.
   bool KeepFinalControls = false;
   /// Draw every trial on its worker's controls, as the window does, instead of

@@ -150,13 +150,13 @@ void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweep
   Stage = TTrialStage::Swept;
 }
 
-void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Random, const std::string& SeedText,
-                    std::string& RadiusText, std::string& ObjectsText) {
+void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Random, const TObjectPlacer* Placer,
+                    const std::string& SeedText, std::string& RadiusText, std::string& ObjectsText) {
   Random.SeedFromText(SeedText);
   Stage = TTrialStage::Seeded;
   ReadRadius(State, RadiusText);
   ReadObjectCount(State, ObjectsText);
-  PlaceObjectsAndQuery(State, Random);
+  PlaceObjectsAndQuery(State, Random, Placer);
 }
 
 // Ends a presented trial where the computed one failed before placing anything.
@@ -173,7 +173,8 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   TFormView View(Form);
   TTrialStage Stage;
   TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
-    SetUpFromTexts(S, Reached, Form.RandomState, Form.Edit1_random, Form.Edit_radius, Form.Edit_queries);
+    SetUpFromTexts(S, Reached, Form.RandomState, Form.ObjectPlacer.get(), Form.Edit1_random, Form.Edit_radius,
+                   Form.Edit_queries);
   });
   Form.LastTrial = std::move(State);
   return Form.LastTrial;
@@ -182,7 +183,8 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
 void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
   THeadlessView View;
   TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
-    SetUpFromTexts(S, Reached, Random, Inputs.SeedText, Inputs.RadiusText, Inputs.ObjectsText);
+    SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
+                   Inputs.ObjectsText);
   });
 }
 

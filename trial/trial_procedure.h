@@ -45,6 +45,7 @@ struct TTrialInputs {
   std::string RadiusText = "10";
   std::string ObjectsText = "10";
   TSweepKind SweepKind = TSweepKind::Fast;
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;  ///< none places the objects uniformly
 };
 
 /// How far a trial got before it ended.

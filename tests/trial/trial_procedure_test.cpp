@@ -216,7 +216,7 @@ TEST(ComputedTrial, GivesTheDrawnTrialsRowsAndErrors) {
       } catch (const std::exception& Error) {
         DrawnError = Error.what();
       }
-      TTrialInputs Inputs{"11", Radius, Objects};
+      TTrialInputs Inputs{"11", Radius, Objects, TSweepKind::Fast, nullptr};
       TRandomSource Random;
       TTrialState State;
       TTrialStage Stage = TTrialStage::Swept;
@@ -263,7 +263,7 @@ TEST(ComputedTrial, PresentedTrialsLeaveTheWindowsControls) {
       Cmd_startClick(Window);
     } catch (const EInvalidOp&) {
     }
-    TTrialInputs Inputs{"5", Radius, Objects};
+    TTrialInputs Inputs{"5", Radius, Objects, TSweepKind::Fast, nullptr};
     TRandomSource Random;
     TTrialState State;
     TTrialStage Stage;
