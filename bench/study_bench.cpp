@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -94,7 +95,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nratios in this run (%d cores)\n", AllCores());
+    double Load[1] = {0};
+    getloadavg(Load, 1);
+    std::printf("\nratios in this run (%d cores, load average %.1f at the end; scaling needs idle cores)\n", AllCores(),
+                Load[0]);
     for (const TComparison& C : Comparisons) {
       auto Fast = Seconds.find(C.Faster), Slow = Seconds.find(C.Slower);
       if (Fast == Seconds.end() || Slow == Seconds.end()) continue;
