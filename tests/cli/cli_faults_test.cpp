@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -177,19 +179,31 @@ TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
 
 struct TSpecialTarget {
   const char* Kind;
-  const char* Setup;     ///< makes Work/target
-  const char* Received;  ///< the file in Work that holds the new bytes afterwards; empty: none
+  std::function<void(const fs::path& Work)> Setup;  ///< makes Work/target
+  const char* Received;     ///< the file in Work that holds the new bytes afterwards; empty: none
   bool FifoReader = false;  ///< a reader copies what the FIFO target is sent to ../got
   bool NeedsRoot = false;
 };
 
+void WriteOld(const fs::path& Path) { std::ofstream(Path) << "old\n"; }
+
 const TSpecialTarget SpecialTargets[] = {
-    {"a symbolic link", "echo old > real && ln -s real target", "real"},
-    {"a link to a link in a folder", "mkdir sub && echo old > sub/real && ln -s real sub/link && ln -s sub/link target",
+    {"a symbolic link", [](const fs::path& W) { WriteOld(W / "real"); fs::create_symlink("real", W / "target"); },
+     "real"},
+    {"a link to a link in a folder",
+     [](const fs::path& W) {
+       fs::create_directories(W / "sub");
+       WriteOld(W / "sub" / "real");
+       fs::create_symlink("real", W / "sub" / "link");
+       fs::create_symlink("sub/link", W / "target");
+     },
      "sub/real"},
-    {"a dangling link", "mkdir sub && ln -s sub/new target", "sub/new"},
-    {"a FIFO", "mkfifo target", "", true},
-    {"a device node", "mknod target c 1 3", "", false, true},  // a twin of /dev/null
+    {"a dangling link",
+     [](const fs::path& W) { fs::create_directories(W / "sub"); fs::create_symlink("sub/new", W / "target"); },
+     "sub/new"},
+    {"a FIFO", [](const fs::path& W) { ::mkfifo((W / "target").c_str(), 0600); }, "", true},
+    {"a device node",  // a twin of /dev/null
+     [](const fs::path& W) { ::mknod((W / "target").c_str(), S_IFCHR | 0666, ::makedev(1, 3)); }, "", false, true},
 };
 
 TEST_F(CliFaults, SpecialTargetsAreWrittenWhereTheyLead) {
@@ -203,13 +217,15 @@ TEST_F(CliFaults, SpecialTargetsAreWrittenWhereTheyLead) {
       if (Case.NeedsRoot && !IsRoot()) continue;  // mknod needs root
       FreshWork();
       fs::remove(Base / "got");
-      ASSERT_EQ(Shell(Case.Setup), 0) << Err;
+      Case.Setup(Work);
       TSnapshot After = Snapshot(Work);
       if (*Case.Received != 0) After[Case.Received] = FileEntry(Expected);
       const std::string Reader = Case.FifoReader ? "cat target > ../got & " : "";
       EXPECT_EQ(Shell(Reader + "\"$C\" " + Study + " " + Option + " target; Status=$?; wait; exit $Status"), 0);
       EXPECT_EQ(Err, "");
-      if (Case.FifoReader) EXPECT_EQ(ReadAll(Base / "got"), Expected);
+      if (Case.FifoReader) {
+        EXPECT_EQ(ReadAll(Base / "got"), Expected);
+      }
       EXPECT_EQ(Snapshot(Work), After) << "the link, FIFO or device was replaced, or a temporary file remains";
     }
   }
