@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,15 +77,25 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-TOutputFile::TOutputFile(const std::string& FileName) : Name(FileName), Target(FollowLinks(FileName)) {
+TOutputFile::TOutputFile(const std::string& FileName) : Name(FileName) {
+  // The kernel follows the links of an existing target, /dev/stdout's too.
   struct stat Info;
-  const bool Exists = ::stat(Target.c_str(), &Info) == 0;
+  const bool Exists = ::stat(Name.c_str(), &Info) == 0;
   if (!Exists && errno != ENOENT) throw EFCreateError(Name, errno);
   if (Exists && S_ISDIR(Info.st_mode)) throw EFCreateError(Name, EISDIR);
   if (Exists && !S_ISREG(Info.st_mode)) {
-    Descriptor = ::open(Target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    Descriptor = ::open(Name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (Descriptor < 0) throw EFCreateError(Name, errno);
     return;
+  }
+  if (Exists) {
+    // The new file is made beside the one the links lead to.
+    char* Real = ::realpath(Name.c_str(), nullptr);
+    if (Real == nullptr) throw EFCreateError(Name, errno);
+    Target = Real;
+    std::free(Real);
+  } else {
+    Target = FollowLinks(Name);  // a dangling link leads to where the file is to be
   }
   // A rename in a writable folder would replace even a file its owner made
   // read-only: ask first.

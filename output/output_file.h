@@ -4,7 +4,7 @@
 // only by a complete new one and a failure leaves it byte for byte as it was.
 //
 // The target is what the name leads to: a symbolic link is followed and the
-// file it names is replaced; an existing target that is not a regular file (a
+// file it names is replaced (/dev/stdout onto a regular file, too); an existing target that is not a regular file (a
 // device, a FIFO) receives the bytes in place, as cp writes them; a directory,
 // or a regular file the user may not write, gives "Cannot create file" and is
 // left alone.

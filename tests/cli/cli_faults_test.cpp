@@ -231,6 +231,13 @@ TEST_F(CliFaults, SpecialTargetsAreWrittenWhereTheyLead) {
   }
 }
 
+TEST_F(CliFaults, DevStdoutIsWrittenInPlaceWhenItIsAPipeOrATerminal) {
+  FreshWork();
+  ASSERT_EQ(Shell("\"$C\" --seed 1 --stats ../stats.tsv > ../rows.txt && \"$C\" --seed 1 --stats /dev/stdout | cat"), 0)
+      << Err;
+  EXPECT_EQ(Out, ReadAll(Base / "rows.txt") + ReadAll(Base / "stats.tsv")) << "the rows, then the statistics";
+}
+
 TEST_F(CliFaults, AStudyThatCannotStartTouchesNoFile) {
   for (const std::string& Arguments :
        {std::string("--trials abc"), std::string("--trials 3 --map missing/map.bmp"), std::string("--trials 3 --chart sub")}) {
