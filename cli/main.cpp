@@ -28,6 +28,7 @@ int ReportFailure(const std::string& Message) {
 // could not start, or its output could not be written, every old file stays.
 int RunStudyToFiles(TCliOptions& Options) {
   Options.Study.StopRequested = &StopRequested();
+  LoadObjectsFile(Options);
   TStudyOutput Output(Options);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   Output.Finish(Result);

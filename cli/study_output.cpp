@@ -4,6 +4,7 @@
 
 #include "cli/standard_output.h"
 #include "drawing/bitmap_file.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 namespace {
@@ -52,6 +53,7 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
     TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
   }
   StatsFile = Prepare(Options.StatsFile);
+  SceneFile = Prepare(Options.SceneFile);
   ListingFile = Prepare(Options.ListingFile);
   TraceFile = Prepare(Options.TraceFile);
   MapFile = Prepare(Options.MapFile);
@@ -67,6 +69,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   PutLine(Options.Format == TRowFormat::Table ? StudyTableLine(Record) : Record.Row);
   for (std::size_t I = 0; I < TrialFiles.size(); ++I) TrialFiles[I]->Write(Record.OutputLines[I]);
   if (Stats) Stats->Add(*Record.State);
+  if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -84,9 +87,17 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
     std::fputs("talvenor-cli: no trial ran, so there is no chart to write\n", stderr);
     ChartFile.reset();  // the old chart, if any, stays
   }
+  if (SceneFile) {
+    if (LastScene) {
+      SceneFile->Write(SceneText(*LastScene));
+    } else {
+      std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+      SceneFile.reset();  // the old scene, if any, stays
+    }
+  }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StatsFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StatsFile, &SceneFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

@@ -43,16 +43,17 @@ class TStudyOutput final : public TStudyObserver {
   /// Writes the trial's row and lines (EStandardOutputError, EWriteError).
   void TrialDone(const TTrialRecord& Record) override;
 
-  /// Ends the study's output: flushes standard output, writes the statistics
-  /// and the last trial's files, completes every file and only then renames
+  /// Ends the study's output: flushes standard output, writes the statistics,
+  /// the scene and the last trial's files, completes every file and only then renames
   /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
   void Finish(const TStudyResult& Result);
 
  private:
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
-  std::unique_ptr<TOutputFile> StatsFile, ListingFile, TraceFile, MapFile, ChartFile;
+  std::unique_ptr<TOutputFile> StatsFile, SceneFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
+  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
   std::int64_t Total = 0;
   TProgressLine Progress;
 };

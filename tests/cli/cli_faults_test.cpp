@@ -134,7 +134,7 @@ class CliFaults : public testing::Test {
   std::string Out, Err;
 };
 
-const char* const FileOptions[] = {"--exact", "--stats", "--listing", "--trace", "--map", "--chart"};
+const char* const FileOptions[] = {"--exact", "--stats", "--scene", "--listing", "--trace", "--map", "--chart"};
 const std::string Study = "--seed 1 --trials 12 --objects 20";
 
 struct TFailingTarget {
