@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -137,23 +138,46 @@ class CliFaults : public testing::Test {
 const char* const FileOptions[] = {"--exact", "--stats", "--scene", "--listing", "--trace", "--map", "--chart"};
 const std::string Study = "--seed 1 --trials 12 --objects 20";
 
+// Hands Path to the unprivileged user.
+void GiveToNobody(const fs::path& Path) {
+  const passwd* Nobody = ::getpwnam("nobody");
+  ASSERT_NE(Nobody, nullptr);
+  ASSERT_EQ(::chown(Path.c_str(), Nobody->pw_uid, Nobody->pw_gid), 0);
+}
+
 struct TFailingTarget {
   const char* Kind;
-  const char* Setup;      ///< shell commands run in Work first
+  std::function<void(const fs::path& Work)> Setup;  ///< run in the test before the study
   const char* Target;     ///< the file name given to the option
   const char* Reason;     ///< what follows the target in the message; empty: "Stream write error."
   bool AsNobody = false;  ///< run as an unprivileged user (needs root)
   bool FullDisk = false;  ///< Target lies on a full tmpfs (needs root)
 };
 
+void WriteOld(const fs::path& Path) { std::ofstream(Path) << "old\n"; }
+
 const TFailingTarget FailingTargets[] = {
-    {"a directory", "mkdir target", "target", "Is a directory"},
-    {"a missing folder", "", "missing/target", "No such file or directory"},
-    {"a read-only folder", "mkdir ro && echo old > ro/target && chown -R nobody ro && chmod 0555 ro", "ro/target",
-     "Permission denied", true},
-    {"a read-only file", "mkdir own && echo old > own/target && chmod 0444 own/target && chown -R nobody own",
+    {"a directory", [](const fs::path& W) { fs::create_directories(W / "target"); }, "target", "Is a directory"},
+    {"a missing folder", [](const fs::path&) {}, "missing/target", "No such file or directory"},
+    {"a read-only folder",
+     [](const fs::path& W) {
+       fs::create_directories(W / "ro");
+       WriteOld(W / "ro" / "target");
+       GiveToNobody(W / "ro");
+       GiveToNobody(W / "ro" / "target");
+       fs::permissions(W / "ro", fs::perms(0555));
+     },
+     "ro/target", "Permission denied", true},
+    {"a read-only file",
+     [](const fs::path& W) {
+       fs::create_directories(W / "own");
+       WriteOld(W / "own" / "target");
+       fs::permissions(W / "own" / "target", fs::perms(0444));
+       GiveToNobody(W / "own");
+       GiveToNobody(W / "own" / "target");
+     },
      "own/target", "Permission denied", true},
-    {"a full disk", "", "small/target", "", false, true},
+    {"a full disk", [](const fs::path&) {}, "small/target", "", false, true},
 };
 
 TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
@@ -163,7 +187,7 @@ TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
       FreshWork();
       if ((Case.AsNobody || Case.FullDisk) && !IsRoot()) GTEST_SKIP() << Case.Kind << " needs root to set up";
       if (Case.FullDisk && !MountFullDisk("small")) GTEST_SKIP() << "cannot mount a tmpfs here";
-      ASSERT_EQ(Shell(Case.Setup), 0) << Err;
+      Case.Setup(Work);
       const TSnapshot Before = Snapshot(Work);
       const int Status = Shell(std::string(Case.AsNobody ? AsNobody : "") + "\"$C\" " + Study + " " + Option + " " +
                                Case.Target);
@@ -184,8 +208,6 @@ struct TSpecialTarget {
   bool FifoReader = false;  ///< a reader copies what the FIFO target is sent to ../got
   bool NeedsRoot = false;
 };
-
-void WriteOld(const fs::path& Path) { std::ofstream(Path) << "old\n"; }
 
 const TSpecialTarget SpecialTargets[] = {
     {"a symbolic link", [](const fs::path& W) { WriteOld(W / "real"); fs::create_symlink("real", W / "target"); },
