@@ -9,9 +9,9 @@
 namespace talvenor {
 namespace {
 
-void PutLine(std::string Line) {
-  Line += '\n';
+void PutLine(const std::string& Line) {
   PutStandardOutput(Line);
+  PutStandardOutput("\n");
 }
 
 std::unique_ptr<TOutputFile> Prepare(const std::string& FileName) {
