@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <poll.h>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -378,6 +379,9 @@ TEST_F(CliFaults, ASecondSignalEndsTheStudyAtOnceWithoutTemporaries) {
                           (Base / "pipe").string());
   const int Reader = ::open((Base / "pipe").c_str(), O_RDONLY);
   ASSERT_GE(Reader, 0);
+  // Rows arrive once the study runs; soon after, the pipe is full and it waits.
+  pollfd Rows{Reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&Rows, 1, 20000), 1);
   std::this_thread::sleep_for(300ms);
   ::kill(Cli, SIGINT);
   std::this_thread::sleep_for(100ms);
