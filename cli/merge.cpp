@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "cli/shard.h"
-#include "cli/text_file.h"
+#include "output/output_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
 #include "trial/study_reports.h"
@@ -190,19 +191,22 @@ TMergeResult MergeShards(const std::string& FolderName) {
   }
   Result.Shards = static_cast<int>(Count);
 
+  // Every merged file is completed before any replaces its target, as a study's are.
+  std::vector<std::unique_ptr<TOutputFile>> Outputs;
   for (const TConcatenated& File : Manifests.front().Files) {
-    std::string Header, Body;
+    auto& Out = Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / File.Name).string()));
+    std::string Header;
     for (std::int64_t K = 0; K < Included; ++K) {
       auto [ShardHeader, ShardBody] =
           SplitHeader(ReadWholeFile(Folder / Folders.at(K) / File.Name, Folders.at(K)), File.HeaderLines);
       if (K == 0) {
-        Header = std::move(ShardHeader);
+        Header = ShardHeader;
+        Out->Write(Header);
       } else if (!ShardHeader.empty() && ShardHeader != Header) {
         throw TMergeError(Folders.at(K) + "/" + File.Name + " has another header than " + Folders.at(0) + "'s");
       }
-      Body += ShardBody;
+      Out->Write(ShardBody);
     }
-    WriteTextFile((Folder / File.Name).string(), Header + Body);
   }
   if (!Manifests.front().Stats.empty()) {
     const std::string& Name = Manifests.front().Stats;
@@ -217,8 +221,10 @@ TMergeResult MergeShards(const std::string& FolderName) {
         throw TMergeError(Shard + "/" + Name + ": " + Error.what());
       }
     }
-    WriteTextFile((Folder / Name).string(), Stats.Report());
+    Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string()))->Write(Stats.Report());
   }
+  for (auto& Out : Outputs) Out->Complete();
+  for (auto& Out : Outputs) Out->Commit();
   return Result;
 }
 

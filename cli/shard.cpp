@@ -2,7 +2,9 @@
 
 #include <charconv>
 
-#include "cli/text_file.h"
+#include <filesystem>
+
+#include "output/output_file.h"
 
 namespace talvenor {
 namespace {
@@ -66,9 +68,17 @@ std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result
   return Text;
 }
 
+static std::string ManifestPath(const TCliOptions& Options) {
+  return (Options.OutputDir.empty() ? std::string(".") : Options.OutputDir) + "/" + ShardManifestName;
+}
+
 void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result) {
-  const std::string Folder = Options.OutputDir.empty() ? std::string(".") : Options.OutputDir;
-  WriteTextFile(Folder + "/" + ShardManifestName, ShardManifest(Options, Result));
+  WriteWholeFile(ManifestPath(Options), ShardManifest(Options, Result));
+}
+
+void RemoveShardManifest(const TCliOptions& Options) {
+  std::error_code Ignored;  // none there is fine; one that stays is caught by its options or trials
+  std::filesystem::remove(ManifestPath(Options), Ignored);
 }
 
 }  // namespace talvenor

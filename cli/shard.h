@@ -44,4 +44,7 @@ std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result
 /// Writes the manifest into the output folder (the working folder without one).
 void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result);
 
+/// Removes a manifest left in the output folder by an earlier run.
+void RemoveShardManifest(const TCliOptions& Options);
+
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -173,7 +174,7 @@ class TOrderedRun {
     std::exception_ptr ReportFailure;
     {
       std::vector<std::jthread> Workers;
-      for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
+      StartWorkers(Workers);
       std::unique_lock Lock(Mutex);
       for (;;) {
         ReadyToReport.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
@@ -203,6 +204,20 @@ class TOrderedRun {
   }
 
  private:
+  // No more threads than trials; when the system refuses one, the study goes
+  // on with those started (the others' trials are taken by them).
+  void StartWorkers(std::vector<std::jthread>& Workers) {
+    const std::int64_t Wanted = std::min<std::int64_t>(std::max(Settings.Threads, 1), StopAt - NextToRun);
+    for (std::int64_t I = 0; I < Wanted; ++I) {
+      try {
+        Workers.emplace_back([this] { Work(); });
+      } catch (const std::system_error& Error) {
+        if (Workers.empty()) throw EThreadStart(Error.code().message());
+        break;
+      }
+    }
+  }
+
   void Work() {
     TTrialRunner Runner(Settings, Pool);
     for (;;) {
@@ -210,6 +225,11 @@ class TOrderedRun {
       {
         std::unique_lock Lock(Mutex);
         RoomToRun.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
+        if (Settings.StopRequested != nullptr && Settings.StopRequested->load() && NextToRun < StopAt) {
+          StopAt = NextToRun;  // the reporter may be waiting for exactly this
+          RoomToRun.notify_all();
+          ReadyToReport.notify_one();
+        }
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
         if (NextToRun >= StopAt) RoomToRun.notify_all();  // nothing is left to run: let the others end
