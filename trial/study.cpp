@@ -17,10 +17,8 @@
 namespace talvenor {
 namespace {
 
-// How far workers may run ahead of the trial being reported, per thread: far
-// enough that a reporting thread kept waiting by a busy machine does not stall
-// them, near enough to bound memory (a trial's state and lines each).
-constexpr std::int64_t LookAheadPerThread = 16;
+// How far workers may run ahead of the trial being reported, per thread.
+constexpr std::int64_t LookAheadPerThread = 4;
 
 // The seed text trial k is run with. A seed that does not read as an integer is
 // passed on as it is, so the trial fails at its seeding step as the window's does.
