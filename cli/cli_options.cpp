@@ -138,10 +138,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     throw TUsageError("--listing, --trace, --map, --chart and --scene show the last trial of a whole study, not of a shard");
   if (Options.Sharded || !Options.OutputDir.empty()) {
     // A shard's files are known by their base names, in one folder.
-    std::set<std::string> BaseNames;
+    std::set<std::string> BaseNames = {ShardManifestName, ShardOutputName};
     for (const std::string& Path : StudyFilePaths(Options))
       if (!Path.empty() && !BaseNames.insert(BaseName(Path)).second)
-        throw TUsageError("two study files are named '" + BaseName(Path) + "': a shard keeps them in one folder");
+        throw TUsageError("a study file is named '" + BaseName(Path) + "' like another or like a shard's " +
+                          ShardManifestName + " or " + ShardOutputName + ": a shard keeps them in one folder");
   }
   if (!Options.OutputDir.empty()) PlaceStudyFilesIn(Options, Options.OutputDir);
   // The table's lines are formatted on the workers, as the study files' are, after them.
