@@ -208,6 +208,10 @@ TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
   RunShards(Study, 4);
   std::ofstream(Directory / "parts/shard-2/s.tsv", std::ios::app) << "extra\n";
   Expect("changed statistics", "shard-2/s.tsv: not a statistics file with counts");
+  // A shard run again that does not run to its end leaves no manifest of the run before.
+  RunShards(Study, 4);
+  EXPECT_EQ(Run("--seed 4 --trials x --shard 0/4 --output-dir parts/shard-0").Status, 1);
+  Expect("rerun unfinished", "shard-0 has no shard.txt: the shard did not run, or did not run to its end");
   EXPECT_EQ(Merge("nowhere").Status, 1);
   EXPECT_EQ(Run("merge").Status, 2);
 }
