@@ -123,9 +123,9 @@ void RegisterAll() {
   ExactAll.TrialOutputs = ExactOne.TrialOutputs = {std::make_shared<TExactBoundaryOutput>()};
   ExactOne.Threads = 1;
   Compare("--exact, all cores / one thread, 5000 trials of 200", "Exact/5000x200", ExactAll, ExactOne, 8);
-  TStudySettings PlainAll = Study(200, "10", 5000, AllCores()), PlainOne = PlainAll;
+  TStudySettings PlainAll = Study(200, "10", 20000, AllCores()), PlainOne = PlainAll;
   PlainOne.Threads = 1;
-  Compare("plain study, all cores / one thread, 5000 trials of 200", "Plain/5000x200", PlainAll, PlainOne, 10);
+  Compare("plain study, all cores / one thread, 20000 trials of 200", "Plain/20000x200", PlainAll, PlainOne, 10);
 }
 
 }  // namespace
