@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <thread>
@@ -40,6 +41,24 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+constexpr double MaxTrackSteps = 1e7;
+
+TPathKind ReadTrackKind(const std::string& Text) {
+  TPathKind Kind = TPathKind::Line;
+  if (!ReadPathKind(Text, Kind)) throw TUsageError("--track is 'line', 'waypoint' or 'walk', not '" + Text + "'");
+  return Kind;
+}
+
+double ReadPositive(const std::string& Name, const std::string& Text) {
+  double Value = 0;
+  try {
+    Value = static_cast<double>(StrToFloat(Text));
+  } catch (const std::exception&) {
+  }
+  if (!(Value > 0) || std::isinf(Value)) throw TUsageError(Name + " needs a positive number, not '" + Text + "'");
+  return Value;
+}
+
 int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
 
 }  // namespace
@@ -55,6 +74,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   Options.Study.Threads = AllCores();
   bool SeedGiven = false, SeedStepGiven = false;
   TStudySettings& Study = Options.Study;
+  auto Track = std::make_shared<TTrackStudy>();
+  TTrackSettings& Moving = Track->Settings;
+  bool TrackGiven = false;
+  std::string TrackFileOption;  // the first option that needs --track
+  auto AddTrackFile = [&](const char* Option, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+    if (Path.empty()) return;
+    if (TrackFileOption.empty()) TrackFileOption = Option;
+    AddTrialFile(Options, Path, std::move(Output));
+  };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
       {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; }},
@@ -70,6 +98,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
       {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
+      {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
+      {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
+      {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
+      {"--period", [&](const std::string& V) { Moving.Period = ReadPositive("--period", V); }},
+      {"--moves", [&](const std::string& V) { AddTrackFile("--moves", V, std::make_shared<TMovesOutput>(Track)); }},
+      {"--track-path", [&](const std::string& V) { AddTrackFile("--track-path", V, std::make_shared<TTrackPathOutput>(Track)); }},
+      {"--track-events",
+       [&](const std::string& V) { AddTrackFile("--track-events", V, std::make_shared<TTrackEventsOutput>(Track)); }},
+      {"--moves-stats", [&](const std::string& V) { Options.MovesStatsFile = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -91,6 +128,18 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (TrackFileOption.empty() && !Options.MovesStatsFile.empty()) TrackFileOption = "--moves-stats";
+  if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
+  // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
+  if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
+  if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
+    throw TUsageError("--leg is too short for the track's length");
+  if (TrackGiven) Options.Track = Track;
+  if (!Options.MovesStatsFile.empty()) {
+    // Read back on the reporting thread; no file of its own.
+    Options.MovesSummaryOutput = Study.TrialOutputs.size();
+    Study.TrialOutputs.push_back(std::make_shared<TMovesSummaryOutput>(Track));
+  }
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -119,6 +168,18 @@ std::string CliUsage() {
          "                     whether it enters or leaves (or the ray is capped at 150)\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
+         "Moving clients (the query point travels a path from the trial's random source):\n"
+         "  --track KIND       line (reflecting at the border), waypoint, or walk (legs\n"
+         "                     turning by a uniform angle, reflecting at the border)\n"
+         "  --track-length L   the path's length (default 100)\n"
+         "  --leg D            a walk's leg (default 5)\n"
+         "  --period D         the periodic client's contact interval (default 1)\n"
+         "  --moves FILE       per trial and strategy (exact, circle, star, periodic): length,\n"
+         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
+         "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
+         "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
+         "  --moves-stats FILE per strategy: count, mean, sd, min, median, max of contacts\n"
+         "                     per unit and of the wrong fraction over the trials\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/track_report.h"
 #include "trial/study.h"
 
 namespace talvenor {
@@ -31,6 +32,11 @@ struct TCliOptions {
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  /// With --track: the moving clients' settings, shared by the track files.
+  std::shared_ptr<TTrackStudy> Track;
+  std::string MovesStatsFile;
+  /// With --moves-stats: the index in Study.TrialOutputs of the lines it reads.
+  std::size_t MovesSummaryOutput = 0;
 };
 
 /// Adds a per-trial study file; the study computes its lines on the workers.

@@ -32,6 +32,7 @@ int ReportError(const char* Message) {
 }
 
 int Run(const std::vector<std::string>& Arguments) {
+  RefreshDecimalSeparator();  // before the options: lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
@@ -43,7 +44,6 @@ int Run(const std::vector<std::string>& Arguments) {
     std::fputs(CliUsage().c_str(), stdout);
     return 0;
   }
-  RefreshDecimalSeparator();
 
   try {
     TStudyOutput Output(Options);

@@ -32,6 +32,7 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   if (!Options.StatsFile.empty()) Stats.emplace();
+  if (!Options.MovesStatsFile.empty()) MovesStats.emplace(Options.Track->Settings.Length);
   for (const TTrialFile& Wanted : Options.TrialFiles) {
     TOpenFile& Open = TrialFiles.emplace_back();
     Open.File = OpenTextFile(Wanted.Path);
@@ -57,6 +58,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
     Open.Written = Open.Written && std::fwrite(Lines.data(), 1, Lines.size(), Open.File) == Lines.size();
   }
   if (Stats) Stats->Add(*Record.State);
+  if (MovesStats) MovesStats->Add(Record.OutputLines[Options.MovesSummaryOutput]);
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -67,6 +69,7 @@ void TStudyOutput::Finish() {
     if (!Closed || !Open.Written) throw EWriteError();
   }
   if (Stats) WriteTextFile(Options.StatsFile, Stats->Report());
+  if (MovesStats) WriteTextFile(Options.MovesStatsFile, MovesStats->Report());
 }
 
 }  // namespace talvenor

@@ -48,6 +48,7 @@ class TStudyOutput final : public TStudyObserver {
   };
   std::vector<TOpenFile> TrialFiles;  ///< one per Options.TrialFiles
   std::optional<TSafeDistanceStats> Stats;
+  std::optional<TMovesStats> MovesStats;
   std::int64_t Total = 0;
   TProgressLine Progress;
 };
