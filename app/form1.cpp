@@ -1,10 +1,12 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -13,8 +15,10 @@
 #include "app/canvas_image.h"
 #include "app/error_display.h"
 #include "app/image_view.h"
+#include "app/map_overlay.h"
 #include "app/memo.h"
 #include "drawing/bitmap_file.h"
+#include "motion/track_report.h"
 #include "trial/decimal_separator.h"
 #include "trial/trial_procedure.h"
 
@@ -29,6 +33,24 @@ constexpr int ControlFontPixels = 13;
 // A batch that has run this long shows its progress and can be cancelled.
 constexpr int ProgressAfterMs = 1000;
 constexpr int ProgressEveryMs = 50;
+
+const QString TrackOverlay = QStringLiteral("Track");
+const QColor TrackColour(0, 140, 60);
+const QColor ContactColour(230, 120, 0);
+constexpr double TrackPenPixels = 1.5;
+constexpr double ContactPixels = 3;
+
+// The path, then the exact client's contacts over it.
+void PaintTrack(QPainter& Painter, const TTrack& Track) {
+  QPolygonF Path;
+  for (const TDataPoint& Vertex : Track.Path.Vertices) Path << MapPoint(Vertex.X, Vertex.Y);
+  Painter.setPen(QPen(TrackColour, TrackPenPixels));
+  Painter.drawPolyline(Path);
+  Painter.setPen(QPen(Qt::black, 1));
+  Painter.setBrush(ContactColour);
+  for (const TContact& Contact : Track.Run(TStrategy::Exact).Contacts)
+    Painter.drawEllipse(MapPoint(Contact.X, Contact.Y), ContactPixels, ContactPixels);
+}
 
 const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
                            "LSP = Number of points for sampling travel", "NSReg = Number of Safe Regions"};
@@ -154,6 +176,11 @@ void TForm1::CreateControls() {
   Edit1_random = MakeEdit("Edit1_random", 696, 352, 81, 24);
   Button3 = MakeButton("Button3", 696, 448, 81, 57, "Save Pic", &TForm1::Button3Click);
   Memo5 = MakeMemo("Memo5", 384, 248, 137, 257);
+  CheckBox2 = Place(new QCheckBox(QStringLiteral("Show Track"), this), "CheckBox2", 568, 270, 209, 20);
+  CheckBox2->setFont(Bold);
+  connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
+  Label12 = MakeLabel("Label12", 568, 292, 222, 32, "");
+  Label12->setFont(FormFont());
 }
 
 void TForm1::ReadEditTexts() {
@@ -183,35 +210,69 @@ void TForm1::MirrorControls() {
 }
 
 template <typename TCommand>
-void TForm1::RunCommand(TCommand&& Command) {
+bool TForm1::RunCommand(TCommand&& Command) {
   ReadEditTexts();
   try {
     Command();
   } catch (const std::exception& Error) {
     MirrorControls();
     ShowError(this, Error);
-    return;
+    return false;
   }
   MirrorControls();
+  return true;
+}
+
+void TForm1::ShowTrack(bool TrialsRan) {
+  if (TrialsRan) {
+    TrackTrial = Model.LastTrial;
+    TrackRandom = Model.RandomState;
+    Track.reset();
+  }
+  if (CheckBox2->isChecked() && TrackTrial && !Track)
+    Track = std::make_shared<const TTrack>(RunTrack(*TrackTrial, TrackRandom, TTrackSettings{}));
+  if (!CheckBox2->isChecked() || !Track) {
+    Image1->SetOverlay(TrackOverlay, {});
+    Label12->clear();
+    return;
+  }
+  Label12->setText(QString::fromStdString(TrackContactsText(*Track)));
+  Image1->SetOverlay(TrackOverlay, [Shown = Track](QPainter& Painter) { PaintTrack(Painter, *Shown); });
+}
+
+void TForm1::ForgetTrack() {
+  TrackTrial.reset();
+  Track.reset();
+  ShowTrack(false);
 }
 
 void TForm1::FormCreate() {
   RunCommand([&] { talvenor::FormCreate(Model); });
 }
 
+// A failed trial leaves the map half drawn and the random source of another
+// trial than the last completed one: no track then.
 void TForm1::Cmd_startClick() {
-  RunCommand([&] { talvenor::Cmd_startClick(Model); });
+  if (RunCommand([&] { talvenor::Cmd_startClick(Model); }))
+    ShowTrack(true);
+  else
+    ForgetTrack();
 }
 
 void TForm1::Button1Click() {
-  RunCommand([&] {
+  const bool Done = RunCommand([&] {
     TBatchProgressDialog Progress(this);
     talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
   });
+  if (Done)
+    ShowTrack(true);
+  else
+    ForgetTrack();
 }
 
 void TForm1::Button2Click() {
   RunCommand([&] { talvenor::Button2Click(Model); });
+  ForgetTrack();  // the map is blank again
 }
 
 void TForm1::Button3Click() {

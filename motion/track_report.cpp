@@ -108,6 +108,12 @@ std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
   return Lines;
 }
 
+std::string TrackContactsText(const TTrack& Track) {
+  auto Count = [&](TStrategy Strategy) { return std::to_string(Track.Run(Strategy).Contacts.size()); };
+  return "Contacts: exact " + Count(TStrategy::Exact) + ", circle " + Count(TStrategy::Circle) + "\nstar " +
+         Count(TStrategy::Star) + ", periodic " + Count(TStrategy::Periodic);
+}
+
 void TMovesStats::Add(const std::string& SummaryLines) {
   std::istringstream In(SummaryLines);
   for (int S = 0; S < StrategyCount; ++S) {

@@ -76,6 +76,10 @@ class TMovesSummaryOutput final : public TTrialOutput {
   std::shared_ptr<const TTrackStudy> Study;
 };
 
+/// The contacts of each strategy in two lines, as the window's label shows them:
+/// "Contacts: exact E, circle C" and "star S, periodic P".
+std::string TrackContactsText(const TTrack& Track);
+
 /// --moves-stats: per strategy the count, mean, sample standard deviation
 /// (empty below two trials), min, median and max of contacts per unit and of
 /// the wrong fraction. Contacts are whole numbers over one path length, so a
