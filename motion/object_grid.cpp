@@ -41,13 +41,15 @@ int TObjectGrid::CellOf(long double Coordinate) const {
   return Scaled >= Cells ? Cells - 1 : static_cast<int>(Scaled);
 }
 
-double TObjectGrid::ClearanceAt(double X, double Y) const {
+double TObjectGrid::ClearanceAt(double X, double Y, long double AtLeast) const {
   const long double R = State.Radius;
   long double Nearest = MaxTravel;
   // Every object whose term is at most Bound lies within R + Bound of the
   // position, so one pass over that box finds the nearest circle once the
   // best term found is at most the reach; the reach grows until it is.
-  for (long double Reach = CellSize / 2;; Reach *= 4) {
+  const long double FirstReach =
+      AtLeast >= 0 ? std::clamp<long double>(AtLeast, CellSize * 1e-12L, MaxTravel) : CellSize / 2;
+  for (long double Reach = FirstReach;; Reach *= 4) {
     const long double Bound = std::min(Reach, Nearest);
     const long double Outer = (R + Bound) * (R + Bound), Inner = R > Bound ? (R - Bound) * (R - Bound) : -1;
     ForEachCellNear(X - (R + Bound), X + (R + Bound), Y - (R + Bound), Y + (R + Bound), [&](int Cell) {
@@ -62,7 +64,8 @@ double TObjectGrid::ClearanceAt(double X, double Y) const {
         const TDataPoint& O = State.Objects[Members[K]];
         const long double Dx = static_cast<long double>(X) - O.X;
         const long double Dy = static_cast<long double>(Y) - O.Y;
-        Nearest = std::fmin(Nearest, std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R));
+        const long double Term = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R);
+        if (Term < Nearest) Nearest = Term;  // as fmin: no term is ever a NaN
       }
     });
     if (Nearest <= Reach || Reach >= MaxTravel) break;

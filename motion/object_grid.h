@@ -24,8 +24,10 @@ class TObjectGrid {
 
   /// Exactly Clearance(State, X, Y): min(MaxTravel, min over objects of
   /// | |p - o| - Radius |), each distance in extended, rounded once at the end;
-  /// it only looks at the cells that can hold the nearest circle.
-  double ClearanceAt(double X, double Y) const;
+  /// it only looks at the cells that can hold the nearest circle. AtLeast, when
+  /// given, must be at least the clearance (it is 1-Lipschitz: a clearance
+  /// nearby plus the distance from there), and narrows the search.
+  double ClearanceAt(double X, double Y, long double AtLeast = -1) const;
 
   const TTrialState& State;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "motion_fixtures.h"
 #include "region/clearance.h"
 
@@ -22,7 +24,13 @@ TEST(ObjectGrid, ClearanceIsTheClearance) {
     Points.Seed(99);
     for (int K = 0; K < 300; ++K) {
       const double X = static_cast<double>(Points.NextReal() * 110 - 5), Y = static_cast<double>(Points.NextReal() * 110 - 5);
-      ASSERT_EQ(Grid.ClearanceAt(X, Y), Clearance(*Trial.State, X, Y)) << Objects << " objects, radius " << Radius;
+      const double Expected = Clearance(*Trial.State, X, Y);
+      ASSERT_EQ(Grid.ClearanceAt(X, Y), Expected) << Objects << " objects, radius " << Radius;
+      // With a bound from a point nearby, as a moving client has one, and with a loose one.
+      const double Nx = X + 0.01, Ny = Y - 0.003;
+      const long double Near = Clearance(*Trial.State, Nx, Ny) + std::hypot(0.01L, 0.003L) + 1e-12L;
+      ASSERT_EQ(Grid.ClearanceAt(X, Y, Near), Expected) << Objects << " objects, radius " << Radius;
+      ASSERT_EQ(Grid.ClearanceAt(X, Y, 1000), Expected) << Objects << " objects, radius " << Radius;
     }
     // On an object, and on a circle.
     if (Objects > 0) {
