@@ -53,6 +53,9 @@ class TAnswerTracker {
   long double Position = 0;
 };
 
+// Every contact of a zone client moves it on by at least this much, so a track ends.
+constexpr long double MinLeastTravel = 1e-12L;
+
 double Stored(long double Value) { return static_cast<double>(Value); }
 
 void AddContact(TStrategyRun& Run, TAnswerTracker& Tracker, const TPath& Path, long double Travel) {
@@ -117,12 +120,13 @@ TStrategyRun ZoneRun(const TTrack& Track, int ObjectCount, double LeastTravel, T
   TStrategyRun Run;
   TAnswerTracker Tracker(Track.Events, ObjectCount);
   const long double Length = Track.Path.Length;
+  const long double Least = std::max<long double>(LeastTravel, MinLeastTravel);
   for (long double Travel = 0;;) {
     AddContact(Run, Tracker, Track.Path, Travel);
     const TContact& Contact = Run.Contacts.back();
     long double Exit = ExitAfter(Contact);
     if (Exit < 0) break;
-    Exit = std::max(Exit, Travel + LeastTravel);
+    Exit = std::max(Exit, Travel + Least);
     if (Exit > Length) break;
     Travel = Exit;
   }
