@@ -293,8 +293,9 @@ TEST_F(Cli, TrackUsageErrorsExitTwo) {
   EXPECT_EQ(Run("--seed 1 --track line --moves \"\"").Status, 0);  // an empty name asks for no file
 }
 
-// A locale of our own whose only change is a comma for the decimal point.
-TEST_F(Cli, FollowsACommaLocale) {
+// A locale of our own whose only change is a comma for the decimal point: the
+// environment that selects it, or empty when localedef is not available.
+std::string CommaLocale(const fs::path& Directory) {
   const fs::path Source = Directory / "comma_locale";
   std::ofstream(Source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
                            "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
@@ -302,12 +303,29 @@ TEST_F(Cli, FollowsACommaLocale) {
   fs::create_directories(Locales);
   std::system(("localedef -i '" + Source.string() + "' -f UTF-8 '" + (Locales / "xx_XX.UTF-8").string() +
                "' >/dev/null 2>&1").c_str());
-  if (!fs::exists(Locales / "xx_XX.UTF-8" / "LC_NUMERIC")) GTEST_SKIP() << "localedef is not available";
-  const std::string Comma = "LOCPATH='" + Locales.string() + "' LC_ALL=xx_XX.UTF-8";
+  if (!fs::exists(Locales / "xx_XX.UTF-8" / "LC_NUMERIC")) return {};
+  return "LOCPATH='" + Locales.string() + "' LC_ALL=xx_XX.UTF-8";
+}
+
+TEST_F(Cli, FollowsACommaLocale) {
+  const std::string Comma = CommaLocale(Directory);
+  if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
   const TRun R = Run("--seed 2 --objects 0 --radius 10,5", Comma);
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Out.substr(0, 7), "150,00\t");
   EXPECT_EQ(Run("--seed 2 --radius 10.5", Comma).Err, "'10.5' is not a valid floating point value.\n");
+}
+
+// Track lengths are read like the radius, with the locale's separator; the
+// statistics file carries the separator too.
+TEST_F(Cli, TrackLengthsFollowACommaLocale) {
+  const std::string Comma = CommaLocale(Directory);
+  if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  const TRun R = Run("--seed 3 --objects 20 --track walk --track-length 10,5 --leg 2,5 --period 0,5 --moves m.tsv", Comma);
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  const std::string Moves = ReadAll(Directory / "m.tsv");
+  EXPECT_NE(Moves.find("\n0\tperiodic\t10,5\t22\t"), std::string::npos) << Moves;
+  EXPECT_EQ(Run("--seed 3 --track walk --track-length 10.5", Comma).Status, 2);
 }
 
 }  // namespace
