@@ -37,7 +37,7 @@ constexpr int ProgressEveryMs = 50;
 const QString TrackOverlay = QStringLiteral("Track");
 const QColor TrackColour(0, 140, 60);
 const QColor ContactColour(230, 120, 0);
-constexpr double TrackPenPixels = 1.5;
+constexpr double TrackPenPixels = 2;
 constexpr double ContactPixels = 3;
 
 // The path, then the exact client's contacts over it.
