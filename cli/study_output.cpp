@@ -4,6 +4,7 @@
 
 #include "cli/text_file.h"
 #include "drawing/drawing_errors.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 namespace {
@@ -59,6 +60,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   }
   if (Stats) Stats->Add(*Record.State);
   if (MovesStats) MovesStats->Add(Record.OutputLines[Options.MovesSummaryOutput]);
+  if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -70,6 +72,12 @@ void TStudyOutput::Finish() {
   }
   if (Stats) WriteTextFile(Options.StatsFile, Stats->Report());
   if (MovesStats) WriteTextFile(Options.MovesStatsFile, MovesStats->Report());
+  if (!Options.SceneFile.empty()) {
+    if (LastScene)
+      WriteTextFile(Options.SceneFile, SceneText(*LastScene));
+    else
+      std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+  }
 }
 
 }  // namespace talvenor

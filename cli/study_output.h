@@ -37,7 +37,8 @@ class TStudyOutput final : public TStudyObserver {
   void StudyStarted(std::int64_t TrialCount) override;
   void TrialDone(const TTrialRecord& Record) override;
 
-  /// Writes the statistics and closes the files (EWriteError when incomplete).
+  /// Writes the statistics and the scene, and closes the files (EWriteError
+  /// when incomplete).
   void Finish();
 
  private:
@@ -49,6 +50,7 @@ class TStudyOutput final : public TStudyObserver {
   std::vector<TOpenFile> TrialFiles;  ///< one per Options.TrialFiles
   std::optional<TSafeDistanceStats> Stats;
   std::optional<TMovesStats> MovesStats;
+  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
   std::int64_t Total = 0;
   TProgressLine Progress;
 };

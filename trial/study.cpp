@@ -57,6 +57,7 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.Edit_radius = Settings.RadiusText;
   Form.Edit_queries = Settings.ObjectsText;
   Form.SweepKind = Settings.SweepKind;
+  Form.ObjectPlacer = Settings.ObjectPlacer;
   FormCreate(Form);
   return Form;
 }

@@ -26,6 +26,8 @@ struct TStudySettings {
   std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
   int Threads = 1;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where every trial's objects come from; none places them uniformly.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
   bool KeepFinalControls = false;    ///< rebuild the controls as the last trial left them
   /// Per-trial study files, computed on the workers; their lines reach the
   /// observer in each record's OutputLines, in this order.
