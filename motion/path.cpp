@@ -98,6 +98,7 @@ TPath MakePath(TPathKind Kind, double StartX, double StartY, double Length, doub
       break;
     }
     case TPathKind::Walk: {
+      if (!(LegLength > 0)) LegLength = Length;  // no turns at all
       long double Heading = RandomHeading(Random);
       while (true) {
         Builder.Advance(Heading, std::min<long double>(LegLength, Builder.Remaining));

@@ -47,7 +47,8 @@ struct TPathPoint {
 /// 2 pi u - pi, in extended, through the processor's sine and cosine, so a
 /// seeded path is the same everywhere. Vertices are doubles inside the data
 /// space; the travel between two vertices is the length of the step that
-/// placed the second, so the last vertex lies at travel Length exactly.
+/// placed the second, so the last vertex lies at travel Length exactly. A leg
+/// that is not positive makes a walk a single leg.
 TPath MakePath(TPathKind Kind, double StartX, double StartY, double Length, double LegLength, TRandomSource& Random);
 
 /// The position at Travel (clamped to the path): linear along the leg that holds it.

@@ -79,6 +79,7 @@ TStrategyRun PeriodicRun(const TTrack& Track, int ObjectCount, double Period) {
   TStrategyRun Run;
   TAnswerTracker Tracker(Track.Events, ObjectCount);
   const long double Length = Track.Path.Length;
+  if (!(Period > 0)) Period = std::max(Track.Path.Length, 1.0);  // a period of nothing: the first contact only
   for (long double K = 0; K * Period <= Length; ++K) AddContact(Run, Tracker, Track.Path, K * Period);
   Tracker.AdvanceTo(Length);
   Run.WrongLength = Tracker.WrongLength;
