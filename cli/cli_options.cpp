@@ -124,7 +124,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--track-path", [&](const std::string& V) { AddTrackFile("--track-path", V, std::make_shared<TTrackPathOutput>(Track)); }},
       {"--track-events",
        [&](const std::string& V) { AddTrackFile("--track-events", V, std::make_shared<TTrackEventsOutput>(Track)); }},
-      {"--moves-stats", [&](const std::string& V) { Options.MovesStatsFile = V; }},
+      {"--moves-stats",
+       [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
@@ -153,18 +154,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
-  if (TrackFileOption.empty() && !Options.MovesStatsFile.empty()) TrackFileOption = "--moves-stats";
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
   if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
   if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
     throw TUsageError("--leg is too short for the track's length");
   if (TrackGiven) Options.Track = Track;
-  if (!Options.MovesStatsFile.empty()) {
-    // Read back on the reporting thread; no file of its own.
-    Options.MovesSummaryOutput = Study.TrialOutputs.size();
-    Study.TrialOutputs.push_back(std::make_shared<TMovesSummaryOutput>(Track));
-  }
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");

@@ -42,9 +42,6 @@ struct TCliOptions {
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
   /// With --track: the moving clients' settings, shared by the track files.
   std::shared_ptr<TTrackStudy> Track;
-  std::string MovesStatsFile;
-  /// With --moves-stats: the index in Study.TrialOutputs of the lines it reads.
-  std::size_t MovesSummaryOutput = 0;
 };
 
 /// Adds a per-trial study file; the study computes its lines on the workers.

@@ -48,13 +48,17 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   if (!Options.StatsFile.empty()) Stats.emplace();
-  if (!Options.MovesStatsFile.empty()) MovesStats.emplace(Options.Track->Settings.Length);
   for (const TTrialFile& Wanted : Options.TrialFiles) {
     TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
-    TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
+    // A statistics file reads its lines here and writes its report at the end.
+    const bool Gathers = dynamic_cast<const TMovesSummaryOutput*>(Wanted.Output.get()) != nullptr;
+    TrialStats.emplace_back();
+    if (Gathers)
+      TrialStats.back().emplace(Options.Track->Settings.Length);
+    else
+      TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
   }
   StatsFile = Prepare(Options.StatsFile);
-  MovesStatsFile = Prepare(Options.MovesStatsFile);
   SceneFile = Prepare(Options.SceneFile);
   ListingFile = Prepare(Options.ListingFile);
   TraceFile = Prepare(Options.TraceFile);
@@ -69,9 +73,13 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   PutLine(Options.Format == TRowFormat::Table ? StudyTableLine(Record) : Record.Row);
-  for (std::size_t I = 0; I < TrialFiles.size(); ++I) TrialFiles[I]->Write(Record.OutputLines[I]);
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
+    if (TrialStats[I])
+      TrialStats[I]->Add(Record.OutputLines[I]);
+    else
+      TrialFiles[I]->Write(Record.OutputLines[I]);
+  }
   if (Stats) Stats->Add(*Record.State);
-  if (MovesStats) MovesStats->Add(Record.OutputLines[Options.MovesSummaryOutput]);
   if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
@@ -79,7 +87,8 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
 void TStudyOutput::Finish(const TStudyResult& Result) {
   FlushStandardOutput();
   if (StatsFile) StatsFile->Write(Stats->Report());
-  if (MovesStatsFile) MovesStatsFile->Write(MovesStats->Report());
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I)
+    if (TrialStats[I]) TrialFiles[I]->Write(TrialStats[I]->Report());
   if (Result.Final) {
     const TFormControls& Form = *Result.Final;
     if (ListingFile) WriteLines(*ListingFile, Form.Memo5);
@@ -101,7 +110,7 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
   }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StatsFile, &MovesStatsFile, &SceneFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StatsFile, &SceneFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

@@ -44,7 +44,7 @@ class TStudyOutput final : public TStudyObserver {
   /// Writes the trial's row and lines (EStandardOutputError, EWriteError).
   void TrialDone(const TTrialRecord& Record) override;
 
-  /// Ends the study's output: flushes standard output, writes the statistics (and the moves' statistics),
+  /// Ends the study's output: flushes standard output, writes the statistics,
   /// the scene and the last trial's files, completes every file and only then renames
   /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
   void Finish(const TStudyResult& Result);
@@ -52,9 +52,11 @@ class TStudyOutput final : public TStudyObserver {
  private:
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
-  std::unique_ptr<TOutputFile> StatsFile, MovesStatsFile, SceneFile, ListingFile, TraceFile, MapFile, ChartFile;
+  /// Per trial file: the statistics it gathers instead of writing each trial's
+  /// lines (--moves-stats), or none.
+  std::vector<std::optional<TMovesStats>> TrialStats;
+  std::unique_ptr<TOutputFile> StatsFile, SceneFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
-  std::optional<TMovesStats> MovesStats;
   std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
   std::int64_t Total = 0;
   TProgressLine Progress;

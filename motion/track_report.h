@@ -63,9 +63,10 @@ class TTrackEventsOutput final : public TTrialOutput {
   std::shared_ptr<const TTrackStudy> Study;
 };
 
-/// What the statistics need of a trial, as lines a worker computes and the
-/// reporting thread reads back exactly: per strategy, its contacts and the
-/// bits of its wrong fraction.
+/// --moves-stats as a per-trial output: what the statistics need of a trial,
+/// as lines a worker computes and the reporting thread reads back exactly into
+/// TMovesStats (per strategy, its contacts and the bits of its wrong
+/// fraction); the file holds only TMovesStats's report.
 class TMovesSummaryOutput final : public TTrialOutput {
  public:
   explicit TMovesSummaryOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
