@@ -50,9 +50,9 @@ struct TBearing {
 };
 
 // The cosine and sine of every direction's angle, the same in every trial.
-const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
-  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
-    std::array<TBearing, DirectionCountValue + 1> Result{};
+const TPerDirection<TBearing>& Bearings() {
+  static const TPerDirection<TBearing> Table = [] {
+    TPerDirection<TBearing> Result{};
     for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
       const double Angle = DirectionAngle(Direction);
       Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
@@ -68,7 +68,7 @@ const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
 // never prepare the cones of objects that no ray gets near to.
 constexpr int FirstLevelObjects = 64;
 
-using TChanges = std::array<int, DirectionCountValue + 1>;
+using TChanges = TPerDirection<int>;
 
 // What one sweep needs of the trial: the objects that can change the answer
 // within reach, ordered by how close their start distance lies to the radius,
@@ -88,7 +88,7 @@ class TFastSweep {
   TChanges FirstChanges() const {
     TChanges Change;
     Change.fill(SampleCount);
-    std::array<bool, DirectionCountValue + 1> Settled{};
+    TPerDirection<bool> Settled{};
     TLevelLists Lists;
     const int Ordered = static_cast<int>(Order.size());
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
@@ -199,7 +199,7 @@ class TFastSweep {
   void AssignToDirections(int SlotBegin, int SlotEnd, TLevelLists& Lists) const {
     std::vector<std::pair<int, int>> Cones(static_cast<std::size_t>(SlotEnd - SlotBegin));
     Lists.Wide.clear();
-    Lists.NarrowStart.assign(DirectionCountValue + 2, 0);
+    Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
       if (!NarrowCone(Order[Slot], First, Last)) {
