@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "trial/number_text.h"
-#include "trial/sweep.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {
@@ -43,21 +42,6 @@ void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random) {
   }
   State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
   State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
-}
-
-}  // namespace talvenor
-
-namespace talvenor {
-
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius) {
-  TTrialState State;
-  TRandomSource Random;
-  Random.Seed(Seed);
-  State.Radius = Radius;
-  State.ObjectCount = ObjectCount;
-  PlaceObjectsAndQuery(State, Random);
-  ComputeStartSignature(State);
-  return State;
 }
 
 }  // namespace talvenor

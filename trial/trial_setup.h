@@ -20,11 +20,6 @@ void ReadObjectCount(TTrialState& State, std::string& ObjectCountText);
 /// Places the objects, then the query point, drawing from Random.
 void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random);
 
-/// A trial ready to sweep, for studies and benchmarks that need no controls:
-/// seeded with Seed, with ObjectCount objects placed, the query point placed
-/// and the start signature computed, as the trial procedure would.
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius);
-
 /// Stores an extended value into a double, raising EOverflow beyond its range.
 double StoreDouble(long double Value);
 

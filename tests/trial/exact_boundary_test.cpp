@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "tests/scenarios/scenarios.h"
 #include "trial/extended_math.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
-#include "trial/trial_setup.h"
 
 namespace talvenor {
 namespace {
