@@ -1,0 +1,119 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace talvenor {
+namespace {
+
+using TArguments = std::vector<std::string>;
+
+// Every field the command line sets, one per line, so that a failure shows which.
+std::string Describe(const TCliOptions& Options) {
+  const TStudySettings& Study = Options.Study;
+  std::ostringstream Text;
+  Text << "radius '" << Study.RadiusText << "'\nobjects '" << Study.ObjectsText << "'\ntrials '" << Study.TrialsText
+       << "'\nseed '" << Study.SeedText << "'\nseed step " << Study.SeedStep << "\nthreads " << Study.Threads
+       << "\nsweep " << (Study.SweepKind == TSweepKind::Fast ? "fast" : "reference") << "\nkeep final controls "
+       << Study.KeepFinalControls << "\nhelp " << Options.Help << "\nformat "
+       << (Options.Format == TRowFormat::Rows ? "rows" : "table") << "\nlisting '" << Options.ListingFile
+       << "'\ntrace '" << Options.TraceFile << "'\nmap '" << Options.MapFile << "'\nchart '" << Options.ChartFile
+       << "'\nexact '" << Options.ExactFile << "'\nstats '" << Options.StatsFile << "'\n";
+  return Text.str();
+}
+
+struct TParseCase {
+  TArguments Arguments;
+  std::function<void(TCliOptions&)> Change;  ///< what the arguments change in the defaults
+};
+
+TEST(ParseCliOptions, DefaultsAreTheWindowsTextsOnAllCores) {
+  const TCliOptions Options = ParseCliOptions({});
+  EXPECT_EQ(Options.Study.RadiusText, "10");
+  EXPECT_EQ(Options.Study.ObjectsText, "10");
+  EXPECT_EQ(Options.Study.TrialsText, "1");
+  EXPECT_EQ(Options.Study.SeedText, "");
+  EXPECT_EQ(Options.Study.SeedStep, 0U);
+  EXPECT_EQ(Options.Study.Threads, static_cast<int>(std::max(1U, std::thread::hardware_concurrency())));
+  EXPECT_EQ(Options.Study.SweepKind, TSweepKind::Fast);
+  EXPECT_FALSE(Options.Study.KeepFinalControls);
+  EXPECT_FALSE(Options.Help);
+  EXPECT_EQ(Options.Format, TRowFormat::Rows);
+}
+
+TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
+  const std::vector<TParseCase> Cases = {
+      {{"--radius", "2.5"}, [](TCliOptions& O) { O.Study.RadiusText = "2.5"; }},
+      {{"--radius=2.5"}, [](TCliOptions& O) { O.Study.RadiusText = "2.5"; }},
+      {{"--radius="}, [](TCliOptions& O) { O.Study.RadiusText = ""; }},
+      {{"--radius", ""}, [](TCliOptions& O) { O.Study.RadiusText = ""; }},
+      {{"--radius", "-3"}, [](TCliOptions& O) { O.Study.RadiusText = "-3"; }},
+      {{"--radius", "--objects"}, [](TCliOptions& O) { O.Study.RadiusText = "--objects"; }},
+      {{"--radius=a=b"}, [](TCliOptions& O) { O.Study.RadiusText = "a=b"; }},
+      {{"--radius", "1", "--radius=2"}, [](TCliOptions& O) { O.Study.RadiusText = "2"; }},
+      {{"--objects", "many", "--trials", " 7"}, [](TCliOptions& O) { O.Study.ObjectsText = "many", O.Study.TrialsText = " 7"; }},
+      {{"--seed", "5", "--seed-step", "2"}, [](TCliOptions& O) { O.Study.SeedText = "5", O.Study.SeedStep = 2; }},
+      {{"--seed-step", "-1", "--seed", "x"}, [](TCliOptions& O) { O.Study.SeedText = "x", O.Study.SeedStep = 0xFFFFFFFFU; }},
+      {{"--seed=1", "--seed-step=$10"}, [](TCliOptions& O) { O.Study.SeedText = "1", O.Study.SeedStep = 16; }},
+      {{"--seed-step", "0"}, [](TCliOptions& O) { O.Study.SeedStep = 0; }},
+      {{"--seed", "", "--seed-step", "0"}, [](TCliOptions&) {}},
+      {{"--threads", "3"}, [](TCliOptions& O) { O.Study.Threads = 3; }},
+      {{"--threads", " 2"}, [](TCliOptions& O) { O.Study.Threads = 2; }},
+      {{"--sweep", "reference"}, [](TCliOptions& O) { O.Study.SweepKind = TSweepKind::Reference; }},
+      {{"--sweep=fast"}, [](TCliOptions&) {}},
+      {{"--format", "table"}, [](TCliOptions& O) { O.Format = TRowFormat::Table; }},
+      {{"--format", "rows"}, [](TCliOptions&) {}},
+      {{"--exact", "e.tsv", "--stats=s.tsv"}, [](TCliOptions& O) { O.ExactFile = "e.tsv", O.StatsFile = "s.tsv"; }},
+      {{"--listing", "l.txt"}, [](TCliOptions& O) { O.ListingFile = "l.txt", O.Study.KeepFinalControls = true; }},
+      {{"--trace", "t.txt"}, [](TCliOptions& O) { O.TraceFile = "t.txt", O.Study.KeepFinalControls = true; }},
+      {{"--map", "m"}, [](TCliOptions& O) { O.MapFile = "m", O.Study.KeepFinalControls = true; }},
+      {{"--chart=c.bmp"}, [](TCliOptions& O) { O.ChartFile = "c.bmp", O.Study.KeepFinalControls = true; }},
+      {{"--map="}, [](TCliOptions&) {}},  // an empty file name asks for no file
+      {{"--help"}, [](TCliOptions& O) { O.Help = true; }},
+      {{"-h", "--trials", "3"}, [](TCliOptions& O) { O.Help = true, O.Study.TrialsText = "3"; }},
+  };
+  for (const auto& [Arguments, Change] : Cases) {
+    TCliOptions Expected = ParseCliOptions({});
+    Change(Expected);
+    std::string Shown;
+    for (const std::string& Argument : Arguments) Shown += "[" + Argument + "] ";
+    EXPECT_EQ(Describe(ParseCliOptions(Arguments)), Describe(Expected)) << Shown;
+  }
+}
+
+TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
+  const std::vector<std::pair<TArguments, std::string>> Cases = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus=1'"},
+      {{"radius", "3"}, "unknown option 'radius'"},
+      {{"-r", "3"}, "unknown option '-r'"},
+      {{"--help=yes"}, "unknown option '--help=yes'"},
+      {{"--radius"}, "option '--radius' needs a value"},
+      {{"--seed", "1", "--trials"}, "option '--trials' needs a value"},
+      {{"--threads", "0"}, "--threads needs a whole number of at least 1, not '0'"},
+      {{"--threads", "-2"}, "--threads needs a whole number of at least 1, not '-2'"},
+      {{"--threads=two"}, "--threads needs a whole number of at least 1, not 'two'"},
+      {{"--threads", "1.5"}, "--threads needs a whole number of at least 1, not '1.5'"},
+      {{"--seed-step", "x"}, "--seed-step needs a whole number, not 'x'"},
+      {{"--seed-step", "1"}, "--seed-step needs --seed"},
+      {{"--seed", "", "--seed-step", "1"}, "--seed-step needs --seed"},
+      {{"--seed", "3", "--seed=", "--seed-step", "1"}, "--seed-step needs --seed"},
+      {{"--sweep", "slow"}, "--sweep is 'fast' or 'reference', not 'slow'"},
+      {{"--sweep", "Fast"}, "--sweep is 'fast' or 'reference', not 'Fast'"},
+      {{"--format", "csv"}, "--format is 'rows' or 'table', not 'csv'"},
+  };
+  for (const auto& [Arguments, Message] : Cases) {
+    try {
+      ParseCliOptions(Arguments);
+      ADD_FAILURE() << "accepted, expected: " << Message;
+    } catch (const TUsageError& Error) {
+      EXPECT_EQ(Error.what(), Message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenor
