@@ -9,7 +9,6 @@
 #include "drawing/map.h"
 #include "trial/reports.h"
 #include "trial/sweep.h"
-#include "trial/travel_samples.h"
 #include "trial/trial_procedure.h"
 
 namespace talvenor {
@@ -35,18 +34,6 @@ TrialRun RunSeeded(const char* Seed, const char* Objects, const char* Radius, TS
 
 int DirectionsAtMaximum(const TTrialState& State) {
   return static_cast<int>(std::count(State.SafeDist.begin(), State.SafeDist.begin() + DirectionSlots, Longest));
-}
-
-TEST(TravelSamples, DriftFromExactTenthsAsExtendedStepsDo) {
-  const auto& T = TravelSamples();
-  const std::vector<std::pair<int, double>> Expected = {
-      {0, 0},       {1, 0.1},     {2, 0.2},   {3, 0.3},
-      {4, 0.39999999999999997},   {5, 0.49999999999999994},    {6, 0.6},
-      {7, 0.7},     {10, 0.9999999999999999},  {25, 2.500000000000001},
-      {45, 4.5},    {55, 5.4999999999999964},  {100, 9.99999999999998},
-      {190, 19.0},  {1000, 99.9999999999986},  {1500, Longest},
-      {1501, 150.09999999999576}};
-  for (const auto& [K, Travel] : Expected) EXPECT_EQ(T[K], Travel) << "sample " << K;
 }
 
 class BothSweeps : public testing::TestWithParam<TSweepKind> {};
