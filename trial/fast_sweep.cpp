@@ -8,6 +8,10 @@
 // start distance lies farther from the radius than the travel to the best
 // change found so far cannot change sooner, and one outside the radius whose
 // cone of approach misses the ray can never enter: neither is looked at.
+//
+// Why this gives the reference's bits is argued once, in numbered steps, in
+// fast_sweep_exactness.md beside this file; the comments below name the step
+// that each constant and each shortcut relies on.
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +24,20 @@
 namespace talvenor {
 namespace {
 
-// A computed distance differs from the ideal distance of the same travel along
-// the same (cosine, sine) by less than 1e-13: probes lie within 256 units, so
-// their rounding to doubles moves them by under 1.5e-14 in each coordinate, and
-// distances below 512 round by under 3e-14. Flags of ideal distances farther
-// than this margin from the radius are therefore certain.
+// The reference's distance at a sample lies this close to the ideal distance of
+// the same travel along the same (cosine, sine) (step 2).
+constexpr long double ReferenceDistanceError = 1e-13L;
+// Flags of ideal distances farther than this from the radius are certain, and
+// the pruning bounds borrow from it (steps 3 and 4).
 constexpr long double DistanceMargin = 1e-9L;
-// The roots of the quadratic are computed to better than 1e-7 in travel, even
-// for a ray that grazes a circle; samples within this slack of a root are
-// examined one by one.
+static_assert(DistanceMargin > 1000 * ReferenceDistanceError);
+// The quadratic's roots lie this close to the exact ones for every object that
+// passes the key filter, even on a ray that grazes its circle (step 5).
+constexpr long double RootError = 2e-7L;
+// Samples within this slack of a root are examined one by one (step 6).
 constexpr long double TravelSlack = 1e-5L;
-// Keys are bucketed by tenths of a unit of |start distance - radius|.
+static_assert(TravelSlack > 10 * RootError);
+// Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 
@@ -40,7 +47,7 @@ constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 // this many directions are simply looked at in every direction.
 constexpr int WideConeDirections = 45;
 // Degrees of slack around a cone, far above the error of the double-precision
-// angles that bound it.
+// angles that bound it (step 7).
 constexpr double ConeSlackDegrees = 1e-6;
 constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
 
@@ -84,7 +91,8 @@ class TFastSweep {
   }
 
   // Per direction, the first sample index at which the answer differs from the
-  // start answer, or SampleCount when none of samples 0 to 1500 does.
+  // start answer, or SampleCount when none of samples 0 to 1500 does; never 0
+  // (step 1).
   TChanges FirstChanges() const {
     TChanges Change;
     Change.fill(SampleCount);
@@ -93,7 +101,7 @@ class TFastSweep {
     const int Ordered = static_cast<int>(Order.size());
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
-      // Objects of later levels have keys of at least the lower end of the next one's bucket.
+      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
       const long double LaterKeys =
           SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
@@ -135,7 +143,7 @@ class TFastSweep {
       StartsIn[I] = State.StartSignature[I] == '1';
       StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
       Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach
+      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach (step 4)
       // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
       BucketOf[I] = std::min(static_cast<int>(static_cast<double>(Key[I]) * BucketsPerUnit), BucketCount - 1);
       ++BucketStart[BucketOf[I] + 1];
@@ -161,7 +169,7 @@ class TFastSweep {
       const int Object = TakeNarrow ? *Narrow++ : *Wide++;
       const long double Reach = Samples[Change - 1] + DistanceMargin;
       if (Key[Object] > Reach) {
-        // Later objects lie in the same bucket or beyond: past the reach, all of them are.
+        // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
         if (Key[Object] - BucketWidth - DistanceMargin > Reach) break;
         continue;
       }
@@ -171,7 +179,7 @@ class TFastSweep {
   }
 
   // The directions, as whole degrees on the real line, whose rays can bring
-  // Object within the radius; false when every direction must look at it.
+  // Object within the radius; false when every direction must look at it (step 7).
   bool NarrowCone(int Object, int& First, int& Last) const {
     const long double Reach = State.Radius + DistanceMargin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
@@ -231,7 +239,8 @@ class TFastSweep {
     const bool In = StartsIn[Object];
 
     // The travels where the flag may differ from the start flag, as an interval
-    // [From, To] for an object outside, or everything but (From, To) for one inside.
+    // [From, To] for an object outside, or everything but (From, To) for one
+    // inside (steps 5 and 6). Sample 0 keeps every flag (step 1): the scan starts at 1.
     const long double Threshold = In ? SurelyInBelow : SurelyOutAbove;
     const long double Discriminant = A * Threshold - Cross * Cross;
     const bool HasRoots = Threshold > 0 && Discriminant > 0;
@@ -296,7 +305,7 @@ void SweepFast(TTrialState& State, TTrailSink& Trail) {
     const auto [Cos, Sin] = Bearings()[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
-    State.SafeDist[State.Direction] = Samples[Change - 1];
+    State.SafeDist[State.Direction] = Samples[Change - 1];  // what the reference last stored (step 8)
   }
 }
 

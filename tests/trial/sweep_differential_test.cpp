@@ -1,14 +1,19 @@
 // The fast sweep against the reference sweep: every safe distance and every
-// trail probe must be the same bits, on trials chosen to stress the rounding
-// and on the trials the benchmarks time.
+// trail probe must be the same bits, on trials chosen to stress the rounding,
+// on the trials the benchmarks time, and on hand-placed trials aimed at the
+// steps of trial/fast_sweep_exactness.md.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "tests/scenarios/scenarios.h"
+#include "trial/answer.h"
 #include "trial/sweep.h"
+#include "trial/travel_samples.h"
 
 namespace talvenor {
 namespace {
@@ -33,8 +38,9 @@ class TTrailFingerprint final : public TTrailSink {
   }
 };
 
-// Sweeps a copy of Prepared both ways and expects the same bits everywhere.
-void ExpectSweepsAgree(const TTrialState& Prepared) {
+// Sweeps a copy of Prepared both ways and expects the same bits everywhere;
+// with Safe, hands back the reference's safe distances.
+void ExpectSweepsAgree(const TTrialState& Prepared, TPerDirection<double>* Safe = nullptr) {
   auto Reference = std::make_unique<TTrialState>(Prepared);
   auto Fast = std::make_unique<TTrialState>(Prepared);
   TTrailFingerprint ReferenceTrail, FastTrail;
@@ -47,6 +53,7 @@ void ExpectSweepsAgree(const TTrialState& Prepared) {
   ASSERT_EQ(FastTrail.Count, ReferenceTrail.Count);
   ASSERT_TRUE(FastTrail == ReferenceTrail) << "trail probes differ";
   ASSERT_EQ(Fast->Angle, Reference->Angle);
+  if (Safe) std::copy(Reference->SafeDist.begin(), Reference->SafeDist.begin() + DirectionSlots, Safe->begin());
 }
 
 class SweepsAgree : public testing::TestWithParam<int> {};
@@ -72,6 +79,168 @@ TEST_P(GridSweepsAgree, OnTheBenchmarkGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, GridSweepsAgree, testing::Combine(testing::ValuesIn(GridCounts), testing::ValuesIn(GridRadii)));
+
+// Hand-placed trials around one query point, objects within the data space.
+constexpr double QueryX = 53.713267391, QueryY = 46.089951072;
+
+TTrialState Fixture(double Radius, const std::vector<TDataPoint>& Objects) {
+  auto State = std::make_unique<TTrialState>();
+  State->Radius = Radius;
+  State->QueryX = QueryX;
+  State->QueryY = QueryY;
+  State->ObjectCount = static_cast<int>(Objects.size());
+  std::copy(Objects.begin(), Objects.end(), State->Objects.begin());
+  ComputeStartSignature(*State);
+  return *State;
+}
+
+// The point Offset to the left of the ray of Direction (to its right when
+// negative) at Travel along it, in extended and stored as doubles.
+TDataPoint BesideRay(int Direction, long double Travel, long double Offset) {
+  const double Angle = DirectionAngle(Direction);
+  const long double Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
+  return {static_cast<double>(QueryX + Cos * Travel - Sin * Offset), static_cast<double>(QueryY + Sin * Travel + Cos * Offset)};
+}
+
+double Nudged(double Value, int Ulps) {
+  for (; Ulps > 0; --Ulps) Value = std::nextafter(Value, 1e300);
+  for (; Ulps < 0; ++Ulps) Value = std::nextafter(Value, -1e300);
+  return Value;
+}
+
+// Radii at the key filter's limit: an object whose key |start distance -
+// radius| is the last sample's travel, give or take the last bits, leaves the
+// radius at the last sample or not at all. Where the roundings put the key a
+// hair past that travel, only the margin keeps the object in reach. The other
+// objects lie nearer the query point, so their keys exceed the limit.
+struct TKeyLimitCase {
+  double Distance;  ///< of the object at the limit, from the query point
+  int Away;         ///< the direction whose ray runs straight away from it
+  int Sample;       ///< at which its distance along that ray is the radius
+  int Nudge;        ///< ulps added to that radius
+};
+
+class KeyLimit : public testing::TestWithParam<TKeyLimitCase> {};
+
+TEST_P(KeyLimit, SweepsAgree) {
+  const auto [Distance, Away, Sample, Nudge] = GetParam();
+  TTrialState State = Fixture(0, {BesideRay(Away, -Distance, 0), BesideRay(37, 0.6 * Distance, 0),
+                                  BesideRay(291, 0.3 * Distance, 0.1 * Distance)});
+  State.Radius = Nudged(ProbeDistanceAt(State, 0, Away, Sample), Nudge);
+  ComputeStartSignature(State);
+  ASSERT_EQ(State.StartSignature, "111");
+  TPerDirection<double> Safe;
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+  // The fixture is where it claims to be: the object leaves at Sample exactly
+  // when its distance there is not below the radius.
+  const auto& T = TravelSamples();
+  EXPECT_EQ(Safe[Away], Nudge > 0 ? T[Sample] : T[Sample - 1]);
+}
+
+// The keys of (3.7, 123), (7.3, 200), (31.4, 123) and (0.5, 300) at sample 1500
+// lie 2e-15 to 2e-14 past its travel; the others at it or short of it.
+INSTANTIATE_TEST_SUITE_P(Radii, KeyLimit,
+                         testing::Values(TKeyLimitCase{3.7, 200, 1500, 0}, TKeyLimitCase{3.7, 200, 1500, 1},
+                                         TKeyLimitCase{3.7, 200, 1500, -1}, TKeyLimitCase{3.7, 123, 1500, 0},
+                                         TKeyLimitCase{7.3, 200, 1500, 0}, TKeyLimitCase{7.3, 200, 1500, 1},
+                                         TKeyLimitCase{7.3, 200, 1499, 0}, TKeyLimitCase{7.3, 200, 1499, 1},
+                                         TKeyLimitCase{31.4, 123, 1500, 0}, TKeyLimitCase{0.5, 300, 1500, 0},
+                                         TKeyLimitCase{44.5, 17, 1500, -2}, TKeyLimitCase{0.01, 200, 1500, 0}));
+
+// Keys about MaxTravel: the last sample lies 4.2e-12 short of it, so a key
+// 1e-9 short leaves there, and keys a hair short, kept by the filter, or past
+// it and its margin, never change.
+TEST(KeyLimit, KeysAtMaxTravel) {
+  for (const double Beyond : {-1e-9, -1e-12, 1e-12, 2e-9}) {
+    TTrialState State = Fixture(0, {BesideRay(200, -12.25, 0), BesideRay(37, 3, 0)});
+    State.Radius = ProbeDistance(QueryX, QueryY, State.Objects[0]) + MaxTravel + Beyond;
+    ComputeStartSignature(State);
+    TPerDirection<double> Safe;
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+    EXPECT_EQ(Safe[200], TravelSamples()[Beyond < -1e-11 ? SampleCount - 2 : SampleCount - 1]) << Beyond;
+  }
+}
+
+// Rays that graze a circle. Each object touches one ray at a perpendicular
+// distance of the radius plus Offset, at a sample or halfway between two;
+// several do so on rays 0, 1 and 359, so their cones wrap past directions 0
+// and 360. With a radius tied to the bit (the reference's distance of object 0
+// at its touching sample, nudged), the flag at that sample is decided by the
+// last rounding; offsets of the margin put the ray on the edge of the band that
+// is surely out, where the discriminant is nearly 0 and the cone's edge lies.
+struct TGrazeCase {
+  double Radius;
+  double Offset;   ///< added to the radius as the perpendicular distance
+  bool TieToBits;  ///< make the radius object 0's distance at its touching sample
+  int Nudge;       ///< ulps added to that radius
+};
+
+class Grazing : public testing::TestWithParam<TGrazeCase> {};
+
+TEST_P(Grazing, SweepsAgree) {
+  const auto [Radius, Offset, TieToBits, Nudge] = GetParam();
+  const auto& T = TravelSamples();
+  struct TTouch {
+    int Direction;
+    int Side;  // +1 left of the ray, -1 right
+    long double Travel;
+  };
+  const std::vector<TTouch> Touches = {{0, 1, T[60]},   {0, -1, T[97] + 0.05L},  {1, -1, T[73]},   {359, 1, T[81] + 0.05L},
+                                       {90, 1, T[120]}, {180, -1, T[44] + 0.05L}, {225, 1, T[150]}, {300, -1, T[200] + 0.05L}};
+  std::vector<TDataPoint> Objects;
+  for (const TTouch& Touch : Touches)
+    Objects.push_back(BesideRay(Touch.Direction, Touch.Travel, Touch.Side * (static_cast<long double>(Radius) + Offset)));
+  TTrialState State = Fixture(Radius, Objects);
+  if (TieToBits) {
+    State.Radius = Nudged(ProbeDistanceAt(State, 0, 0, 60), Nudge);
+    ComputeStartSignature(State);
+  }
+  ASSERT_EQ(State.StartSignature, std::string(Touches.size(), '0'));
+  TPerDirection<double> Safe;
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+  if (TieToBits) {
+    // Object 0 is entered at its touching sample exactly when its distance there is below the radius.
+    if (Nudge > 0)
+      EXPECT_EQ(Safe[0], T[59]);
+    else
+      EXPECT_GE(Safe[0], T[60]);
+  }
+}
+
+constexpr double Margin = 1e-9;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, Grazing,
+    testing::Values(TGrazeCase{0.05, 0, true, 0}, TGrazeCase{0.05, 0, true, 1}, TGrazeCase{0.05, 0, true, -1},
+                    TGrazeCase{0.35, 0, true, 0}, TGrazeCase{0.35, 0, true, 1}, TGrazeCase{2.5, 0, true, 0},
+                    TGrazeCase{2.5, 0, true, 1}, TGrazeCase{0.05, Margin, false, 0},
+                    TGrazeCase{0.05, -Margin, false, 0}, TGrazeCase{0.35, Margin * (1 + 1e-6), false, 0},
+                    TGrazeCase{0.35, -Margin * (1 - 1e-6), false, 0}, TGrazeCase{2.5, Margin, false, 0},
+                    TGrazeCase{2.5, -Margin, false, 0}, TGrazeCase{0.35, -1e-12, false, 0},
+                    TGrazeCase{0.35, 1e-12, false, 0}, TGrazeCase{0.05, -1e-7, false, 0}));
+
+// Cones that wrap: objects seen just either side of direction 0, and just
+// either side of 180 (where atan2 turns from 180 to -180 degrees), near enough
+// to the rays to be entered, with radii that keep their cones narrow.
+TEST(WrappingCones, SweepsAgree) {
+  for (const double Radius : {0.05, 0.35, 1.5}) {
+    std::vector<TDataPoint> Objects;
+    int Direction = 0;
+    for (const long double Bearing : {-0.3L, 0.3L, -4.0L, 4.6L, 359.5L, 0.0L, 180.0L, 179.7L, 180.4L, -179.9L}) {
+      const long double Angle = Bearing * PiExtended / 180;
+      const long double Distance = 6 + 1.7L * Direction++;
+      Objects.push_back({static_cast<double>(QueryX + Distance * std::cos(Angle)),
+                         static_cast<double>(QueryY + Distance * std::sin(Angle))});
+    }
+    SCOPED_TRACE("radius " + std::to_string(Radius));
+    TTrialState State = Fixture(Radius, Objects);
+    TPerDirection<double> Safe;
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+    EXPECT_LT(Safe[0], 10) << "the objects ahead end ray 0";
+    EXPECT_LT(Safe[360], 10) << "and ray 360";
+    EXPECT_LT(Safe[359], 150) << "ray 359 meets one too";
+  }
+}
 
 }  // namespace
 }  // namespace talvenor
