@@ -118,12 +118,13 @@ struct TKeyLimitCase {
   int Away;         ///< the direction whose ray runs straight away from it
   int Sample;       ///< at which its distance along that ray is the radius
   int Nudge;        ///< ulps added to that radius
+  bool KeyPast;     ///< the key lies past the travel of Sample
 };
 
 class KeyLimit : public testing::TestWithParam<TKeyLimitCase> {};
 
 TEST_P(KeyLimit, SweepsAgree) {
-  const auto [Distance, Away, Sample, Nudge] = GetParam();
+  const auto [Distance, Away, Sample, Nudge, KeyPast] = GetParam();
   TTrialState State = Fixture(0, {BesideRay(Away, -Distance, 0), BesideRay(37, 0.6 * Distance, 0),
                                   BesideRay(291, 0.3 * Distance, 0.1 * Distance)});
   State.Radius = Nudged(ProbeDistanceAt(State, 0, Away, Sample), Nudge);
@@ -135,17 +136,19 @@ TEST_P(KeyLimit, SweepsAgree) {
   // when its distance there is not below the radius.
   const auto& T = TravelSamples();
   EXPECT_EQ(Safe[Away], Nudge > 0 ? T[Sample] : T[Sample - 1]);
+  const long double Key = std::fabs(static_cast<long double>(ProbeDistance(QueryX, QueryY, State.Objects[0])) - State.Radius);
+  if (KeyPast) {
+    EXPECT_GT(Key, T[Sample]) << "only the margin keeps this key in reach";
+  }
 }
 
-// The keys of (3.7, 123), (7.3, 200), (31.4, 123) and (0.5, 300) at sample 1500
-// lie 2e-15 to 2e-14 past its travel; the others at it or short of it.
 INSTANTIATE_TEST_SUITE_P(Radii, KeyLimit,
-                         testing::Values(TKeyLimitCase{3.7, 200, 1500, 0}, TKeyLimitCase{3.7, 200, 1500, 1},
-                                         TKeyLimitCase{3.7, 200, 1500, -1}, TKeyLimitCase{3.7, 123, 1500, 0},
-                                         TKeyLimitCase{7.3, 200, 1500, 0}, TKeyLimitCase{7.3, 200, 1500, 1},
-                                         TKeyLimitCase{7.3, 200, 1499, 0}, TKeyLimitCase{7.3, 200, 1499, 1},
-                                         TKeyLimitCase{31.4, 123, 1500, 0}, TKeyLimitCase{0.5, 300, 1500, 0},
-                                         TKeyLimitCase{44.5, 17, 1500, -2}, TKeyLimitCase{0.01, 200, 1500, 0}));
+                         testing::Values(TKeyLimitCase{3.7, 200, 1500, 0, false}, TKeyLimitCase{3.7, 200, 1500, 1, false},
+                                         TKeyLimitCase{3.7, 200, 1500, -1, false}, TKeyLimitCase{3.7, 123, 1500, 0, true},
+                                         TKeyLimitCase{7.3, 200, 1500, 0, true}, TKeyLimitCase{7.3, 200, 1500, 1, true},
+                                         TKeyLimitCase{7.3, 200, 1499, 0, false}, TKeyLimitCase{7.3, 200, 1499, 1, false},
+                                         TKeyLimitCase{31.4, 123, 1500, 0, true}, TKeyLimitCase{0.5, 300, 1500, 0, true},
+                                         TKeyLimitCase{44.5, 17, 1500, -2, false}, TKeyLimitCase{0.01, 200, 1500, 0, false}));
 
 // Keys about MaxTravel: the last sample lies 4.2e-12 short of it, so a key
 // 1e-9 short leaves there, and keys a hair short, kept by the filter, or past
