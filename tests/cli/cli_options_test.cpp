@@ -6,10 +6,18 @@
 #include <sstream>
 #include <thread>
 
+#include "trial/object_placer.h"
+
 namespace talvenor {
 namespace {
 
 using TArguments = std::vector<std::string>;
+
+// Stands for "some placer" in the expected options: only its presence is compared.
+class TNoPlacer final : public TObjectPlacer {
+ public:
+  void Place(std::span<TDataPoint>, TRandomSource&) const override {}
+};
 
 // Every field the command line sets, one per line, so that a failure shows which.
 std::string Describe(const TCliOptions& Options) {
@@ -21,7 +29,11 @@ std::string Describe(const TCliOptions& Options) {
        << Study.KeepFinalControls << "\nhelp " << Options.Help << "\nformat "
        << (Options.Format == TRowFormat::Rows ? "rows" : "table") << "\nlisting '" << Options.ListingFile
        << "'\ntrace '" << Options.TraceFile << "'\nmap '" << Options.MapFile << "'\nchart '" << Options.ChartFile
-       << "'\nexact '" << Options.ExactFile << "'\nstats '" << Options.StatsFile << "'\n";
+       << "'\nstats '" << Options.StatsFile << "'\nobjects file '" << Options.ObjectsFile << "'\nfit " << Options.Fit
+       << "\nobjects given " << Options.ObjectsGiven << "\nscene '" << Options.SceneFile << "'\nplacer "
+       << (Study.ObjectPlacer != nullptr) << "\ntrial files";
+  for (const TTrialFile& File : Options.TrialFiles) Text << " '" << File.Path << "'";
+  Text << "\ntrial outputs " << Study.TrialOutputs.size() << "\n";
   return Text.str();
 }
 
@@ -29,6 +41,12 @@ struct TParseCase {
   TArguments Arguments;
   std::function<void(TCliOptions&)> Change;  ///< what the arguments change in the defaults
 };
+
+// A per-trial file as the parser adds it, for the expected options.
+void ExpectTrialFile(TCliOptions& Options, const std::string& Path) {
+  Options.TrialFiles.push_back({Path, nullptr});
+  Options.Study.TrialOutputs.push_back(nullptr);
+}
 
 TEST(ParseCliOptions, DefaultsAreTheWindowsTextsOnAllCores) {
   const TCliOptions Options = ParseCliOptions({});
@@ -42,6 +60,8 @@ TEST(ParseCliOptions, DefaultsAreTheWindowsTextsOnAllCores) {
   EXPECT_FALSE(Options.Study.KeepFinalControls);
   EXPECT_FALSE(Options.Help);
   EXPECT_EQ(Options.Format, TRowFormat::Rows);
+  EXPECT_EQ(Options.Study.ObjectPlacer, nullptr);
+  EXPECT_TRUE(Options.TrialFiles.empty());
 }
 
 TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
@@ -54,7 +74,9 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--radius", "--objects"}, [](TCliOptions& O) { O.Study.RadiusText = "--objects"; }},
       {{"--radius=a=b"}, [](TCliOptions& O) { O.Study.RadiusText = "a=b"; }},
       {{"--radius", "1", "--radius=2"}, [](TCliOptions& O) { O.Study.RadiusText = "2"; }},
-      {{"--objects", "many", "--trials", " 7"}, [](TCliOptions& O) { O.Study.ObjectsText = "many", O.Study.TrialsText = " 7"; }},
+      {{"--objects", "many", "--trials", " 7"},
+       [](TCliOptions& O) { O.Study.ObjectsText = "many", O.Study.TrialsText = " 7", O.ObjectsGiven = true; }},
+      {{"--objects="}, [](TCliOptions& O) { O.Study.ObjectsText = "", O.ObjectsGiven = true; }},
       {{"--seed", "5", "--seed-step", "2"}, [](TCliOptions& O) { O.Study.SeedText = "5", O.Study.SeedStep = 2; }},
       {{"--seed-step", "-1", "--seed", "x"}, [](TCliOptions& O) { O.Study.SeedText = "x", O.Study.SeedStep = 0xFFFFFFFFU; }},
       {{"--seed=1", "--seed-step=$10"}, [](TCliOptions& O) { O.Study.SeedText = "1", O.Study.SeedStep = 16; }},
@@ -66,7 +88,12 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--sweep=fast"}, [](TCliOptions&) {}},
       {{"--format", "table"}, [](TCliOptions& O) { O.Format = TRowFormat::Table; }},
       {{"--format", "rows"}, [](TCliOptions&) {}},
-      {{"--exact", "e.tsv", "--stats=s.tsv"}, [](TCliOptions& O) { O.ExactFile = "e.tsv", O.StatsFile = "s.tsv"; }},
+      {{"--exact", "e.tsv", "--stats=s.tsv"}, [](TCliOptions& O) { ExpectTrialFile(O, "e.tsv"), O.StatsFile = "s.tsv"; }},
+      {{"--exact=b", "--exact", "a"}, [](TCliOptions& O) { ExpectTrialFile(O, "b"), ExpectTrialFile(O, "a"); }},
+      {{"--exact="}, [](TCliOptions&) {}},
+      {{"--distribution", "uniform"}, [](TCliOptions& O) { O.Study.ObjectPlacer = std::make_shared<TNoPlacer>(); }},
+      {{"--objects-file", "p.txt", "--fit"}, [](TCliOptions& O) { O.ObjectsFile = "p.txt", O.Fit = true; }},
+      {{"--scene=s.txt"}, [](TCliOptions& O) { O.SceneFile = "s.txt"; }},
       {{"--listing", "l.txt"}, [](TCliOptions& O) { O.ListingFile = "l.txt", O.Study.KeepFinalControls = true; }},
       {{"--trace", "t.txt"}, [](TCliOptions& O) { O.TraceFile = "t.txt", O.Study.KeepFinalControls = true; }},
       {{"--map", "m"}, [](TCliOptions& O) { O.MapFile = "m", O.Study.KeepFinalControls = true; }},
@@ -104,6 +131,10 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--sweep", "slow"}, "--sweep is 'fast' or 'reference', not 'slow'"},
       {{"--sweep", "Fast"}, "--sweep is 'fast' or 'reference', not 'Fast'"},
       {{"--format", "csv"}, "--format is 'rows' or 'table', not 'csv'"},
+      {{"--distribution", "bogus"}, "--distribution: the distribution is uniform, clusters:K:S or skewed:A, not 'bogus'"},
+      {{"--fit=1"}, "unknown option '--fit=1'"},
+      {{"--fit"}, "--fit needs --objects-file"},
+      {{"--distribution", "uniform", "--objects-file", "p.txt"}, "--distribution and --objects-file cannot be combined"},
   };
   for (const auto& [Arguments, Message] : Cases) {
     try {

@@ -10,13 +10,13 @@
 
 namespace talvenor {
 
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius) {
+TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
   TTrialState State;
   TRandomSource Random;
   Random.Seed(Seed);
   State.Radius = Radius;
   State.ObjectCount = ObjectCount;
-  PlaceObjectsAndQuery(State, Random);
+  PlaceObjectsAndQuery(State, Random, Placer);
   ComputeStartSignature(State);
   return State;
 }

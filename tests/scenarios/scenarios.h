@@ -10,10 +10,13 @@
 
 namespace talvenor {
 
+class TObjectPlacer;
+
 /// A trial ready to sweep, as the trial procedure would leave it just before
-/// its sweep: seeded with Seed, ObjectCount objects and then the query point
-/// placed, the radius set and the start signature computed.
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius);
+/// its sweep: seeded with Seed, ObjectCount objects (uniform, or by Placer when
+/// there is one) and then the query point placed, the radius set and the start
+/// signature computed.
+TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
 
 /// The reference's distance from Object to the probe of Sample along Direction:
 /// a radius equal to it puts the object exactly on the radius there.
