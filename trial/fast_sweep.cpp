@@ -24,17 +24,25 @@
 namespace talvenor {
 namespace {
 
-// The reference's distance at a sample lies this close to the ideal distance of
-// the same travel along the same (cosine, sine) (step 2).
-constexpr long double ReferenceDistanceError = 1e-13L;
-// Flags of ideal distances farther than this from the radius are certain, and
-// the pruning bounds borrow from it (steps 3 and 4).
+// The reference's distance d at a sample lies within this much plus d times the
+// relative error of the ideal distance of the same travel along the same
+// (cosine, sine); for objects in the data space, within 1e-13 (step 2).
+constexpr long double ReferenceDistanceError = 3e-14L;
+constexpr long double RelativeReferenceError = 0x1p-52L;
+// Flags of ideal distances farther than the margin from the radius are certain,
+// and the pruning bounds borrow from it (steps 3 and 4). It is the larger of a
+// fixed distance, for the radii of the data space, and a share of the radius,
+// for objects far outside it, whose distances round in larger units.
 constexpr long double DistanceMargin = 1e-9L;
-static_assert(DistanceMargin > 1000 * ReferenceDistanceError);
-// The quadratic's roots lie this close to the exact ones for every object that
-// passes the key filter, even on a ray that grazes its circle (step 5).
+constexpr long double RelativeDistanceMargin = 0x1p-40L;
+static_assert(DistanceMargin > 1000 * (ReferenceDistanceError + 1500 * RelativeReferenceError));
+static_assert(RelativeDistanceMargin > 1000 * RelativeReferenceError);
+// The quadratic's roots lie this close to the exact ones for every object of
+// the data space that passes the key filter, even on a ray that grazes its
+// circle; for radii up to 1099, within 1e-6 (step 5).
 constexpr long double RootError = 2e-7L;
-// Samples within this slack of a root are examined one by one (step 6).
+// Samples within this slack of a root are examined one by one; beyond radii of
+// 1099 the margin covers the roots' larger errors (step 6).
 constexpr long double TravelSlack = 1e-5L;
 static_assert(TravelSlack > 10 * RootError);
 // Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
@@ -84,9 +92,10 @@ class TFastSweep {
  public:
   explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
     const long double R = State.Radius;
-    const long double Low = R - DistanceMargin;
+    Margin = std::max(DistanceMargin, R * RelativeDistanceMargin);
+    const long double Low = R - Margin;
     SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
-    SurelyOutAbove = (R + DistanceMargin) * (R + DistanceMargin);
+    SurelyOutAbove = (R + Margin) * (R + Margin);
     OrderByKey();
   }
 
@@ -110,7 +119,7 @@ class TFastSweep {
         if (Settled[Direction]) continue;
         const auto [Cos, Sin] = Bearings()[Direction];
         Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
-        Settled[Direction] = Samples[Change[Direction] - 1] + DistanceMargin < LaterKeys - DistanceMargin;
+        Settled[Direction] = Samples[Change[Direction] - 1] + Margin < LaterKeys - Margin;
         AllSettled = AllSettled && Settled[Direction];
       }
       if (AllSettled) break;
@@ -143,9 +152,10 @@ class TFastSweep {
       StartsIn[I] = State.StartSignature[I] == '1';
       StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
       Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach (step 4)
+      if (Key[I] > MaxTravel + Margin) continue;  // can never change within reach (step 4)
       // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
-      BucketOf[I] = std::min(static_cast<int>(static_cast<double>(Key[I]) * BucketsPerUnit), BucketCount - 1);
+      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
+      BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key[I]) * BucketsPerUnit, BucketCount - 1.0));
       ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
@@ -167,10 +177,10 @@ class TFastSweep {
     while (Narrow != NarrowEnd || Wide != WideEnd) {
       const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
       const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      const long double Reach = Samples[Change - 1] + DistanceMargin;
+      const long double Reach = Samples[Change - 1] + Margin;
       if (Key[Object] > Reach) {
         // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
-        if (Key[Object] - BucketWidth - DistanceMargin > Reach) break;
+        if (Key[Object] - BucketWidth - Margin > Reach) break;
         continue;
       }
       Change = std::min(Change, ObjectChange(Object, Cos, Sin, Change));
@@ -181,7 +191,7 @@ class TFastSweep {
   // The directions, as whole degrees on the real line, whose rays can bring
   // Object within the radius; false when every direction must look at it (step 7).
   bool NarrowCone(int Object, int& First, int& Last) const {
-    const long double Reach = State.Radius + DistanceMargin;
+    const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
     const double Theta = std::atan2(Point.Y - State.QueryY, Point.X - State.QueryX) * DegreesPerRadian;
@@ -283,6 +293,7 @@ class TFastSweep {
 
   const TTrialState& State;
   const std::array<double, SampleCount + 1>& Samples;
+  long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
   std::vector<long double> Key;     // |start distance - radius| per object

@@ -222,6 +222,22 @@ INSTANTIATE_TEST_SUITE_P(
                     TGrazeCase{2.5, -Margin, false, 0}, TGrazeCase{0.35, -1e-12, false, 0},
                     TGrazeCase{0.35, 1e-12, false, 0}, TGrazeCase{0.05, -1e-7, false, 0}));
 
+// Objects far outside the data space, as a points file may hold them, with a
+// radius near their distance: the reference's distances then round in units
+// far above 1e-9, and the margin must grow with the radius to cover them.
+TEST(FarObjects, SweepsAgree) {
+  for (const double Far : {1e6, 3e7, 1e9, 1e12, 1e15, 1e300}) {
+    for (const int Sample : {1, 112, 297, 1500}) {
+      TTrialState State = Fixture(0, {{QueryX + Far, QueryY + 0.3}, {QueryX - 0.6 * Far, QueryY + 0.8 * Far},
+                                      {QueryX + 2.5, QueryY - Far}, {QueryX - 0.8 * Far, QueryY - 0.6 * Far}});
+      State.Radius = ProbeDistanceAt(State, 0, 180, Sample);
+      ComputeStartSignature(State);
+      SCOPED_TRACE("objects " + std::to_string(Far) + " away, radius at sample " + std::to_string(Sample));
+      ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State));
+    }
+  }
+}
+
 // Cones that wrap: objects seen just either side of direction 0, and just
 // either side of 180 (where atan2 turns from 180 to -180 degrees), near enough
 // to the rays to be entered, with radii that keep their cones narrow.
