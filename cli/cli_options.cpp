@@ -4,11 +4,15 @@
 #include <map>
 #include <thread>
 
+#include "drawing/chart.h"
+#include "drawing/map.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
 #include "trial/study_reports.h"
 #include "trial/trial_errors.h"
+#include "trial/trial_state.h"
+#include "trial/travel_samples.h"
 
 namespace talvenor {
 namespace {
@@ -19,7 +23,8 @@ int ReadThreads(const std::string& Text) {
     Threads = StrToInt(Text);
   } catch (const std::exception&) {
   }
-  if (Threads < 1) throw TUsageError("--threads needs a whole number of at least 1, not '" + Text + "'");
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
   return Threads;
 }
 
@@ -51,7 +56,9 @@ std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   }
 }
 
-int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+int AllCores() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads)));
+}
 
 }  // namespace
 
@@ -136,13 +143,18 @@ void LoadObjectsFile(TCliOptions& Options) {
 }
 
 std::string CliUsage() {
+  const std::string Objects = IntToStr(MaxObjects);
+  const std::string Cap = IntToStr(static_cast<std::int64_t>(MaxTravel));
+  const std::string Threads = IntToStr(MaxStudyThreads);
+  const std::string MapBitmap = IntToStr(MapSize) + " x " + IntToStr(MapSize);
+  const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
          "Inputs take the texts of the window's edit boxes:\n"
          "  --radius TEXT      query radius (default 10)\n"
-         "  --objects TEXT     number of objects, at most 5000 (default 10); with\n"
+         "  --objects TEXT     number of objects, at most " + Objects + " (default 10); with\n"
          "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
@@ -157,25 +169,28 @@ std::string CliUsage() {
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
-         "  --threads N        run the trials on N threads (default: all cores)\n"
+         "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
          "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
          "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
          "                     d0 ... d360 per trial\n"
          "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
          "                     distance to the boundary, the object that ends the ray, and\n"
-         "                     whether it enters or leaves (or the ray is capped at 150)\n"
+         "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"
-         "  --map FILE         its map, as a 500 x 500 bitmap\n"
-         "  --chart FILE       the distance profile chart, as a 369 x 153 bitmap\n"
+         "  --map FILE         its map, as a " + MapBitmap + " bitmap\n"
+         "  --chart FILE       the distance profile chart, as a " + ChartBitmap + " bitmap\n"
          "  --scene FILE       its query point and objects, as a points file\n"
          "  --help             this text\n"
-         "Exit status: 0 on success, 1 when a trial fails (its error on standard error),\n"
-         "2 for a command line that does not fit this usage.\n";
+         "Every file is written beside its target and renamed into place once complete.\n"
+         "Exit status: 0 on success, 1 when a trial fails (its error on standard error)\n"
+         "or an output cannot be written, 2 for a command line that does not fit this\n"
+         "usage, 128 + N after signal N stopped the study (its files then hold the\n"
+         "trials it completed).\n";
 }
 
 }  // namespace talvenor

@@ -18,6 +18,10 @@ class TUsageError : public std::runtime_error {
 
 enum class TRowFormat { Rows, Table };
 
+/// The most threads --threads may ask for: each takes its stack and its
+/// trial's memory, and no machine the study runs on has more cores.
+inline constexpr int MaxStudyThreads = 1024;
+
 /// A study file with a block of lines per trial, such as --exact FILE.
 struct TTrialFile {
   std::string Path;

@@ -55,7 +55,8 @@ TEST(ParseCliOptions, DefaultsAreTheWindowsTextsOnAllCores) {
   EXPECT_EQ(Options.Study.TrialsText, "1");
   EXPECT_EQ(Options.Study.SeedText, "");
   EXPECT_EQ(Options.Study.SeedStep, 0U);
-  EXPECT_EQ(Options.Study.Threads, static_cast<int>(std::max(1U, std::thread::hardware_concurrency())));
+  EXPECT_EQ(Options.Study.Threads,
+            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads))));
   EXPECT_EQ(Options.Study.SweepKind, TSweepKind::Fast);
   EXPECT_FALSE(Options.Study.KeepFinalControls);
   EXPECT_FALSE(Options.Help);
@@ -84,6 +85,7 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--seed", "", "--seed-step", "0"}, [](TCliOptions&) {}},
       {{"--threads", "3"}, [](TCliOptions& O) { O.Study.Threads = 3; }},
       {{"--threads", " 2"}, [](TCliOptions& O) { O.Study.Threads = 2; }},
+      {{"--threads", std::to_string(MaxStudyThreads)}, [](TCliOptions& O) { O.Study.Threads = MaxStudyThreads; }},
       {{"--sweep", "reference"}, [](TCliOptions& O) { O.Study.SweepKind = TSweepKind::Reference; }},
       {{"--sweep=fast"}, [](TCliOptions&) {}},
       {{"--format", "table"}, [](TCliOptions& O) { O.Format = TRowFormat::Table; }},
@@ -112,6 +114,7 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
 }
 
 TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
+  const std::string Threads = "--threads needs a whole number from 1 to " + std::to_string(MaxStudyThreads) + ", not ";
   const std::vector<std::pair<TArguments, std::string>> Cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--bogus=1"}, "unknown option '--bogus=1'"},
@@ -120,10 +123,11 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--help=yes"}, "unknown option '--help=yes'"},
       {{"--radius"}, "option '--radius' needs a value"},
       {{"--seed", "1", "--trials"}, "option '--trials' needs a value"},
-      {{"--threads", "0"}, "--threads needs a whole number of at least 1, not '0'"},
-      {{"--threads", "-2"}, "--threads needs a whole number of at least 1, not '-2'"},
-      {{"--threads=two"}, "--threads needs a whole number of at least 1, not 'two'"},
-      {{"--threads", "1.5"}, "--threads needs a whole number of at least 1, not '1.5'"},
+      {{"--threads", "0"}, Threads + "'0'"},
+      {{"--threads", "-2"}, Threads + "'-2'"},
+      {{"--threads=two"}, Threads + "'two'"},
+      {{"--threads", "1.5"}, Threads + "'1.5'"},
+      {{"--threads", std::to_string(MaxStudyThreads + 1)}, Threads + "'" + std::to_string(MaxStudyThreads + 1) + "'"},
       {{"--seed-step", "x"}, "--seed-step needs a whole number, not 'x'"},
       {{"--seed-step", "1"}, "--seed-step needs --seed"},
       {{"--seed", "", "--seed-step", "1"}, "--seed-step needs --seed"},
