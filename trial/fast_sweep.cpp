@@ -24,9 +24,9 @@
 namespace talvenor {
 namespace {
 
-// The reference's distance d at a sample lies within this much plus d times the
-// relative error of the ideal distance of the same travel along the same
-// (cosine, sine); for objects in the data space, within 1e-13 (step 2).
+// The reference's distance d at a sample lies within ReferenceDistanceError +
+// d * RelativeReferenceError of the ideal distance of the same travel along the
+// same (cosine, sine); for objects in the data space, within 1e-13 (step 2).
 constexpr long double ReferenceDistanceError = 3e-14L;
 constexpr long double RelativeReferenceError = 0x1p-52L;
 // Flags of ideal distances farther than the margin from the radius are certain,
