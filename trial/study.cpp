@@ -165,7 +165,7 @@ class TOrderedRun {
 };
 
 // The chart's baseline row keeps the black of every bar drawn on it.
-void MarkBaseRow(std::bitset<DirectionCountValue + 1>& Marked, const TTrialState& State) {
+void MarkBaseRow(std::bitset<DirectionSlots>& Marked, const TTrialState& State) {
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
     if (Round64(State.SafeDist[Direction]) >= 1) Marked.set(Direction);
 }
@@ -173,7 +173,7 @@ void MarkBaseRow(std::bitset<DirectionCountValue + 1>& Marked, const TTrialState
 // Runs the last trial (and the one before it, whose listing a failure leaves)
 // again on fresh controls: the same seeds give the same pictures and texts.
 TFormControls RebuildFinalControls(const TStudySettings& Settings, const std::vector<std::string>& LastSeedTexts,
-                                   const std::bitset<DirectionCountValue + 1>& BaseRow) {
+                                   const std::bitset<DirectionSlots>& BaseRow) {
   TFormControls Form = FreshControls(Settings);
   for (const std::string& SeedText : LastSeedTexts) {
     Form.Edit1_random = SeedText;
@@ -198,7 +198,7 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
   Observer.StudyStarted(Result.TrialCount);
   // The seeds to replay: the last trial, and after a failure the one before it.
   std::vector<std::string> LastSeedTexts;
-  std::bitset<DirectionCountValue + 1> BaseRow;
+  std::bitset<DirectionSlots> BaseRow;
 
   TOrderedRun Run(Settings, std::max<std::int64_t>(Result.TrialCount, 0));
   Run.Run([&](const TOutcome& Outcome) {

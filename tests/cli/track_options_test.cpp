@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "cli/cli_options.h"
 #include "tests/cli/cli_run.h"
 
 namespace talvenor {
@@ -164,6 +165,60 @@ TEST_F(Cli, TrackLengthsFollowACommaLocale) {
   const std::string Moves = ReadAll(Directory / "m.tsv");
   EXPECT_NE(Moves.find("\n0\tperiodic\t10,5\t22\t"), std::string::npos) << Moves;
   EXPECT_EQ(Run("--seed 3 --track walk --track-length 10.5", Comma).Status, 2);
+}
+
+// The track options as the parser reads them, in process.
+TEST(ParseTrackOptions, ReadsEachIntoTheTrackSettings) {
+  struct TCase {
+    std::vector<std::string> Arguments;
+    TPathKind Kind;
+    double Length, Leg, Period;
+    std::size_t Files;
+  };
+  const TCase Cases[] = {
+      {{"--track", "line"}, TPathKind::Line, 100, 5, 1, 0},
+      {{"--track=walk", "--leg", "2.5", "--period=0.25"}, TPathKind::Walk, 100, 2.5, 0.25, 0},
+      {{"--track-length", "30", "--track", "waypoint", "--moves", "m"}, TPathKind::Waypoint, 30, 5, 1, 1},
+      {{"--moves-stats", "s", "--track", "line", "--track-path=p", "--track-events", "e"}, TPathKind::Line, 100, 5, 1, 3},
+      {{"--track", "line", "--moves="}, TPathKind::Line, 100, 5, 1, 0},  // an empty name asks for no file
+      {{"--track", "walk", "--track", "line", "--track-length", "1e3"}, TPathKind::Line, 1000, 5, 1, 0},
+  };
+  for (const TCase& Case : Cases) {
+    const TCliOptions Options = ParseCliOptions(Case.Arguments);
+    ASSERT_NE(Options.Track, nullptr) << Case.Arguments[0];
+    const TTrackSettings& Track = Options.Track->Settings;
+    EXPECT_EQ(Track.Kind, Case.Kind) << Case.Arguments[0];
+    EXPECT_EQ(Track.Length, Case.Length) << Case.Arguments[0];
+    EXPECT_EQ(Track.Leg, Case.Leg) << Case.Arguments[0];
+    EXPECT_EQ(Track.Period, Case.Period) << Case.Arguments[0];
+    EXPECT_EQ(Options.TrialFiles.size(), Case.Files) << Case.Arguments[0];
+    EXPECT_EQ(Options.Study.TrialOutputs.size(), Case.Files) << Case.Arguments[0];
+  }
+  EXPECT_EQ(ParseCliOptions({"--leg", "3"}).Track, nullptr) << "no track without --track";
+}
+
+TEST(ParseTrackOptions, RejectsWhatDoesNotFitTheUsage) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> Cases = {
+      {{"--moves", "m"}, "--moves needs --track"},
+      {{"--track-events", "e", "--moves", "m"}, "--track-events needs --track"},
+      {{"--moves-stats", "s"}, "--moves-stats needs --track"},
+      {{"--track", "circle"}, "--track is 'line', 'waypoint' or 'walk', not 'circle'"},
+      {{"--track", ""}, "--track is 'line', 'waypoint' or 'walk', not ''"},
+      {{"--track", "line", "--track-length", "0"}, "--track-length needs a positive number, not '0'"},
+      {{"--track", "line", "--track-length", "-5"}, "--track-length needs a positive number, not '-5'"},
+      {{"--track", "line", "--leg", "x"}, "--leg needs a positive number, not 'x'"},
+      {{"--track", "line", "--period", ""}, "--period needs a positive number, not ''"},
+      {{"--track", "line", "--period", "1e-6"}, "--period is too short for the track's length"},
+      {{"--track", "walk", "--leg", "1e-6"}, "--leg is too short for the track's length"},
+  };
+  for (const auto& [Arguments, Message] : Cases) {
+    try {
+      ParseCliOptions(Arguments);
+      ADD_FAILURE() << "accepted, expected: " << Message;
+    } catch (const TUsageError& Error) {
+      EXPECT_EQ(Error.what(), Message);
+    }
+  }
 }
 
 }  // namespace
