@@ -9,6 +9,7 @@ packages=(
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
   python3 python3-pil locales            # the bitmap check and the comma-locale check
+  xvfb openbox x11-utils xdotool         # the window's tests under a real X server
 )
 
 missing=()
