@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "trial/number_text.h"
+#include "trial/study_reports.h"
 
 namespace talvenor {
 namespace {
@@ -43,6 +44,12 @@ int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_conc
 
 }  // namespace
 
+void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+  if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
+  Options.TrialFiles.push_back({Path, Output});
+  Options.Study.TrialOutputs.push_back(std::move(Output));
+}
+
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
   Options.Study.Threads = AllCores();
@@ -61,7 +68,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--map", [&](const std::string& V) { Options.MapFile = V; }},
       {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
-      {"--exact", [&](const std::string& V) { Options.ExactFile = V; }},
+      {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
   };
 

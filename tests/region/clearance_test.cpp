@@ -1,0 +1,43 @@
+#include "region/clearance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace talvenor {
+namespace {
+
+TTrialState Scene(double Radius, std::initializer_list<TDataPoint> Objects) {
+  TTrialState State;
+  State.Radius = Radius;
+  for (const TDataPoint& Object : Objects) State.Objects[State.ObjectCount++] = Object;
+  return State;
+}
+
+TEST(Clearance, IsTheNearestCircleOrTheReach) {
+  struct TCase {
+    double Radius;
+    std::initializer_list<TDataPoint> Objects;
+    double X, Y, Expected;
+  };
+  const TCase Cases[] = {
+      {10, {}, 50, 50, 150},                          // nothing to meet: the sweep's reach
+      {10, {{53, 54}}, 50, 50, 5},                    // inside a circle: the way out
+      {10, {{50, 70}}, 50, 50, 10},                   // outside: the way in
+      {10, {{50, 70}, {56, 58}}, 50, 50, 0},          // exactly on a circle
+      {0, {{50, 70}}, 50, 50, 20},                    // radius 0: the distance itself
+      {1000, {{0, 0}}, 100, 100, 150},                // every circle far beyond reach
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Clearance(Scene(Case.Radius, Case.Objects), Case.X, Case.Y), Case.Expected) << Case.Radius;
+}
+
+TEST(Clearance, KeepsTheExtendedDistanceUntilTheEnd) {
+  // |(1, 1)| - 1 in double arithmetic loses the low bits that extended keeps.
+  const TTrialState State = Scene(1, {{1, 1}});
+  const long double Exact = std::sqrt(2.0L) - 1;
+  EXPECT_EQ(Clearance(State, 0, 0), static_cast<double>(Exact));
+}
+
+}  // namespace
+}  // namespace talvenor
