@@ -22,9 +22,11 @@ xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
 }
 
 void RemoveNames(QWidget* Window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  if (!Window->windowTitle().isEmpty() || !Window->testAttribute(Qt::WA_WState_Created)) return;
   auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (X11 == nullptr || !Window->windowTitle().isEmpty() || !Window->testAttribute(Qt::WA_WState_Created)) return;
-  xcb_connection_t* Connection = X11->connection();
+  xcb_connection_t* Connection = X11 != nullptr ? X11->connection() : nullptr;
+  if (Connection == nullptr) return;
   static const xcb_atom_t NetWmName = Atom(Connection, "_NET_WM_NAME");
   const auto Native = static_cast<xcb_window_t>(Window->winId());
   if (NetWmName != XCB_ATOM_NONE) xcb_delete_property(Connection, Native, NetWmName);
