@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build                  # the toolchain
   qt6-base-dev qt6-qpa-plugins           # the window
+  libxcb1-dev                            # the window's own X11 calls (Qt uses it too)
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
   python3 python3-pil locales            # the bitmap check and the comma-locale check

@@ -358,7 +358,7 @@ TEST(WindowProgram, WithoutADisplaySaysSoAndExitsOne) {
     const std::optional<TRun> Run = RunWindowProgram(Environment, Arguments, 20000);
     ASSERT_TRUE(Run.has_value());
     EXPECT_EQ(Run->Status, 1);
-    EXPECT_EQ(Run->Err, QLatin1String(NoDisplayMessage));
+    EXPECT_EQ(Run->Err.toStdString(), NoDisplayMessage);
   }
 }
 
