@@ -91,7 +91,8 @@ void AskWindowManagerToClose(xcb_window_t Window) {
   std::free(Atom);
   xcb_send_event(Connection, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&Message));
-  xcb_flush(Connection);
+  // A round trip: the server has taken the request before the connection goes.
+  std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
   xcb_disconnect(Connection);
 }
 
