@@ -5,7 +5,8 @@ namespace talvenor {
 
 /// What the window program prints on standard error, before it exits 1, when
 /// it cannot reach a display.
-inline constexpr const char* NoDisplayMessage = "talvenor: no display: run it in a desktop session, or under xvfb-run\n";
+inline constexpr const char* NoDisplayMessage =
+    "talvenor: no display: run it in a desktop session, or under xvfb-run\n";
 
 /// Whether the display Qt is about to open is there: for Qt's X11 platform
 /// (xcb, chosen by -platform, QT_QPA_PLATFORM or by default), whether the X

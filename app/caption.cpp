@@ -1,11 +1,11 @@
 #include "app/caption.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,8 +45,7 @@ class TEmptyCaption : public QObject {
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Watched == Window) {
       const QEvent::Type Type = Event->type();
-      if (Type == QEvent::Show || Type == QEvent::WinIdChange || Type == QEvent::WindowTitleChange)
-        RemoveNames(Window);
+      if (Type == QEvent::Show || Type == QEvent::WinIdChange || Type == QEvent::WindowTitleChange) RemoveNames(Window);
     }
     return false;
   }

@@ -49,9 +49,8 @@ bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 3000) {
 // `WM_NAME:  not found.` when the window has none.
 QString XpropLine(QWidget* Window, const char* Property) {
   QProcess Xprop;
-  Xprop.start(QStringLiteral("xprop"),
-              {QStringLiteral("-id"), QString::number(Window->winId()), QStringLiteral("-notype"),
-               QLatin1String(Property)});
+  Xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Window->winId()),
+                                        QStringLiteral("-notype"), QLatin1String(Property)});
   EXPECT_TRUE(Xprop.waitForFinished(5000));
   return QString::fromUtf8(Xprop.readAllStandardOutput()).trimmed();
 }
@@ -201,9 +200,9 @@ TEST_F(Form1X11Test, ReturnEnterAndSpaceClickTheFocusedButton) {
     const int Rows = RowCount();
     const int Saves = SaveDialog->Shown;
     const TCase Cases[] = {
-        {"Button1", [&] { return RowCount() == Rows + 1; }},            // Run Trials adds a row
-        {"Button3", [&] { return SaveDialog->Shown == Saves + 1; }},    // Save Pic asks for a name
-        {"Button2", [&] { return RowCount() == 0; }},                   // Clear empties the rows
+        {"Button1", [&] { return RowCount() == Rows + 1; }},          // Run Trials adds a row
+        {"Button3", [&] { return SaveDialog->Shown == Saves + 1; }},  // Save Pic asks for a name
+        {"Button2", [&] { return RowCount() == 0; }},                 // Clear empties the rows
     };
     for (const TCase& Case : Cases) {
       SCOPED_TRACE(Case.Button);
@@ -285,8 +284,8 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   // then the close request.
   std::thread User([&] {
     std::this_thread::sleep_for(300ms);
-    std::system(("xdotool mousemove " + std::to_string(SavePic.x()) + " " + std::to_string(SavePic.y()) + " click 1")
-                    .c_str());
+    std::system(
+        ("xdotool mousemove " + std::to_string(SavePic.x()) + " " + std::to_string(SavePic.y()) + " click 1").c_str());
     std::this_thread::sleep_for(100ms);
     AskedAtMs = Clock.elapsed();
     AskWindowManagerToClose(Window);
