@@ -18,6 +18,10 @@ class TUsageError : public std::runtime_error {
 
 enum class TRowFormat { Rows, Table };
 
+/// The most threads --threads may ask for: each takes its stack and its
+/// trial's memory, and no machine the study runs on has more cores.
+inline constexpr int MaxStudyThreads = 1024;
+
 /// A study file with a block of lines per trial, such as --exact FILE.
 struct TTrialFile {
   std::string Path;
@@ -30,6 +34,10 @@ struct TCliOptions {
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
+  std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
+  bool Fit = false;                    ///< --fit: the file's points scaled to the data space
+  bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
 };
 
@@ -39,6 +47,11 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 /// Reads the arguments after the program name. Values follow as the next
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
+
+/// Reads the --objects-file points into the study's placer and checks that
+/// the file holds as many as --objects asks for: EPointsFileError otherwise,
+/// before any trial. Nothing to do without --objects-file.
+void LoadObjectsFile(TCliOptions& Options);
 
 /// The --help text.
 std::string CliUsage();

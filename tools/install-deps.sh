@@ -10,6 +10,8 @@ packages=(
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
   python3 python3-pil locales            # the bitmap check and the comma-locale check
+  clang libclang-rt-14-dev               # the libFuzzer targets (clang's fuzzer and sanitizer runtimes)
+  util-linux                             # setpriv and prlimit for the command line's fault cases
   xvfb openbox x11-utils xdotool         # the window's tests under a real X server
 )
 

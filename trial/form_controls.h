@@ -11,6 +11,7 @@
 #include "drawing/canvas.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
+#include "trial/object_placer.h"
 #include "trial/random_source.h"
 #include "trial/sweep.h"
 #include "trial/trial_state.h"
@@ -39,6 +40,8 @@ struct TFormControls {
   /// The last trial that completed; a failing trial leaves the one before.
   std::shared_ptr<const TTrialState> LastTrial;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where the objects come from; none places them uniformly, as the window does.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
 
   /// The chart bitmap, created white on first use.
   TCanvas& ChartCanvas() {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,7 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.Edit_radius = Settings.RadiusText;
   Form.Edit_queries = Settings.ObjectsText;
   Form.SweepKind = Settings.SweepKind;
+  Form.ObjectPlacer = Settings.ObjectPlacer;
   FormCreate(Form);
   return Form;
 }
@@ -91,7 +93,7 @@ class TOrderedRun {
     std::exception_ptr ReportFailure;
     {
       std::vector<std::jthread> Workers;
-      for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
+      StartWorkers(Workers);
       for (;;) {
         std::unique_lock Lock(Mutex);
         Changed.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
@@ -114,6 +116,20 @@ class TOrderedRun {
   }
 
  private:
+  // No more threads than trials; when the system refuses one, the study goes
+  // on with those started (the others' trials are taken by them).
+  void StartWorkers(std::vector<std::jthread>& Workers) {
+    const std::int64_t Wanted = std::min<std::int64_t>(std::max(Settings.Threads, 1), StopAt);
+    for (std::int64_t I = 0; I < Wanted; ++I) {
+      try {
+        Workers.emplace_back([this] { Work(); });
+      } catch (const std::system_error& Error) {
+        if (Workers.empty()) throw EThreadStart(Error.code().message());
+        break;
+      }
+    }
+  }
+
   void Work() {
     TFormControls Form = FreshControls(Settings);
     for (;;) {
@@ -121,6 +137,10 @@ class TOrderedRun {
       {
         std::unique_lock Lock(Mutex);
         Changed.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
+        if (Settings.StopRequested != nullptr && Settings.StopRequested->load() && NextToRun < StopAt) {
+          StopAt = NextToRun;  // the reporter may be waiting for exactly this
+          Changed.notify_all();
+        }
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
       }

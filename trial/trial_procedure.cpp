@@ -72,7 +72,7 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   Form.RandomState.SeedFromText(Form.Edit1_random);
   ReadRadius(*State, Form.Edit_radius);
   ReadObjectCount(*State, Form.Edit_queries);
-  PlaceObjectsAndQuery(*State, Form.RandomState);
+  PlaceObjectsAndQuery(*State, Form.RandomState, Form.ObjectPlacer.get());
 
   DrawObjects(Form, *State);
   DrawQuery(Form, *State);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -116,6 +117,33 @@ TEST(RealText, ShortTextsReadAsTheNearestExtendedValue) {
     if (std::abs(Exponent - Fraction) > 27) continue;
     ASSERT_EQ(StrToFloat(Text), std::strtold(Text.c_str(), nullptr)) << Text;
   }
+}
+
+// The edge of the range is the largest finite extended value itself, decided on
+// the text's digits: the scaling rounds near it, so its result cannot decide.
+TEST(RealText, TheRangeEndsExactlyAtTheLargestExtendedValue) {
+  char Buffer[6000];
+  std::snprintf(Buffer, sizeof Buffer, "%.0Lf", LDBL_MAX);  // glibc prints the exact integer
+  const std::string Largest = Buffer;
+  ASSERT_EQ(Largest.size(), 4933U);
+  for (const std::string& Text :
+       std::vector<std::string>{Largest, Largest + ".000", "-" + Largest, "00" + Largest + "e0", Largest + "0e-1"})
+    EXPECT_EQ(std::fabs(StrToFloat(Text)), LDBL_MAX) << Text.substr(0, 40);
+  // Short texts just below it stay finite, as close as large powers of ten are.
+  for (const char* Text : {"1.18973149535723176502e4932", "0.118973149535723176502126e4933", "1.1897314953572317e4932"})
+    EXPECT_NEAR(static_cast<double>(StrToFloat(Text) / std::strtold(Text, nullptr)), 1.0, 1e-15) << Text;
+  std::string JustAbove = Largest;
+  JustAbove.back() += 1;
+  for (const std::string& Text : std::vector<std::string>{
+           JustAbove, Largest + ".0001", Largest + "1e-1", "1.189731495357231768e4932", "1.18973149535723176503e4932",
+           "-1.2e4932", "118973149535723176503e4912", "0.2e4933", std::string(4934, '9')})
+    ExpectConversionError(StrToFloat, Text, "is not a valid floating point value");
+}
+
+TEST(RealText, AVeryLongRunOfDigitsKeepsItsMagnitude) {
+  const std::string Digits = "3" + std::string(5000, '0');  // 3e5000, beyond the range by itself
+  EXPECT_NEAR(static_cast<double>(StrToFloat(Digits + "e-100") / 3e4900L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(StrToFloat("0." + Digits + "e-4000") / 3e-4001L), 1.0, 1e-15);
 }
 
 TEST(RealText, FollowsTheDecimalSeparator) {
