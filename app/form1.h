@@ -4,6 +4,7 @@
 // command on it, and mirror the model back into the widgets when it returns.
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "app/save_dialog.h"
@@ -38,6 +39,10 @@ class TForm1 : public QWidget {
   void Button3Click();  ///< "Save Pic"
   void Cmd_startClick();
 
+  /// A batch that has run this long shows its progress and can be cancelled
+  /// (a second unless set).
+  void SetProgressAfter(std::chrono::milliseconds Delay) { ProgressAfter = Delay; }
+
  protected:
   void changeEvent(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
@@ -63,6 +68,10 @@ class TForm1 : public QWidget {
   std::shared_ptr<const TTrialState> TrackTrial;
   TRandomSource TrackRandom;
   std::shared_ptr<const TTrack> Track;
+  std::chrono::milliseconds ProgressAfter{1000};
+  /// Set when the window is asked to close during a batch: the batch ends after
+  /// its running trial, and the window then closes.
+  bool CloseRequested = false;
 
   QLabel* Label1 = nullptr;
   QLabel* Label3 = nullptr;

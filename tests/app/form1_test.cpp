@@ -416,8 +416,9 @@ TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
 }
 
 TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {
+  Form->SetProgressAfter(std::chrono::milliseconds(0));  // at once, however fast the trials run
   Type("Edit1_random", QStringLiteral("4"));
-  Type("Edit_queries", QStringLiteral("0"));  // full rays: each trial takes a few milliseconds
+  Type("Edit_queries", QStringLiteral("0"));
   Type("Edit_numtrials", QStringLiteral("1000"));
   bool SawProgress = false;
   std::function<void()> Cancel = [&] {
