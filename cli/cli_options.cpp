@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -52,6 +53,24 @@ TRowFormat ReadFormat(const std::string& Text) {
 
 // The options that change no output byte, left out of the study's arguments.
 bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
+constexpr double MaxTrackSteps = 1e7;
+
+TPathKind ReadTrackKind(const std::string& Text) {
+  TPathKind Kind = TPathKind::Line;
+  if (!ReadPathKind(Text, Kind)) throw TUsageError("--track is 'line', 'waypoint' or 'walk', not '" + Text + "'");
+  return Kind;
+}
+
+double ReadPositive(const std::string& Name, const std::string& Text) {
+  double Value = 0;
+  try {
+    Value = static_cast<double>(StrToFloat(Text));
+  } catch (const std::exception&) {
+  }
+  if (!(Value > 0) || std::isinf(Value)) throw TUsageError(Name + " needs a positive number, not '" + Text + "'");
+  return Value;
+}
+
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   try {
     return ParseDistribution(Text);
@@ -77,6 +96,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   Options.Study.Threads = AllCores();
   bool SeedGiven = false, SeedStepGiven = false;
   TStudySettings& Study = Options.Study;
+  auto Track = std::make_shared<TTrackStudy>();
+  TTrackSettings& Moving = Track->Settings;
+  bool TrackGiven = false;
+  std::string TrackFileOption;  // the first option that needs --track
+  auto AddTrackFile = [&](const char* Option, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+    if (Path.empty()) return;
+    if (TrackFileOption.empty()) TrackFileOption = Option;
+    AddTrialFile(Options, Path, std::move(Output));
+  };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
       {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
@@ -94,6 +122,16 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
+      {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
+      {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
+      {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
+      {"--period", [&](const std::string& V) { Moving.Period = ReadPositive("--period", V); }},
+      {"--moves", [&](const std::string& V) { AddTrackFile("--moves", V, std::make_shared<TMovesOutput>(Track)); }},
+      {"--track-path", [&](const std::string& V) { AddTrackFile("--track-path", V, std::make_shared<TTrackPathOutput>(Track)); }},
+      {"--track-events",
+       [&](const std::string& V) { AddTrackFile("--track-events", V, std::make_shared<TTrackEventsOutput>(Track)); }},
+      {"--moves-stats",
+       [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
@@ -128,6 +166,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
+  // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
+  if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
+  if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
+    throw TUsageError("--leg is too short for the track's length");
+  if (TrackGiven) Options.Track = Track;
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
@@ -136,6 +180,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   Study.KeepFinalControls = WantsPictures;
   if (Options.Sharded && (WantsPictures || !Options.SceneFile.empty()))
     throw TUsageError("--listing, --trace, --map, --chart and --scene show the last trial of a whole study, not of a shard");
+  // A summary gathered over the trials (unlike --stats) keeps no counts to merge shards' summaries by.
+  for (const TTrialFile& File : Options.TrialFiles)
+    if (Options.Sharded && dynamic_cast<const TMovesSummaryOutput*>(File.Output.get()) != nullptr)
+      throw TUsageError("--moves-stats summarizes a whole study and cannot be merged from shards");
   if (Options.Sharded || !Options.OutputDir.empty()) {
     // A shard's files are known by their base names, in one folder.
     std::set<std::string> BaseNames = {ShardManifestName, ShardOutputName};
@@ -145,8 +193,6 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
                           ShardManifestName + " or " + ShardOutputName + ": a shard keeps them in one folder");
   }
   if (!Options.OutputDir.empty()) PlaceStudyFilesIn(Options, Options.OutputDir);
-  // The table's lines are formatted on the workers, as the study files' are, after them.
-  if (Options.Format == TRowFormat::Table) Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
   return Options;
 }
 
@@ -214,6 +260,18 @@ std::string CliUsage() {
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"
          "                     whole study in DIR\n"
+         "Moving clients (the query point travels a path from the trial's random source):\n"
+         "  --track KIND       line (reflecting at the border), waypoint, or walk (legs\n"
+         "                     turning by a uniform angle, reflecting at the border)\n"
+         "  --track-length L   the path's length (default 100)\n"
+         "  --leg D            a walk's leg (default 5)\n"
+         "  --period D         the periodic client's contact interval (default 1)\n"
+         "  --moves FILE       per trial and strategy (exact, circle, star, periodic): length,\n"
+         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
+         "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
+         "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
+         "  --moves-stats FILE per strategy: count, mean, sd, min, median, max of contacts\n"
+         "                     per unit and of the wrong fraction over the trials\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

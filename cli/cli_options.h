@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/track_report.h"
 #include "trial/study.h"
 
 namespace talvenor {
@@ -39,6 +40,8 @@ struct TCliOptions {
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  /// With --track: the moving clients' settings, shared by the track files.
+  std::shared_ptr<TTrackStudy> Track;
   bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard
   std::string OutputDir;               ///< --output-dir: where the study files go, under their base names
   /// The options that decide the study's output, "--name=value" in the order

@@ -11,6 +11,7 @@
 #include "cli/study_output.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
+#include "trial/study_reports.h"
 
 namespace talvenor {
 namespace {
@@ -31,6 +32,8 @@ int ReportFailure(const std::string& Message) {
 int RunStudyToFiles(TCliOptions& Options) {
   Options.Study.StopRequested = &StopRequested();
   LoadObjectsFile(Options);
+  // The table's lines are formatted on the workers, as the study files' are, after them.
+  if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
   // A shard's old manifest would vouch for files this run replaces.
   if (Options.Sharded) RemoveShardManifest(Options);
   TStudyOutput Output(Options);
@@ -48,6 +51,7 @@ int RunStudyToFiles(TCliOptions& Options) {
 
 int Run(const std::vector<std::string>& Arguments) {
   if (!Arguments.empty() && Arguments[0] == "merge") return RunMerge({Arguments.begin() + 1, Arguments.end()});
+  RefreshDecimalSeparator();  // before the options: track lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
@@ -61,7 +65,6 @@ int Run(const std::vector<std::string>& Arguments) {
       FlushStandardOutput();
       return 0;
     }
-    RefreshDecimalSeparator();
     return RunStudyToFiles(Options);
   } catch (const EStandardOutputError& Error) {
     return ReportFailure(Error.what());

@@ -50,7 +50,13 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   if (!Options.StatsFile.empty()) Stats.emplace();
   for (const TTrialFile& Wanted : Options.TrialFiles) {
     TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
-    TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
+    // A statistics file reads its lines here and writes its report at the end.
+    const bool Gathers = dynamic_cast<const TMovesSummaryOutput*>(Wanted.Output.get()) != nullptr;
+    TrialStats.emplace_back();
+    if (Gathers)
+      TrialStats.back().emplace(Options.Track->Settings.Length);
+    else
+      TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
   }
   StatsFile = Prepare(Options.StatsFile);
   SceneFile = Prepare(Options.SceneFile);
@@ -67,12 +73,18 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   if (Options.Format == TRowFormat::Table) {
-    // The table's lines come after the study files' among the per-trial outputs.
+    // The table's lines come after the study files' among the per-trial outputs
+    // (main adds them there).
     PutStandardOutput(Record.OutputLines[Options.TrialFiles.size()]);
   } else {
     PutLine(Record.Row);
   }
-  for (std::size_t I = 0; I < TrialFiles.size(); ++I) TrialFiles[I]->Write(Record.OutputLines[I]);
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
+    if (TrialStats[I])
+      TrialStats[I]->Add(Record.OutputLines[I]);
+    else
+      TrialFiles[I]->Write(Record.OutputLines[I]);
+  }
   if (Stats) Stats->Add(*Record.State);
   if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
@@ -81,6 +93,8 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
 void TStudyOutput::Finish(const TStudyResult& Result) {
   FlushStandardOutput();
   if (StatsFile) StatsFile->Write(Stats->Report());
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I)
+    if (TrialStats[I]) TrialFiles[I]->Write(TrialStats[I]->Report());
   if (Result.Final) {
     const TFormControls& Form = *Result.Final;
     if (ListingFile) WriteLines(*ListingFile, Form.Memo5);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "motion/track_report.h"
 #include "output/output_file.h"
 #include "trial/study_reports.h"
 
@@ -51,6 +52,9 @@ class TStudyOutput final : public TStudyObserver {
  private:
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
+  /// Per trial file: the statistics it gathers instead of writing each trial's
+  /// lines (--moves-stats), or none.
+  std::vector<std::optional<TMovesStats>> TrialStats;
   std::unique_ptr<TOutputFile> StatsFile, SceneFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
   std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
-# The window's tests need no display.
+# The offscreen window tests need no display; the X11 ones start their own X server.
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"

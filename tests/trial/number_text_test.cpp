@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/scenarios/test_random.h"
 #include "trial/decimal_separator.h"
 #include "trial/trial_errors.h"
 
@@ -105,9 +106,9 @@ TEST(RealText, LargePowersOfTenStayWithinTheExtendedRange) {
 // Texts of up to 19 digits with a power of ten up to 27 read as the nearest
 // extended value, which glibc's strtold gives.
 TEST(RealText, ShortTextsReadAsTheNearestExtendedValue) {
-  std::uint64_t Bits = 0x9E3779B97F4A7C15ULL;
+  TTestRandom Random(0x9E3779B97F4A7C15ULL);
   for (int I = 0; I < 50000; ++I) {
-    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    const std::uint64_t Bits = Random.Next();
     const int DigitCount = 1 + static_cast<int>(Bits % 19);
     std::string Mantissa = std::to_string(Bits >> 8).substr(0, static_cast<std::size_t>(DigitCount));
     const int Fraction = static_cast<int>((Bits >> 3) % (Mantissa.size() + 1));
@@ -184,9 +185,9 @@ TEST(RealOutput, WritesTheDecimalSeparator) {
 // The "0.00" text of random doubles against rounding their exact decimal
 // expansion (which glibc prints to the last digit) half away from zero.
 TEST(RealOutput, MatchesTheExactDecimalExpansionOfManyDoubles) {
-  std::uint64_t Bits = 0x2545F4914F6CDD1DULL;
+  TTestRandom Random(0x2545F4914F6CDD1DULL);
   for (int I = 0; I < 100000; ++I) {
-    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    const std::uint64_t Bits = Random.Next();
     // Values near odd thousandths, where the rounding direction is decided.
     double Value = static_cast<double>(Bits % 2000000) / 2000.0 - 200;
     if (I % 3 == 1) Value = std::nextafter(Value, 1e9);

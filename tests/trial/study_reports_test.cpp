@@ -16,7 +16,7 @@ namespace {
 class TCollect final : public TStudyObserver {
  public:
   void TrialDone(const TTrialRecord& Record) override {
-    Distances.emplace_back(Record.State->SafeDist.begin(), Record.State->SafeDist.begin() + 361);
+    Distances.emplace_back(Record.State->SafeDist.begin(), Record.State->SafeDist.begin() + DirectionSlots);
     Stats.Add(*Record.State);
     Lines.push_back(StudyTableLine(Record));
   }
@@ -79,7 +79,7 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
     EXPECT_EQ(Fields[8], Counts);
   };
   std::vector<double> All;
-  for (int Direction = 0; Direction <= 360; ++Direction) {
+  for (int Direction = 0; Direction < DirectionSlots; ++Direction) {
     std::getline(Report, Line);
     const auto Fields = Split(Line);
     EXPECT_EQ(Fields[0], std::to_string(Direction));
