@@ -1,0 +1,19 @@
+#include "region/clearance.h"
+
+#include <cmath>
+
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+
+double Clearance(const TTrialState& State, double X, double Y) {
+  long double Best = MaxTravel;
+  for (int I = 0; I < State.UsedObjects(); ++I) {
+    const long double Dx = static_cast<long double>(X) - State.Objects[I].X;
+    const long double Dy = static_cast<long double>(Y) - State.Objects[I].Y;
+    Best = std::fmin(Best, std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius));
+  }
+  return static_cast<double>(Best);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,702 @@
+// The safe region as an arrangement of circles, built locally around the query
+// point.
+//
+// Pruning. With d the query point's distance from an object and r the radius,
+// an object's circle lies wholly outside the disc of radius Reach around the
+// query point when |d - r| >= Reach: an object outside the answer then has its
+// disc beyond Reach, one inside has its disc containing the whole Reach disc.
+// The region within Reach is therefore decided by the objects with
+// |d - r| < Reach alone. Of the objects in the answer only those at corners of
+// the convex hull of their positions matter: a point within r of every corner
+// is within r of every point of the hull. The region is built inside a trial
+// Reach, starting at four times the clearance; when the component of the query
+// point touches the trial clipping circle, Reach doubles, up to MaxTravel, where
+// the clipping circle is the real one. A small component (a pocket among dense
+// circles, a cell of many large ones) is thus found from its few neighbours.
+//
+// Arrangement. Each circle is cut at its crossings with the others (found
+// through a grid of cells at least 2r wide, since two circles of radius r cross
+// only within 2r); each piece between consecutive crossings lies wholly on the
+// region's boundary or wholly off it, decided at a sample point on the piece.
+// Pieces are joined into loops through their shared crossing points; the loop
+// of the query point's component is the innermost counter-clockwise loop whose
+// winding number around the query point is 1, its holes are the clockwise
+// loops inside it that lie inside none of the other counter-clockwise loops
+// inside it (those bound islands, separate components in its holes).
+//
+// Numbers. Positions are doubles within 256 units of the query point, held
+// relative to it in extended precision (64-bit significand), so coordinates
+// and distances carry errors below 1e-16; crossing points of circles that cross
+// at an angle are as good, and those of circles that cross shallowly lose at
+// most half their digits. The decisions are made with three tolerances, each far
+// above those errors and each far below the next:
+//  - TangentTolerance (1e-10): circles whose centre distance lies this close to
+//    the sum or difference of the radii are taken as tangent and do not cross;
+//    on such a pair, which side of the other circle a point of one lies on is
+//    read off the pair (outside when externally tangent, inside the larger
+//    when nested), never off the rounded point. Circles whose centres lie this
+//    close together with the same radius and the same answer flag are one
+//    circle, carried by the lowest object index; all of them are guards.
+//  - MergeTolerance (1e-11): crossing points on one circle closer than this
+//    are one vertex (three circles through one point). The two crossings of
+//    circles that overlap by more than TangentTolerance lie at least
+//    2 sqrt(5e-11 r) apart, above MergeTolerance for any radius above 1e-12.
+//  - SideTolerance (1e-13): a sample point lies on a side of a circle when its
+//    distance from the circle exceeds this; a sample point closer than this
+//    to a circle it does not cross (an arc that is a sliver) is tried at other
+//    fractions of the arc, and an arc that is unsure everywhere is dropped: it
+//    is shorter than MergeTolerance across.
+// The query point stands for its component when it lies farther than
+// QueryMargin (1e-12) from every circle; otherwise (an object at exactly the
+// radius, rounding that puts it a hair outside its own disc) a point within
+// 1e-6 of it inside the region stands for it. Winding numbers are summed over
+// chords between the shared crossing points plus whole turns for the circular
+// segments that contain the point, with the side of each chord decided by one
+// cross product for both, so a point on a chord's line is counted consistently.
+
+#include "region/safe_region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "region/clearance.h"
+#include "trial/answer.h"
+#include "trial/extended_math.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+constexpr long double TangentTolerance = 1e-10L;
+constexpr long double MergeTolerance = 1e-11L;
+constexpr long double SideTolerance = 1e-13L;
+constexpr long double QueryMargin = 1e-12L;
+constexpr long double HullTolerance = 1e-12L;
+constexpr long double TwoPi = 2 * PiExtended;
+// The first trial reach, as a multiple of the clearance, and its floor.
+constexpr long double FirstReachPerClearance = 4;
+constexpr long double SmallestFirstReach = 1e-3L;
+constexpr int GridCellsPerSide = 256;
+// Fractions of an arc at which its sample point is tried, the middle first.
+constexpr long double SampleFractions[] = {0.5L, 0.25L, 0.75L, 0.125L, 0.875L, 0.375L, 0.625L};
+// Whole circles are sampled from this angle on, off the axes that hand-placed
+// scenes line up on.
+constexpr long double WholeCircleSampleStart = 0.3L;
+
+struct TPoint {
+  long double X = 0;
+  long double Y = 0;
+};
+
+long double Length(long double X, long double Y) { return std::sqrt(X * X + Y * Y); }
+
+long double NormalAngle(long double Angle) {
+  while (Angle < 0) Angle += TwoPi;
+  while (Angle >= TwoPi) Angle -= TwoPi;
+  return Angle;
+}
+
+// An object that can bound the region: its position relative to the query point.
+struct TCandidate {
+  int Object = 0;
+  long double X = 0;
+  long double Y = 0;
+  long double Distance = 0;  // from the query point
+  bool In = false;
+};
+
+struct TCircle {
+  long double X = 0;
+  long double Y = 0;
+  long double R = 0;
+  int Object = -1;           // -1: the clipping circle
+  bool Inside = true;        // the region lies inside it
+  std::vector<std::pair<long double, int>> Events;  // angle on this circle, crossing point
+};
+
+struct TArc {
+  int Circle = 0;
+  long double StartAngle = 0;
+  long double Sweep = 0;  // signed, region on the left
+  int StartNode = 0;      // union-find nodes of the end points
+  int EndNode = 0;
+  TPoint Start, End, Sample;
+};
+
+class TUnionFind {
+ public:
+  int Add() {
+    Parent.push_back(static_cast<int>(Parent.size()));
+    return Parent.back();
+  }
+  void Reset(int Count) {
+    Parent.resize(Count);
+    std::iota(Parent.begin(), Parent.end(), 0);
+  }
+  int Find(int X) {
+    while (Parent[X] != X) X = Parent[X] = Parent[Parent[X]];
+    return X;
+  }
+  // Joins the sets, keeping the lower root.
+  void Join(int A, int B) {
+    A = Find(A);
+    B = Find(B);
+    if (A == B) return;
+    if (A < B) Parent[B] = A;
+    else Parent[A] = B;
+  }
+
+ private:
+  std::vector<int> Parent;
+};
+
+// Circle centres bucketed into square cells at least 2r wide.
+class TGrid {
+ public:
+  void Build(const std::vector<TCircle>& Circles, long double MinCell) {
+    MinX = MinY = 0;
+    long double MaxX = 0, MaxY = 0;
+    bool First = true;
+    for (std::size_t I = 1; I < Circles.size(); ++I) {
+      if (First) {
+        MinX = MaxX = Circles[I].X;
+        MinY = MaxY = Circles[I].Y;
+        First = false;
+      }
+      MinX = std::fmin(MinX, Circles[I].X);
+      MaxX = std::fmax(MaxX, Circles[I].X);
+      MinY = std::fmin(MinY, Circles[I].Y);
+      MaxY = std::fmax(MaxY, Circles[I].Y);
+    }
+    Cell = std::fmax(MinCell, std::fmax(MaxX - MinX, MaxY - MinY) / GridCellsPerSide);
+    if (!(Cell > 0)) Cell = 1;
+    Columns = static_cast<int>((MaxX - MinX) / Cell) + 1;
+    Rows = static_cast<int>((MaxY - MinY) / Cell) + 1;
+    Start.assign(static_cast<std::size_t>(Columns) * Rows + 1, 0);
+    for (std::size_t I = 1; I < Circles.size(); ++I) ++Start[CellOf(Circles[I].X, Circles[I].Y) + 1];
+    std::partial_sum(Start.begin(), Start.end(), Start.begin());
+    Items.assign(Circles.size(), 0);
+    std::vector<int> Fill(Start.begin(), Start.end() - 1);
+    for (std::size_t I = 1; I < Circles.size(); ++I) Items[Fill[CellOf(Circles[I].X, Circles[I].Y)]++] = static_cast<int>(I);
+  }
+
+  // Calls Visit(circle index) for every circle whose centre may lie within
+  // Distance of (X, Y) (and some more).
+  template <typename TVisit>
+  void Near(long double X, long double Y, long double Distance, TVisit&& Visit) const {
+    const int C0 = Clamp(std::floor((X - Distance - MinX) / Cell), Columns);
+    const int C1 = Clamp(std::floor((X + Distance - MinX) / Cell), Columns);
+    const int R0 = Clamp(std::floor((Y - Distance - MinY) / Cell), Rows);
+    const int R1 = Clamp(std::floor((Y + Distance - MinY) / Cell), Rows);
+    if (C0 > C1 || R0 > R1) return;
+    for (int Row = R0; Row <= R1; ++Row)
+      for (int Column = C0; Column <= C1; ++Column) {
+        const int Index = Row * Columns + Column;
+        for (int K = Start[Index]; K < Start[Index + 1]; ++K) Visit(Items[K]);
+      }
+  }
+
+ private:
+  int CellOf(long double X, long double Y) const {
+    const int Column = std::min(Columns - 1, static_cast<int>((X - MinX) / Cell));
+    const int Row = std::min(Rows - 1, static_cast<int>((Y - MinY) / Cell));
+    return Row * Columns + Column;
+  }
+  // Cells beyond the grid clamp to its edge: the visit may include more, never less.
+  static int Clamp(long double Cell, int Count) {
+    if (Cell < 0) return 0;
+    if (Cell >= Count) return Count - 1;
+    return static_cast<int>(Cell);
+  }
+
+  long double MinX = 0, MinY = 0, Cell = 1;
+  int Columns = 1, Rows = 1;
+  std::vector<int> Start;
+  std::vector<int> Items;
+};
+
+enum class TSide { Inside, Outside, Unsure };
+enum class TVerdict { Keep, Drop, Unsure };
+
+// A loop (or several touching at a pinch point) of kept arcs.
+struct TGroup {
+  std::vector<int> Arcs;
+  long double Area = 0;
+  long double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  bool Clipped = false;  // carries an arc of the clipping circle
+  TPoint Sample;
+};
+
+class TRegionBuilder {
+ public:
+  explicit TRegionBuilder(const TTrialState& State) : State(State), R(State.Radius) {
+    const int Count = State.UsedObjects();
+    const bool Signed = static_cast<int>(State.StartSignature.size()) >= Count;
+    std::vector<TCandidate> In;
+    for (int I = 0; I < Count && R > 0; ++I) {
+      TCandidate C;
+      C.Object = I;
+      C.X = static_cast<long double>(State.Objects[I].X) - State.QueryX;
+      C.Y = static_cast<long double>(State.Objects[I].Y) - State.QueryY;
+      C.Distance = Length(C.X, C.Y);
+      C.In = Signed ? State.StartSignature[I] == '1' : IsInRange(State.QueryX, State.QueryY, State.Objects[I], State.Radius);
+      (C.In ? In : Candidates).push_back(C);
+    }
+    AddHullCorners(In);
+  }
+
+  TSafeRegion Build() {
+    TSafeRegion Region;
+    Region.Clearance = Clearance(State, State.QueryX, State.QueryY);
+    if (!FindInnerPoint()) return Region;
+    long double Nearest = MaxTravel;
+    for (const TCandidate& C : Candidates) Nearest = std::fmin(Nearest, std::fabs(C.Distance - R));
+    long double Reach = std::min<long double>(MaxTravel, std::max(SmallestFirstReach, FirstReachPerClearance * Nearest));
+    while (!Round(Reach, Region)) Reach = std::min<long double>(MaxTravel, 2 * Reach);
+    return Region;
+  }
+
+ private:
+  // Keeps the objects in the answer at corners of the hull of their positions
+  // (and any within HullTolerance of its edges).
+  void AddHullCorners(std::vector<TCandidate>& In) {
+    if (In.size() <= 3) {
+      Candidates.insert(Candidates.end(), In.begin(), In.end());
+      return;
+    }
+    std::sort(In.begin(), In.end(), [](const TCandidate& A, const TCandidate& B) {
+      return A.X < B.X || (A.X == B.X && (A.Y < B.Y || (A.Y == B.Y && A.Object < B.Object)));
+    });
+    auto Cross = [](const TCandidate& O, const TCandidate& A, const TCandidate& B) {
+      return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
+    };
+    std::vector<int> OnHull(In.size(), 0);
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      std::vector<int> Chain;
+      for (std::size_t K = 0; K < In.size(); ++K) {
+        const int I = Pass == 0 ? static_cast<int>(K) : static_cast<int>(In.size() - 1 - K);
+        while (Chain.size() >= 2 && Cross(In[Chain[Chain.size() - 2]], In[Chain.back()], In[I]) < -HullTolerance) Chain.pop_back();
+        Chain.push_back(I);
+      }
+      for (int I : Chain) OnHull[I] = 1;
+    }
+    for (std::size_t I = 0; I < In.size(); ++I)
+      if (OnHull[I]) Candidates.push_back(In[I]);
+  }
+
+  // Whether P (relative to the query point) lies inside the region by Margin.
+  bool InsideRegion(TPoint P, long double Margin) const {
+    if (!(Length(P.X, P.Y) < MaxTravel - Margin)) return false;
+    for (const TCandidate& C : Candidates) {
+      const long double D = Length(P.X - C.X, P.Y - C.Y);
+      if (C.In ? !(D < R - Margin) : !(D > R + Margin)) return false;
+    }
+    return true;
+  }
+
+  bool FindInnerPoint() {
+    if (InsideRegion(Inner, QueryMargin)) return true;
+    for (long double Step : {1e-10L, 1e-8L, 1e-6L})
+      for (int K = 0; K < 32; ++K) {
+        const long double Angle = 0.1L + K * TwoPi / 32;
+        const TPoint P{Step * std::cos(Angle), Step * std::sin(Angle)};
+        if (InsideRegion(P, QueryMargin * 1e-2L)) {
+          Inner = P;
+          return true;
+        }
+      }
+    return false;
+  }
+
+  // Which side of circle J the point M of circle C lies on.
+  TSide SideOf(int C, int J, TPoint M) const {
+    const TCircle& A = Circles[C];
+    const TCircle& B = Circles[J];
+    const long double D = Length(A.X - B.X, A.Y - B.Y);
+    if (std::fabs(D - (A.R + B.R)) <= TangentTolerance) return TSide::Outside;
+    if (std::fabs(D - std::fabs(A.R - B.R)) <= TangentTolerance) return A.R < B.R ? TSide::Inside : TSide::Outside;
+    const long double Distance = Length(M.X - B.X, M.Y - B.Y);
+    if (Distance < B.R - SideTolerance) return TSide::Inside;
+    if (Distance > B.R + SideTolerance) return TSide::Outside;
+    return TSide::Unsure;
+  }
+
+  // Whether the point M of circle C lies on the region's boundary: on the right
+  // side of every other circle.
+  TVerdict Verdict(int C, TPoint M) const {
+    bool Unsure = false;
+    auto Check = [&](int J) {
+      if (J == C || !Active[J]) return true;
+      const TSide Side = SideOf(C, J, M);
+      if (Side == TSide::Unsure) {
+        Unsure = true;
+        return true;
+      }
+      return (Side == TSide::Inside) == Circles[J].Inside;
+    };
+    if (!Check(0)) return TVerdict::Drop;
+    for (int J : InCircles)
+      if (!Check(J)) return TVerdict::Drop;
+    bool Dropped = false;
+    Grid.Near(M.X, M.Y, R + TangentTolerance, [&](int J) {
+      if (!Dropped && !Circles[J].Inside && !Check(J)) Dropped = true;
+    });
+    if (Dropped) return TVerdict::Drop;
+    return Unsure ? TVerdict::Unsure : TVerdict::Keep;
+  }
+
+  int AddEvent(int A, int B, TPoint P) {
+    const int Id = static_cast<int>(EventPoints.size());
+    EventPoints.push_back(P);
+    Nodes.Add();
+    for (int C : {A, B}) Circles[C].Events.push_back({NormalAngle(std::atan2(P.Y - Circles[C].Y, P.X - Circles[C].X)), Id});
+    return Id;
+  }
+
+  // The crossings of circles A and B, whose centres lie D apart.
+  void Cross(int A, int B, long double D) {
+    const TCircle& P = Circles[A];
+    const TCircle& Q = Circles[B];
+    const long double Ux = (Q.X - P.X) / D, Uy = (Q.Y - P.Y) / D;
+    // Along the centre line from A: Along = (D^2 + Ra^2 - Rb^2) / 2D, half chord sqrt(Ra^2 - Along^2).
+    const long double Along = (D + (P.R - Q.R) * (P.R + Q.R) / D) / 2;
+    const long double Half = std::sqrt(std::fmax(0.0L, (P.R - Along) * (P.R + Along)));
+    const long double Mx = P.X + Along * Ux, My = P.Y + Along * Uy;
+    AddEvent(A, B, {Mx - Half * Uy, My + Half * Ux});
+    AddEvent(A, B, {Mx + Half * Uy, My - Half * Ux});
+  }
+
+  TPoint OnCircle(const TCircle& C, long double Angle) const { return {C.X + C.R * std::cos(Angle), C.Y + C.R * std::sin(Angle)}; }
+
+  // Cuts circle C at its crossings and keeps the pieces on the boundary.
+  void CutCircle(int C) {
+    TCircle& Circle = Circles[C];
+    auto& Events = Circle.Events;
+    std::sort(Events.begin(), Events.end());
+    auto Apart = [&](int E, int F) {
+      return Length(EventPoints[E].X - EventPoints[F].X, EventPoints[E].Y - EventPoints[F].Y) >= MergeTolerance;
+    };
+    // Clusters of events closer than MergeTolerance: [First, Last] positions in Events, cyclically.
+    std::vector<std::pair<int, int>> Clusters;
+    for (int K = 0; K < static_cast<int>(Events.size()); ++K) {
+      if (!Clusters.empty() && !Apart(Events[K - 1].second, Events[K].second)) {
+        Nodes.Join(Events[K - 1].second, Events[K].second);
+        Clusters.back().second = K;
+      } else {
+        Clusters.push_back({K, K});
+      }
+    }
+    if (Clusters.size() > 1 && !Apart(Events.back().second, Events.front().second)) {
+      Nodes.Join(Events.back().second, Events.front().second);
+      Clusters.front().first = Clusters.back().first;
+      Clusters.pop_back();
+    }
+    if (Clusters.empty()) {
+      TArc Arc;
+      Arc.Circle = C;
+      Arc.StartAngle = 0;
+      Arc.Sweep = 2 * PiExtended;
+      Arc.StartNode = Arc.EndNode = Nodes.Add();
+      Arc.Start = Arc.End = OnCircle(Circle, 0);
+      Keep(Arc, WholeCircleSampleStart);
+      return;
+    }
+    for (std::size_t K = 0; K < Clusters.size(); ++K) {
+      const int From = Events[Clusters[K].second].second;
+      const int To = Events[Clusters[(K + 1) % Clusters.size()].first].second;
+      const long double FromAngle = Events[Clusters[K].second].first;
+      long double Sweep = Events[Clusters[(K + 1) % Clusters.size()].first].first - FromAngle;
+      if (Sweep <= 0) Sweep += TwoPi;
+      TArc Arc;
+      Arc.Circle = C;
+      Arc.StartAngle = FromAngle;
+      Arc.Sweep = Sweep;
+      Arc.StartNode = From;
+      Arc.EndNode = To;
+      Arc.Start = EventPoints[From];
+      Arc.End = EventPoints[To];
+      Keep(Arc, FromAngle);
+    }
+  }
+
+  // Samples the counter-clockwise arc from SampleFrom and keeps it, oriented
+  // with the region on its left, when it lies on the boundary.
+  void Keep(TArc Arc, long double SampleFrom) {
+    const TCircle& Circle = Circles[Arc.Circle];
+    TVerdict Result = TVerdict::Unsure;
+    for (long double Fraction : SampleFractions) {
+      const TPoint M = OnCircle(Circle, SampleFrom + Fraction * Arc.Sweep);
+      Result = Verdict(Arc.Circle, M);
+      if (Result != TVerdict::Unsure) {
+        Arc.Sample = M;
+        break;
+      }
+    }
+    if (Result != TVerdict::Keep) return;
+    if (!Circle.Inside) {
+      std::swap(Arc.StartNode, Arc.EndNode);
+      std::swap(Arc.Start, Arc.End);
+      Arc.StartAngle = NormalAngle(Arc.StartAngle + Arc.Sweep);
+      Arc.Sweep = -Arc.Sweep;
+    }
+    Arcs.push_back(Arc);
+  }
+
+  // The area term of an arc: the chord's shoelace term plus the circular
+  // segment between chord and arc, signed by the direction of travel.
+  long double AreaTerm(const TArc& Arc) const {
+    const long double S = Circles[Arc.Circle].R;
+    const long double Sweep = std::fabs(Arc.Sweep);
+    const long double Segment = S * S * (Sweep - std::sin(Sweep)) / 2;
+    const long double Chord = (Arc.Start.X * Arc.End.Y - Arc.End.X * Arc.Start.Y) / 2;
+    return Chord + (Arc.Sweep > 0 ? Segment : -Segment);
+  }
+
+  // The winding number of a group around P.
+  int Winding(const TGroup& Group, TPoint P) const {
+    long double Turn = 0;
+    for (int A : Group.Arcs) {
+      const TArc& Arc = Arcs[A];
+      const TCircle& Circle = Circles[Arc.Circle];
+      const long double Ax = Arc.Start.X - P.X, Ay = Arc.Start.Y - P.Y;
+      const long double Bx = Arc.End.X - P.X, By = Arc.End.Y - P.Y;
+      const long double Cross = Ax * By - Ay * Bx, Dot = Ax * Bx + Ay * By;
+      const bool Ccw = Arc.Sweep > 0;
+      // A point on the chord's line counts as on the arc's side of it, for the
+      // chord's angle and the segment alike.
+      const bool ArcSide = Ccw ? Cross <= 0 : Cross >= 0;
+      const long double Angle = std::atan2(std::fabs(Cross), Dot);
+      Turn += (Ccw == ArcSide) ? -Angle : Angle;
+      if (ArcSide && Length(P.X - Circle.X, P.Y - Circle.Y) < Circle.R) Turn += Ccw ? TwoPi : -TwoPi;
+    }
+    return static_cast<int>(std::lround(static_cast<double>(Turn / TwoPi)));
+  }
+
+  static bool InBox(const TGroup& Group, TPoint P) {
+    return P.X >= Group.MinX && P.X <= Group.MaxX && P.Y >= Group.MinY && P.Y <= Group.MaxY;
+  }
+
+  // Builds the region within Reach; false when the query point's component
+  // reaches the trial clipping circle and Reach must grow.
+  bool Round(long double Reach, TSafeRegion& Region) {
+    const bool Final = Reach >= MaxTravel;
+    Circles.clear();
+    Circles.push_back({0, 0, Reach, -1, true, {}});
+    for (const TCandidate& C : Candidates) {
+      if (!(std::fabs(C.Distance - R) < Reach + TangentTolerance)) continue;
+      // A circle of the answer that is the clipping circle itself adds nothing.
+      if (C.In && C.Distance <= TangentTolerance && std::fabs(R - Reach) <= TangentTolerance) continue;
+      Circles.push_back({C.X, C.Y, R, C.Object, C.In, {}});
+    }
+    const int Count = static_cast<int>(Circles.size());
+    Grid.Build(Circles, 2 * R + 2 * TangentTolerance);
+    Same.Reset(Count);
+    // Circles that are one circle: the lowest index carries it.
+    for (int A = 1; A < Count; ++A)
+      Grid.Near(Circles[A].X, Circles[A].Y, TangentTolerance, [&](int B) {
+        if (B > A && Circles[A].Inside == Circles[B].Inside &&
+            Length(Circles[A].X - Circles[B].X, Circles[A].Y - Circles[B].Y) <= TangentTolerance)
+          Same.Join(A, B);
+      });
+    Active.assign(Count, 0);
+    InCircles.clear();
+    for (int C = 0; C < Count; ++C) {
+      Active[C] = Same.Find(C) == C;
+      if (Active[C] && C > 0 && Circles[C].Inside) InCircles.push_back(C);
+    }
+    EventPoints.clear();
+    Nodes.Reset(0);
+    Arcs.clear();
+    for (int A = 1; A < Count; ++A) {
+      if (!Active[A]) continue;
+      const long double D = Length(Circles[A].X, Circles[A].Y);
+      if (D > std::fabs(Reach - R) + TangentTolerance && D < Reach + R - TangentTolerance) Cross(0, A, D);
+      Grid.Near(Circles[A].X, Circles[A].Y, 2 * R, [&](int B) {
+        if (B <= A || !Active[B]) return;
+        const long double Between = Length(Circles[A].X - Circles[B].X, Circles[A].Y - Circles[B].Y);
+        if (Between > TangentTolerance && Between < 2 * R - TangentTolerance) Cross(A, B, Between);
+      });
+    }
+    for (int C = 0; C < Count; ++C)
+      if (Active[C]) CutCircle(C);
+
+    // Groups of arcs joined at their end points.
+    TUnionFind Joined = Nodes;
+    for (const TArc& Arc : Arcs) Joined.Join(Arc.StartNode, Arc.EndNode);
+    std::vector<int> GroupOfNode(EventPoints.size() + Arcs.size() + 1, -1);
+    std::vector<TGroup> Groups;
+    for (int A = 0; A < static_cast<int>(Arcs.size()); ++A) {
+      const int Root = Joined.Find(Arcs[A].StartNode);
+      if (Root >= static_cast<int>(GroupOfNode.size())) GroupOfNode.resize(Root + 1, -1);
+      if (GroupOfNode[Root] < 0) {
+        GroupOfNode[Root] = static_cast<int>(Groups.size());
+        Groups.emplace_back();
+        const TCircle& Circle = Circles[Arcs[A].Circle];
+        Groups.back().MinX = Circle.X - Circle.R;
+        Groups.back().MaxX = Circle.X + Circle.R;
+        Groups.back().MinY = Circle.Y - Circle.R;
+        Groups.back().MaxY = Circle.Y + Circle.R;
+        Groups.back().Sample = Arcs[A].Sample;
+      }
+      TGroup& Group = Groups[GroupOfNode[Root]];
+      const TCircle& Circle = Circles[Arcs[A].Circle];
+      Group.Arcs.push_back(A);
+      Group.Area += AreaTerm(Arcs[A]);
+      Group.MinX = std::fmin(Group.MinX, Circle.X - Circle.R);
+      Group.MaxX = std::fmax(Group.MaxX, Circle.X + Circle.R);
+      Group.MinY = std::fmin(Group.MinY, Circle.Y - Circle.R);
+      Group.MaxY = std::fmax(Group.MaxY, Circle.Y + Circle.R);
+      if (Arcs[A].Circle == 0) Group.Clipped = true;
+    }
+
+    // The query point's loop: the smallest counter-clockwise loop around it.
+    int Outer = -1;
+    for (int G = 0; G < static_cast<int>(Groups.size()); ++G)
+      if (Groups[G].Area > 0 && InBox(Groups[G], Inner) && Winding(Groups[G], Inner) == 1 &&
+          (Outer < 0 || Groups[G].Area < Groups[Outer].Area))
+        Outer = G;
+    if (Outer < 0) return true;  // nothing encloses it: an empty region
+    if (Groups[Outer].Clipped && !Final) return false;
+    std::vector<int> Islands, Holes;
+    for (int G = 0; G < static_cast<int>(Groups.size()); ++G)
+      if (G != Outer && Groups[G].Area > 0 && InBox(Groups[Outer], Groups[G].Sample) && Winding(Groups[Outer], Groups[G].Sample) == 1)
+        Islands.push_back(G);
+    for (int G = 0; G < static_cast<int>(Groups.size()); ++G) {
+      if (Groups[G].Area >= 0 || !InBox(Groups[Outer], Groups[G].Sample) || Winding(Groups[Outer], Groups[G].Sample) != 1) continue;
+      bool InIsland = false;
+      for (int I : Islands)
+        if (InBox(Groups[I], Groups[G].Sample) && Winding(Groups[I], Groups[G].Sample) != 0) {
+          InIsland = true;
+          break;
+        }
+      if (!InIsland) Holes.push_back(G);
+    }
+    Emit(Groups, Outer, Holes, Region);
+    return true;
+  }
+
+  void Emit(const std::vector<TGroup>& Groups, int Outer, const std::vector<int>& Holes, TSafeRegion& Region) {
+    std::vector<int> Loops{Outer};
+    Loops.insert(Loops.end(), Holes.begin(), Holes.end());
+    std::vector<char> Guard(Circles.size(), 0);
+    long double Area = 0, Perimeter = 0;
+    for (int G : Loops) {
+      TRegionLoop Loop;
+      Loop.SignedArea = static_cast<double>(Groups[G].Area);
+      Loop.Hole = G != Outer;
+      Area += Groups[G].Area;
+      for (int A : Chain(Groups[G].Arcs)) {
+        const TArc& Arc = Arcs[A];
+        const TCircle& Circle = Circles[Arc.Circle];
+        Perimeter += Circle.R * std::fabs(Arc.Sweep);
+        Guard[Arc.Circle] = 1;
+        TRegionArc Out;
+        Out.Object = Circle.Object;
+        Out.Centre = Absolute({Circle.X, Circle.Y});
+        Out.Radius = static_cast<double>(Circle.R);
+        Out.StartAngle = static_cast<double>(Arc.StartAngle);
+        Out.Sweep = static_cast<double>(Arc.Sweep);
+        Out.Start = Absolute(Arc.Start);
+        Out.End = Absolute(Arc.End);
+        Loop.Arcs.push_back(Out);
+      }
+      Region.Loops.push_back(std::move(Loop));
+    }
+    Region.Area = static_cast<double>(Area);
+    Region.Perimeter = static_cast<double>(Perimeter);
+    Region.Holes = static_cast<int>(Holes.size());
+    for (int C = 1; C < static_cast<int>(Circles.size()); ++C)
+      if (Guard[Same.Find(C)]) Region.Guards.push_back(Circles[C].Object);
+    std::sort(Region.Guards.begin(), Region.Guards.end());
+  }
+
+  // The arcs of a group in traversal order: each next arc starts where the last ended.
+  std::vector<int> Chain(const std::vector<int>& GroupArcs) {
+    std::vector<std::pair<int, int>> ByStart;
+    for (int A : GroupArcs) ByStart.push_back({Nodes.Find(Arcs[A].StartNode), A});
+    std::sort(ByStart.begin(), ByStart.end());
+    std::vector<char> Used(ByStart.size(), 0);
+    std::vector<int> Order;
+    std::size_t NextFree = 0;
+    int Current = -1;
+    while (Order.size() < ByStart.size()) {
+      int Pick = -1;
+      if (Current >= 0) {
+        const int Node = Nodes.Find(Arcs[Current].EndNode);
+        auto It = std::lower_bound(ByStart.begin(), ByStart.end(), std::make_pair(Node, -1));
+        for (; It != ByStart.end() && It->first == Node; ++It)
+          if (!Used[It - ByStart.begin()]) {
+            Pick = static_cast<int>(It - ByStart.begin());
+            break;
+          }
+      }
+      if (Pick < 0) {
+        while (Used[NextFree]) ++NextFree;
+        Pick = static_cast<int>(NextFree);
+      }
+      Used[Pick] = 1;
+      Current = ByStart[Pick].second;
+      Order.push_back(Current);
+    }
+    return Order;
+  }
+
+  TDataPoint Absolute(TPoint P) const {
+    return {static_cast<double>(P.X + State.QueryX), static_cast<double>(P.Y + State.QueryY)};
+  }
+
+  const TTrialState& State;
+  const long double R;
+  std::vector<TCandidate> Candidates;
+  TPoint Inner;
+
+  // The current round.
+  std::vector<TCircle> Circles;  // 0: the clipping circle
+  std::vector<char> Active;      // carries its circle (not folded into a lower index)
+  std::vector<int> InCircles;    // active circles of objects in the answer
+  TUnionFind Same;               // circles that are one circle
+  TGrid Grid;
+  std::vector<TPoint> EventPoints;
+  TUnionFind Nodes;              // vertices: crossing points (merged when one), then whole circles' end points
+  std::vector<TArc> Arcs;
+};
+
+}  // namespace
+
+TSafeRegion ComputeSafeRegion(const TTrialState& State) { return TRegionBuilder(State).Build(); }
+
+double StarArea(const TTrialState& State) {
+  long double Twice = 0;
+  auto Tip = [&](int Direction) {
+    const double Angle = DirectionAngle(Direction);
+    const long double S = State.SafeDist[Direction];
+    return TPoint{S * ProcessorCos(Angle), S * ProcessorSin(Angle)};
+  };
+  for (int Direction = 0; Direction < DirectionCountValue; ++Direction) {
+    const TPoint A = Tip(Direction), B = Tip((Direction + 1) % DirectionCountValue);
+    Twice += A.X * B.Y - B.X * A.Y;
+  }
+  return static_cast<double>(Twice / 2);
+}
+
+std::vector<std::vector<TDataPoint>> RegionPolylines(const TSafeRegion& Region, double MaxStep) {
+  std::vector<std::vector<TDataPoint>> Lines;
+  for (const TRegionLoop& Loop : Region.Loops) {
+    const TDataPoint* Previous = nullptr;
+    for (const TRegionArc& Arc : Loop.Arcs) {
+      if (!Previous || std::hypot(Previous->X - Arc.Start.X, Previous->Y - Arc.Start.Y) > 1e-9) Lines.push_back({Arc.Start});
+      const int Steps = std::max(2, static_cast<int>(std::ceil(std::fabs(Arc.Sweep) * Arc.Radius / MaxStep)));
+      for (int K = 1; K < Steps; ++K) {
+        const long double Angle = Arc.StartAngle + static_cast<long double>(Arc.Sweep) * K / Steps;
+        Lines.back().push_back({static_cast<double>(Arc.Centre.X + Arc.Radius * std::cos(Angle)),
+                                static_cast<double>(Arc.Centre.Y + Arc.Radius * std::sin(Angle))});
+      }
+      Lines.back().push_back(Arc.End);
+      Previous = &Arc.End;
+    }
+  }
+  return Lines;
+}
+
+}  // namespace talvenor
