@@ -57,10 +57,11 @@
 #include "region/safe_region.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <numeric>
 
-#include "region/clearance.h"
 #include "trial/answer.h"
 #include "trial/extended_math.h"
 #include "trial/travel_samples.h"
@@ -78,6 +79,15 @@ constexpr long double TwoPi = 2 * PiExtended;
 constexpr long double FirstReachPerClearance = 4;
 constexpr long double SmallestFirstReach = 1e-3L;
 constexpr int GridCellsPerSide = 256;
+// The error of a key computed in doubles, far above its rounding.
+constexpr double RoughKeyError = 1e-9;
+// Beyond the farthest point of a disc of the answer, a clipping circle lies
+// wholly outside the region: the region within it is final.
+constexpr long double FinalReachSlack = 1e-6L;
+// Below this fraction of the data space covered by the discs outside the
+// answer they cannot enclose the query point in a pocket often enough to be
+// worth a local start.
+constexpr long double SparseCoverage = 0.5L;
 // Fractions of an arc at which its sample point is tried, the middle first.
 constexpr long double SampleFractions[] = {0.5L, 0.25L, 0.75L, 0.125L, 0.875L, 0.375L, 0.625L};
 // Whole circles are sampled from this angle on, off the axes that hand-placed
@@ -156,20 +166,21 @@ class TGrid {
  public:
   void Build(const std::vector<TCircle>& Circles, long double MinCell) {
     MinX = MinY = 0;
-    long double MaxX = 0, MaxY = 0;
+    double MaxX = 0, MaxY = 0;
     bool First = true;
     for (std::size_t I = 1; I < Circles.size(); ++I) {
+      const double X = static_cast<double>(Circles[I].X), Y = static_cast<double>(Circles[I].Y);
       if (First) {
-        MinX = MaxX = Circles[I].X;
-        MinY = MaxY = Circles[I].Y;
+        MinX = MaxX = X;
+        MinY = MaxY = Y;
         First = false;
       }
-      MinX = std::fmin(MinX, Circles[I].X);
-      MaxX = std::fmax(MaxX, Circles[I].X);
-      MinY = std::fmin(MinY, Circles[I].Y);
-      MaxY = std::fmax(MaxY, Circles[I].Y);
+      MinX = std::min(MinX, X);
+      MaxX = std::max(MaxX, X);
+      MinY = std::min(MinY, Y);
+      MaxY = std::max(MaxY, Y);
     }
-    Cell = std::fmax(MinCell, std::fmax(MaxX - MinX, MaxY - MinY) / GridCellsPerSide);
+    Cell = std::max(static_cast<double>(MinCell), std::max(MaxX - MinX, MaxY - MinY) / GridCellsPerSide);
     if (!(Cell > 0)) Cell = 1;
     Columns = static_cast<int>((MaxX - MinX) / Cell) + 1;
     Rows = static_cast<int>((MaxY - MinY) / Cell) + 1;
@@ -185,11 +196,11 @@ class TGrid {
   // Distance of (X, Y) (and some more).
   template <typename TVisit>
   void Near(long double X, long double Y, long double Distance, TVisit&& Visit) const {
-    const int C0 = Clamp(std::floor((X - Distance - MinX) / Cell), Columns);
-    const int C1 = Clamp(std::floor((X + Distance - MinX) / Cell), Columns);
-    const int R0 = Clamp(std::floor((Y - Distance - MinY) / Cell), Rows);
-    const int R1 = Clamp(std::floor((Y + Distance - MinY) / Cell), Rows);
-    if (C0 > C1 || R0 > R1) return;
+    // In doubles, widened by far more than their rounding.
+    const double Reach = static_cast<double>(Distance) + 1e-9;
+    const double Cx = static_cast<double>(X) - MinX, Cy = static_cast<double>(Y) - MinY;
+    const int C0 = Clamp((Cx - Reach) / Cell, Columns), C1 = Clamp((Cx + Reach) / Cell, Columns);
+    const int R0 = Clamp((Cy - Reach) / Cell, Rows), R1 = Clamp((Cy + Reach) / Cell, Rows);
     for (int Row = R0; Row <= R1; ++Row)
       for (int Column = C0; Column <= C1; ++Column) {
         const int Index = Row * Columns + Column;
@@ -199,18 +210,16 @@ class TGrid {
 
  private:
   int CellOf(long double X, long double Y) const {
-    const int Column = std::min(Columns - 1, static_cast<int>((X - MinX) / Cell));
-    const int Row = std::min(Rows - 1, static_cast<int>((Y - MinY) / Cell));
-    return Row * Columns + Column;
+    return Clamp((static_cast<double>(Y) - MinY) / Cell, Rows) * Columns + Clamp((static_cast<double>(X) - MinX) / Cell, Columns);
   }
   // Cells beyond the grid clamp to its edge: the visit may include more, never less.
-  static int Clamp(long double Cell, int Count) {
-    if (Cell < 0) return 0;
+  static int Clamp(double Cell, int Count) {
+    if (!(Cell >= 0)) return 0;
     if (Cell >= Count) return Count - 1;
     return static_cast<int>(Cell);
   }
 
-  long double MinX = 0, MinY = 0, Cell = 1;
+  double MinX = 0, MinY = 0, Cell = 1;
   int Columns = 1, Rows = 1;
   std::vector<int> Start;
   std::vector<int> Items;
@@ -233,27 +242,56 @@ class TRegionBuilder {
   explicit TRegionBuilder(const TTrialState& State) : State(State), R(State.Radius) {
     const int Count = State.UsedObjects();
     const bool Signed = static_cast<int>(State.StartSignature.size()) >= Count;
-    std::vector<TCandidate> In;
-    for (int I = 0; I < Count && R > 0; ++I) {
-      TCandidate C;
-      C.Object = I;
-      C.X = static_cast<long double>(State.Objects[I].X) - State.QueryX;
-      C.Y = static_cast<long double>(State.Objects[I].Y) - State.QueryY;
-      C.Distance = Length(C.X, C.Y);
-      C.In = Signed ? State.StartSignature[I] == '1' : IsInRange(State.QueryX, State.QueryY, State.Objects[I], State.Radius);
-      (C.In ? In : Candidates).push_back(C);
+    // Keys in doubles first: within 1e-12 of the extended ones, they pick the
+    // few objects whose circle the query point can be near, and the nearest.
+    std::vector<double> Rough(Count);
+    double Nearest = MaxTravel;
+    for (int I = 0; I < Count; ++I) {
+      const double Dx = State.Objects[I].X - State.QueryX, Dy = State.Objects[I].Y - State.QueryY;
+      Rough[I] = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius);
+      Nearest = std::min(Nearest, Rough[I]);
     }
+    // The clearance as region/clearance.h computes it.
+    long double Exact = MaxTravel;
+    for (int I = 0; I < Count; ++I)
+      if (Rough[I] <= Nearest + RoughKeyError) Exact = std::min(Exact, Key(Candidate(I, false)));
+    ClearanceValue = static_cast<double>(Exact);
+    if (!(R > 0)) return;  // empty discs bound nothing
+    std::vector<TCandidate> In;
+    for (int I = 0; I < Count; ++I) {
+      const bool InAnswer = Signed ? State.StartSignature[I] == '1' : IsInRange(State.QueryX, State.QueryY, State.Objects[I], State.Radius);
+      if (InAnswer) {
+        In.push_back(Candidate(I, true));
+        ReachOfAnswer = std::min(ReachOfAnswer, In.back().Distance + R + FinalReachSlack);
+      } else {
+        PendingObjects.push_back(I);
+        PendingKeys.push_back(Rough[I]);
+      }
+    }
+    OutsideCount = PendingObjects.size();
     AddHullCorners(In);
+    for (const TCandidate& C : Candidates) Keys.push_back(static_cast<double>(Key(C)));
   }
 
   TSafeRegion Build() {
     TSafeRegion Region;
-    Region.Clearance = Clearance(State, State.QueryX, State.QueryY);
+    Region.Clearance = ClearanceValue;
     if (!FindInnerPoint()) return Region;
-    long double Nearest = MaxTravel;
-    for (const TCandidate& C : Candidates) Nearest = std::fmin(Nearest, std::fabs(C.Distance - R));
-    long double Reach = std::min<long double>(MaxTravel, std::max(SmallestFirstReach, FirstReachPerClearance * Nearest));
-    while (!Round(Reach, Region)) Reach = std::min<long double>(MaxTravel, 2 * Reach);
+    double Nearest = MaxTravel;
+    for (double K : Keys) Nearest = std::min(Nearest, K);
+    for (double K : PendingKeys) Nearest = std::min(Nearest, K);
+    const long double Final = std::min<long double>(MaxTravel, ReachOfAnswer);
+    long double Reach = std::min<long double>(Final, std::max<long double>(SmallestFirstReach, FirstReachPerClearance * Nearest));
+    // Sparse discs leave one large component: go to the reach at once.
+    const long double Covered = static_cast<long double>(OutsideCount) * PiExtended * R * R / (DataSpaceSize * DataSpaceSize);
+    if (ReachOfAnswer >= MaxTravel && Covered < SparseCoverage) Reach = Final;
+    while (!Round(Reach, Reach >= Final, Region)) {
+      // Once most circles would take part, the whole reach costs little more.
+      const double Next = static_cast<double>(2 * Reach);
+      auto Below = [&](double K) { return K < Next; };
+      const auto Within = std::count_if(Keys.begin(), Keys.end(), Below) + std::count_if(PendingKeys.begin(), PendingKeys.end(), Below);
+      Reach = 2 * static_cast<std::size_t>(Within) > Keys.size() + PendingKeys.size() ? Final : std::min<long double>(Final, 2 * Reach);
+    }
     return Region;
   }
 
@@ -295,8 +333,47 @@ class TRegionBuilder {
     return true;
   }
 
+  long double Key(const TCandidate& C) const { return std::fabs(C.Distance - R); }
+
+  // The object at Index relative to the query point, in extended precision.
+  TCandidate Candidate(int Index, bool In) const {
+    TCandidate C;
+    C.Object = Index;
+    C.X = static_cast<long double>(State.Objects[Index].X) - State.QueryX;
+    C.Y = static_cast<long double>(State.Objects[Index].Y) - State.QueryY;
+    C.Distance = Length(C.X, C.Y);
+    C.In = In;
+    return C;
+  }
+
+  // Moves the objects outside the answer with a rough key below Bound to the
+  // candidates, kept in object order.
+  void TakePending(double Bound) {
+    std::size_t Kept = 0;
+    const std::size_t Before = Candidates.size();
+    for (std::size_t K = 0; K < PendingObjects.size(); ++K) {
+      if (PendingKeys[K] < Bound) {
+        Candidates.push_back(Candidate(PendingObjects[K], false));
+        continue;
+      }
+      PendingObjects[Kept] = PendingObjects[K];
+      PendingKeys[Kept++] = PendingKeys[K];
+    }
+    PendingObjects.resize(Kept);
+    PendingKeys.resize(Kept);
+    if (Candidates.size() == Before) return;
+    std::sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) { return A.Object < B.Object; });
+    Keys.clear();
+    for (const TCandidate& C : Candidates) Keys.push_back(static_cast<double>(Key(C)));
+  }
+
   bool FindInnerPoint() {
-    if (InsideRegion(Inner, QueryMargin)) return true;
+    TakePending(static_cast<double>(QueryMargin) + RoughKeyError);
+    bool AtQuery = true;
+    for (const TCandidate& C : Candidates)
+      if (C.In ? !(C.Distance < R - QueryMargin) : !(C.Distance > R + QueryMargin)) AtQuery = false;
+    if (AtQuery) return true;
+    TakePending(MaxTravel * 2);
     for (long double Step : {1e-10L, 1e-8L, 1e-6L})
       for (int K = 0; K < 32; ++K) {
         const long double Angle = 0.1L + K * TwoPi / 32;
@@ -361,7 +438,7 @@ class TRegionBuilder {
     const long double Ux = (Q.X - P.X) / D, Uy = (Q.Y - P.Y) / D;
     // Along the centre line from A: Along = (D^2 + Ra^2 - Rb^2) / 2D, half chord sqrt(Ra^2 - Along^2).
     const long double Along = (D + (P.R - Q.R) * (P.R + Q.R) / D) / 2;
-    const long double Half = std::sqrt(std::fmax(0.0L, (P.R - Along) * (P.R + Along)));
+    const long double Half = std::sqrt(std::max(0.0L, (P.R - Along) * (P.R + Along)));
     const long double Mx = P.X + Along * Ux, My = P.Y + Along * Uy;
     AddEvent(A, B, {Mx - Half * Uy, My + Half * Ux});
     AddEvent(A, B, {Mx + Half * Uy, My - Half * Ux});
@@ -399,7 +476,7 @@ class TRegionBuilder {
       Arc.Sweep = 2 * PiExtended;
       Arc.StartNode = Arc.EndNode = Nodes.Add();
       Arc.Start = Arc.End = OnCircle(Circle, 0);
-      Keep(Arc, WholeCircleSampleStart);
+      Keep(Arc, true);
       return;
     }
     for (std::size_t K = 0; K < Clusters.size(); ++K) {
@@ -416,17 +493,40 @@ class TRegionBuilder {
       Arc.EndNode = To;
       Arc.Start = EventPoints[From];
       Arc.End = EventPoints[To];
-      Keep(Arc, FromAngle);
+      Keep(Arc, false);
     }
   }
 
-  // Samples the counter-clockwise arc from SampleFrom and keeps it, oriented
-  // with the region on its left, when it lies on the boundary.
-  void Keep(TArc Arc, long double SampleFrom) {
+  // The point at SampleFractions[K] of a counter-clockwise arc. The middle of
+  // an arc lies off its chord, to the chord's right, without trigonometry.
+  TPoint SamplePoint(const TArc& Arc, bool Whole, int K) const {
+    const TCircle& Circle = Circles[Arc.Circle];
+    if (Whole) {
+      static const auto Directions = [] {
+        std::array<TPoint, std::size(SampleFractions)> Result;
+        for (std::size_t I = 0; I < Result.size(); ++I) {
+          const long double Angle = WholeCircleSampleStart + SampleFractions[I] * TwoPi;
+          Result[I] = {std::cos(Angle), std::sin(Angle)};
+        }
+        return Result;
+      }();
+      return {Circle.X + Circle.R * Directions[K].X, Circle.Y + Circle.R * Directions[K].Y};
+    }
+    if (K == 0) {
+      const long double Dx = Arc.End.X - Arc.Start.X, Dy = Arc.End.Y - Arc.Start.Y;
+      const long double Chord = Length(Dx, Dy);
+      if (Chord > 1e-3L * Circle.R) return {Circle.X + Circle.R * Dy / Chord, Circle.Y - Circle.R * Dx / Chord};
+    }
+    return OnCircle(Circle, Arc.StartAngle + SampleFractions[K] * Arc.Sweep);
+  }
+
+  // Samples the counter-clockwise arc and keeps it, oriented with the region
+  // on its left, when it lies on the boundary.
+  void Keep(TArc Arc, bool Whole) {
     const TCircle& Circle = Circles[Arc.Circle];
     TVerdict Result = TVerdict::Unsure;
-    for (long double Fraction : SampleFractions) {
-      const TPoint M = OnCircle(Circle, SampleFrom + Fraction * Arc.Sweep);
+    for (int K = 0; K < static_cast<int>(std::size(SampleFractions)); ++K) {
+      const TPoint M = SamplePoint(Arc, Whole, K);
       Result = Verdict(Arc.Circle, M);
       if (Result != TVerdict::Unsure) {
         Arc.Sample = M;
@@ -446,9 +546,13 @@ class TRegionBuilder {
   // The area term of an arc: the chord's shoelace term plus the circular
   // segment between chord and arc, signed by the direction of travel.
   long double AreaTerm(const TArc& Arc) const {
-    const long double S = Circles[Arc.Circle].R;
+    const TCircle& Circle = Circles[Arc.Circle];
+    const long double S = Circle.R;
     const long double Sweep = std::fabs(Arc.Sweep);
-    const long double Segment = S * S * (Sweep - std::sin(Sweep)) / 2;
+    // sin(Sweep) is the cross product of the end points' radii over S^2.
+    const long double ScaledSine =
+        ((Arc.Start.X - Circle.X) * (Arc.End.Y - Circle.Y) - (Arc.Start.Y - Circle.Y) * (Arc.End.X - Circle.X)) * (Arc.Sweep > 0 ? 1 : -1);
+    const long double Segment = (S * S * Sweep - ScaledSine) / 2;
     const long double Chord = (Arc.Start.X * Arc.End.Y - Arc.End.X * Arc.Start.Y) / 2;
     return Chord + (Arc.Sweep > 0 ? Segment : -Segment);
   }
@@ -479,12 +583,14 @@ class TRegionBuilder {
 
   // Builds the region within Reach; false when the query point's component
   // reaches the trial clipping circle and Reach must grow.
-  bool Round(long double Reach, TSafeRegion& Region) {
-    const bool Final = Reach >= MaxTravel;
+  bool Round(long double Reach, bool Final, TSafeRegion& Region) {
     Circles.clear();
     Circles.push_back({0, 0, Reach, -1, true, {}});
-    for (const TCandidate& C : Candidates) {
-      if (!(std::fabs(C.Distance - R) < Reach + TangentTolerance)) continue;
+    const double Within = static_cast<double>(Reach + TangentTolerance);
+    TakePending(Within + RoughKeyError);
+    for (std::size_t K = 0; K < Candidates.size(); ++K) {
+      if (!(Keys[K] < Within)) continue;
+      const TCandidate& C = Candidates[K];
       // A circle of the answer that is the clipping circle itself adds nothing.
       if (C.In && C.Distance <= TangentTolerance && std::fabs(R - Reach) <= TangentTolerance) continue;
       Circles.push_back({C.X, C.Y, R, C.Object, C.In, {}});
@@ -543,10 +649,10 @@ class TRegionBuilder {
       const TCircle& Circle = Circles[Arcs[A].Circle];
       Group.Arcs.push_back(A);
       Group.Area += AreaTerm(Arcs[A]);
-      Group.MinX = std::fmin(Group.MinX, Circle.X - Circle.R);
-      Group.MaxX = std::fmax(Group.MaxX, Circle.X + Circle.R);
-      Group.MinY = std::fmin(Group.MinY, Circle.Y - Circle.R);
-      Group.MaxY = std::fmax(Group.MaxY, Circle.Y + Circle.R);
+      Group.MinX = std::min(Group.MinX, Circle.X - Circle.R);
+      Group.MaxX = std::max(Group.MaxX, Circle.X + Circle.R);
+      Group.MinY = std::min(Group.MinY, Circle.Y - Circle.R);
+      Group.MaxY = std::max(Group.MaxY, Circle.Y + Circle.R);
       if (Arcs[A].Circle == 0) Group.Clipped = true;
     }
 
@@ -648,7 +754,13 @@ class TRegionBuilder {
 
   const TTrialState& State;
   const long double R;
-  std::vector<TCandidate> Candidates;
+  std::vector<TCandidate> Candidates;  // in object order: the hull's corners, and those taken from pending
+  std::vector<double> Keys;            // Key of each candidate, rounded
+  std::vector<int> PendingObjects;     // objects outside the answer not yet needed
+  std::vector<double> PendingKeys;     // their keys in doubles
+  std::size_t OutsideCount = 0;
+  long double ReachOfAnswer = MaxTravel;  // the answer's discs lie within it
+  double ClearanceValue = 0;
   TPoint Inner;
 
   // The current round.
