@@ -9,10 +9,24 @@ void TImage::SetPicture(QImage Picture) {
   update();
 }
 
+void TImage::SetOverlay(const QString& Name, TOverlayPainter Paint) {
+  if (Paint)
+    Overlays[Name] = std::move(Paint);
+  else
+    Overlays.erase(Name);
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (Shown.isNull()) return;
   QPainter Painter(this);
   Painter.drawImage(0, 0, Shown);
+  Painter.setRenderHint(QPainter::Antialiasing);
+  for (const auto& [Name, Paint] : Overlays) {
+    Painter.save();
+    Paint(Painter);
+    Painter.restore();
+  }
 }
 
 }  // namespace talvenor

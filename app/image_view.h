@@ -1,11 +1,21 @@
 #pragma once
 // An image control: shows its picture unscaled at its top-left corner, and the
-// window's background where it has none.
+// window's background where it has none. Overlays paint over the picture
+// without becoming part of it.
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
+#include <functional>
+#include <map>
+
+class QPainter;
 
 namespace talvenor {
+
+/// Paints over the picture in the picture's pixel coordinates, antialiased;
+/// never part of the picture itself (Save Pic writes the bitmap alone).
+using TOverlayPainter = std::function<void(QPainter&)>;
 
 class TImage : public QWidget {
  public:
@@ -13,11 +23,16 @@ class TImage : public QWidget {
   void SetPicture(QImage Picture);
   const QImage& Picture() const { return Shown; }
 
+  /// Sets the overlay of that name, or removes it with an empty painter.
+  /// Overlays are painted in the order of their names.
+  void SetOverlay(const QString& Name, TOverlayPainter Paint);
+
  protected:
   void paintEvent(QPaintEvent* Event) override;
 
  private:
   QImage Shown;
+  std::map<QString, TOverlayPainter> Overlays;
 };
 
 }  // namespace talvenor

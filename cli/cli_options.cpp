@@ -4,7 +4,11 @@
 #include <map>
 #include <thread>
 
+#include "scene/distribution.h"
+#include "scene/points_file.h"
 #include "trial/number_text.h"
+#include "trial/study_reports.h"
+#include "trial/trial_errors.h"
 
 namespace talvenor {
 namespace {
@@ -39,9 +43,23 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
+  try {
+    return ParseDistribution(Text);
+  } catch (const EDistributionError& Error) {
+    throw TUsageError(std::string("--distribution: ") + Error.what());
+  }
+}
+
 int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
 
 }  // namespace
+
+void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+  if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
+  Options.TrialFiles.push_back({Path, Output});
+  Options.Study.TrialOutputs.push_back(std::move(Output));
+}
 
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
@@ -50,7 +68,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TStudySettings& Study = Options.Study;
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
       {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
-      {"--objects", [&](const std::string& V) { Study.ObjectsText = V; }},
+      {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
       {"--trials", [&](const std::string& V) { Study.TrialsText = V; }},
       {"--seed", [&](const std::string& V) { Study.SeedText = V; SeedGiven = !V.empty(); }},
       {"--seed-step", [&](const std::string& V) { Study.SeedStep = ReadSeedStep(V); SeedStepGiven = true; }},
@@ -61,14 +79,21 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--map", [&](const std::string& V) { Options.MapFile = V; }},
       {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
-      {"--exact", [&](const std::string& V) { Options.ExactFile = V; }},
+      {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
+      {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
+      {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     if (Argument == "--help" || Argument == "-h") {
       Options.Help = true;
+      continue;
+    }
+    if (Argument == "--fit") {
+      Options.Fit = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
@@ -84,10 +109,30 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
+  if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
+    throw TUsageError("--distribution and --objects-file cannot be combined");
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
   return Options;
+}
+
+void LoadObjectsFile(TCliOptions& Options) {
+  if (Options.ObjectsFile.empty()) return;
+  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile));
+  if (Options.Fit) FitToDataSpace(*Points);
+  auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
+  if (Options.ObjectsGiven) {
+    std::int32_t Count = 0;
+    try {
+      Count = StrToInt(Options.Study.ObjectsText);
+    } catch (const EConvertError&) {
+      Count = 0;  // left for the trials to fail on, as the window's count text does
+    }
+    Placer->ObjectCount(std::min(Count, MaxObjects));
+  }
+  Options.Study.ObjectPlacer = std::move(Placer);
 }
 
 std::string CliUsage() {
@@ -97,9 +142,19 @@ std::string CliUsage() {
          "\n"
          "Inputs take the texts of the window's edit boxes:\n"
          "  --radius TEXT      query radius (default 10)\n"
-         "  --objects TEXT     number of objects, at most 5000 (default 10)\n"
+         "  --objects TEXT     number of objects, at most 5000 (default 10); with\n"
+         "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
+         "Objects (numbers with a '.' decimal point whatever the locale):\n"
+         "  --distribution KIND  uniform (default, the window's); clusters:K:S, K centres\n"
+         "                     (1 to 5000) and a normal spread S (0 to 100) around each;\n"
+         "                     skewed:A, each coordinate 100*u^A (A from 0.01 to 100)\n"
+         "  --objects-file FILE  the objects from a points file, a point a line: x y,\n"
+         "                     x<TAB>y, x,y or id x y; '#' lines, blank lines and a first\n"
+         "                     header line skipped; every point in file order, or with\n"
+         "                     --objects N, N of them drawn without replacement per trial\n"
+         "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads (default: all cores)\n"
@@ -117,6 +172,7 @@ std::string CliUsage() {
          "  --trace FILE       its two query trace lines\n"
          "  --map FILE         its map, as a 500 x 500 bitmap\n"
          "  --chart FILE       the distance profile chart, as a 369 x 153 bitmap\n"
+         "  --scene FILE       its query point and objects, as a points file\n"
          "  --help             this text\n"
          "Exit status: 0 on success, 1 when a trial fails (its error on standard error),\n"
          "2 for a command line that does not fit this usage.\n";

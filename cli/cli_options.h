@@ -1,6 +1,7 @@
 #pragma once
 // The command line of talvenor-cli.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,17 +18,36 @@ class TUsageError : public std::runtime_error {
 
 enum class TRowFormat { Rows, Table };
 
+/// A study file with a block of lines per trial, such as --exact FILE.
+struct TTrialFile {
+  std::string Path;
+  std::shared_ptr<const TTrialOutput> Output;
+};
+
 struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
-  std::string ExactFile, StatsFile;
+  std::string StatsFile;
+  std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
+  bool Fit = false;                    ///< --fit: the file's points scaled to the data space
+  bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::string SceneFile;               ///< --scene: the last trial's query point and objects
+  std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
 };
+
+/// Adds a per-trial study file; the study computes its lines on the workers.
+void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);
 
 /// Reads the arguments after the program name. Values follow as the next
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
+
+/// Reads the --objects-file points into the study's placer and checks that
+/// the file holds as many as --objects asks for: EPointsFileError otherwise,
+/// before any trial. Nothing to do without --objects-file.
+void LoadObjectsFile(TCliOptions& Options);
 
 /// The --help text.
 std::string CliUsage();

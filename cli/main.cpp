@@ -46,6 +46,7 @@ int Run(const std::vector<std::string>& Arguments) {
   RefreshDecimalSeparator();
 
   try {
+    LoadObjectsFile(Options);
     TStudyOutput Output(Options);
     const TStudyResult Result = RunStudy(Options.Study, Output);
     // The files hold what the trials completed before an error produced.

@@ -4,6 +4,7 @@
 
 #include "cli/text_file.h"
 #include "drawing/drawing_errors.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 namespace {
@@ -32,13 +33,16 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   if (!Options.StatsFile.empty()) Stats.emplace();
-  if (Options.ExactFile.empty()) return;
-  ExactFile = OpenTextFile(Options.ExactFile);
-  ExactWritten = std::fprintf(ExactFile, "%s\n", ExactBoundaryHeader().c_str()) >= 0;
+  for (const TTrialFile& Wanted : Options.TrialFiles) {
+    TOpenFile& Open = TrialFiles.emplace_back();
+    Open.File = OpenTextFile(Wanted.Path);
+    Open.Written = std::fprintf(Open.File, "%s\n", Wanted.Output->Header().c_str()) >= 0;
+  }
 }
 
 TStudyOutput::~TStudyOutput() {
-  if (ExactFile != nullptr) std::fclose(ExactFile);
+  for (TOpenFile& Open : TrialFiles)
+    if (Open.File != nullptr) std::fclose(Open.File);
 }
 
 void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
@@ -48,21 +52,29 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   PutLine(Options.Format == TRowFormat::Table ? StudyTableLine(Record) : Record.Row);
-  if (ExactFile != nullptr) {
-    const std::string Lines = ExactBoundaryLines(Record);
-    ExactWritten = ExactWritten && std::fwrite(Lines.data(), 1, Lines.size(), ExactFile) == Lines.size();
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
+    const std::string& Lines = Record.OutputLines[I];
+    TOpenFile& Open = TrialFiles[I];
+    Open.Written = Open.Written && std::fwrite(Lines.data(), 1, Lines.size(), Open.File) == Lines.size();
   }
   if (Stats) Stats->Add(*Record.State);
+  if (!Options.SceneFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
 void TStudyOutput::Finish() {
-  if (ExactFile != nullptr) {
-    const bool Closed = std::fclose(ExactFile) == 0;
-    ExactFile = nullptr;
-    if (!Closed || !ExactWritten) throw EWriteError();
+  for (TOpenFile& Open : TrialFiles) {
+    const bool Closed = std::fclose(Open.File) == 0;
+    Open.File = nullptr;
+    if (!Closed || !Open.Written) throw EWriteError();
   }
   if (Stats) WriteTextFile(Options.StatsFile, Stats->Report());
+  if (!Options.SceneFile.empty()) {
+    if (LastScene)
+      WriteTextFile(Options.SceneFile, SceneText(*LastScene));
+    else
+      std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+  }
 }
 
 }  // namespace talvenor

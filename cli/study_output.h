@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "trial/study_reports.h"
@@ -28,21 +29,27 @@ class TProgressLine {
 
 class TStudyOutput final : public TStudyObserver {
  public:
-  /// Opens the exact-boundary file, if asked for (EFCreateError otherwise).
+  /// Opens the per-trial study files and writes their headers (EFCreateError
+  /// when one cannot be created).
   explicit TStudyOutput(const TCliOptions& Options);
   ~TStudyOutput() override;
 
   void StudyStarted(std::int64_t TrialCount) override;
   void TrialDone(const TTrialRecord& Record) override;
 
-  /// Writes the statistics and closes the files (EWriteError when incomplete).
+  /// Writes the statistics and the scene, and closes the files (EWriteError
+  /// when incomplete).
   void Finish();
 
  private:
   const TCliOptions& Options;
-  std::FILE* ExactFile = nullptr;
-  bool ExactWritten = true;
+  struct TOpenFile {
+    std::FILE* File = nullptr;
+    bool Written = true;
+  };
+  std::vector<TOpenFile> TrialFiles;  ///< one per Options.TrialFiles
   std::optional<TSafeDistanceStats> Stats;
+  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
   std::int64_t Total = 0;
   TProgressLine Progress;
 };

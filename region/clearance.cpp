@@ -7,13 +7,14 @@
 namespace talvenor {
 
 double Clearance(const TTrialState& State, double X, double Y) {
-  long double Best = MaxTravel;
+  long double Nearest = MaxTravel;
+  const long double R = State.Radius;
   for (int I = 0; I < State.UsedObjects(); ++I) {
     const long double Dx = static_cast<long double>(X) - State.Objects[I].X;
     const long double Dy = static_cast<long double>(Y) - State.Objects[I].Y;
-    Best = std::fmin(Best, std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius));
+    Nearest = std::fmin(Nearest, std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R));
   }
-  return static_cast<double>(Best);
+  return static_cast<double>(Nearest);
 }
 
 }  // namespace talvenor

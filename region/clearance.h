@@ -1,14 +1,13 @@
 #pragma once
-// How far the query point can move in every direction before any object's
-// circle is reached: the radius of the largest disc around a point that no
-// object's radius circle crosses.
+// The clearance of a position: the radius of the largest disc around it in
+// which the answer cannot change, the classic circular safe zone.
 
 #include "trial/trial_state.h"
 
 namespace talvenor {
 
-/// min(MaxTravel, min over the objects of | |(X, Y) - object| - Radius |), in
-/// extended precision, stored as a double.
+/// min(MaxTravel, min over the trial's objects of | |p - o| - Radius |), the
+/// distances in extended precision, rounded to a double once at the end.
 double Clearance(const TTrialState& State, double X, double Y);
 
 }  // namespace talvenor

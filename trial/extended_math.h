@@ -1,6 +1,6 @@
 #pragma once
-// Extended-precision helpers shared by the sweep: the processor's sine and
-// cosine, and the constants held in extended precision.
+// Extended-precision helpers shared by the sweep and the scenes: the processor's
+// sine, cosine, logarithm and power, and the constants held in extended precision.
 
 namespace talvenor {
 
@@ -27,6 +27,34 @@ inline long double ProcessorSin(long double X) {
   return Result;
 #else
   return __builtin_sinl(X);
+#endif
+}
+
+/// The natural logarithm of X > 0 as the x87 instructions give it: ln 2 times
+/// log2 X, in one fyl2x.
+inline long double ProcessorLn(long double X) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double Result;
+  __asm__("fyl2x" : "=t"(Result) : "0"(X), "u"(0.693147180559945309417232121458176568L) : "st(1)");
+  return Result;
+#else
+  return __builtin_logl(X);
+#endif
+}
+
+/// X to the power P, for X in (0, 1] and P > 0, as the x87 instructions give
+/// it: 2 to the power P log2 X, split into a whole power (fscale) and a
+/// fraction in [-1/2, 1/2] (f2xm1).
+inline long double ProcessorPow(long double X, long double P) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double Exponent, Whole, FractionPower, Result;
+  __asm__("fyl2x" : "=t"(Exponent) : "0"(X), "u"(P) : "st(1)");
+  __asm__("frndint" : "=t"(Whole) : "0"(Exponent));
+  __asm__("f2xm1" : "=t"(FractionPower) : "0"(Exponent - Whole));
+  __asm__("fscale" : "=t"(Result) : "0"(FractionPower + 1.0L), "u"(Whole));
+  return Result;
+#else
+  return __builtin_powl(X, P);
 #endif
 }
 

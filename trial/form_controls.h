@@ -3,6 +3,7 @@
 // and writes. The Qt window mirrors it into its widgets; the CLI and the tests
 // use it as it is.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "drawing/canvas.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
+#include "trial/object_placer.h"
 #include "trial/random_source.h"
 #include "trial/sweep.h"
+#include "trial/trial_state.h"
 
 namespace talvenor {
 
@@ -34,7 +37,11 @@ struct TFormControls {
   std::optional<TCanvas> Chart;        ///< Image2's bitmap, created by the first trial
 
   TRandomSource RandomState;           ///< the process's random source
+  /// The last trial that completed; a failing trial leaves the one before.
+  std::shared_ptr<const TTrialState> LastTrial;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where the objects come from; none places them uniformly, as the window does.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
 
   /// The chart bitmap, created white on first use.
   TCanvas& ChartCanvas() {

@@ -1,6 +1,8 @@
 // The sweep exactly as it is defined: every probe evaluates every object and
 // builds the whole signature text. Slow, and kept as the yardstick.
 
+#include <algorithm>
+
 #include "trial/answer.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
@@ -19,7 +21,7 @@ void EvaluateAnswer(TTrialState& State) {
 }  // namespace
 
 void ComputeStartSignature(TTrialState& State) {
-  State.InRange.fill(0);
+  std::fill(State.InRange.begin(), State.InRange.end(), 0);
   State.ProbeX = State.QueryX;
   State.ProbeY = State.QueryY;
   EvaluateAnswer(State);

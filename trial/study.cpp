@@ -57,11 +57,12 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.Edit_radius = Settings.RadiusText;
   Form.Edit_queries = Settings.ObjectsText;
   Form.SweepKind = Settings.SweepKind;
+  Form.ObjectPlacer = Settings.ObjectPlacer;
   FormCreate(Form);
   return Form;
 }
 
-TOutcome RunOne(TFormControls& Form, std::int64_t Trial, std::string SeedText) {
+TOutcome RunOne(const TStudySettings& Settings, TFormControls& Form, std::int64_t Trial, std::string SeedText) {
   TOutcome Outcome;
   Outcome.SeedText = std::move(SeedText);
   Outcome.Record.Trial = Trial;
@@ -71,6 +72,8 @@ TOutcome RunOne(TFormControls& Form, std::int64_t Trial, std::string SeedText) {
     Outcome.Record.Seed = static_cast<std::uint32_t>(StrToInt(Outcome.SeedText));
     Outcome.Record.Row = std::move(Form.Memo3.back());
     Form.Memo3.clear();
+    Outcome.Record.RandomAfterTrial = Form.RandomState;
+    for (const auto& Output : Settings.TrialOutputs) Outcome.Record.OutputLines.push_back(Output->TrialLines(Outcome.Record));
   } catch (const std::exception& Error) {
     Outcome.Error = Error.what();
   }
@@ -122,7 +125,7 @@ class TOrderedRun {
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
       }
-      TOutcome Outcome = RunOne(Form, Trial, Seeds.TextFor(Trial));
+      TOutcome Outcome = RunOne(Settings, Form, Trial, Seeds.TextFor(Trial));
       std::lock_guard Lock(Mutex);
       // No trial after a failing one is run or reported.
       if (Outcome.Error) StopAt = std::min(StopAt, Trial + 1);

@@ -9,11 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "trial/form_controls.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
+
+class TTrialOutput;
 
 struct TStudySettings {
   std::string RadiusText = "10";
@@ -23,7 +26,12 @@ struct TStudySettings {
   std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
   int Threads = 1;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where every trial's objects come from; none places them uniformly.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
   bool KeepFinalControls = false;    ///< rebuild the controls as the last trial left them
+  /// Per-trial study files, computed on the workers; their lines reach the
+  /// observer in each record's OutputLines, in this order.
+  std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
 };
 
 /// One completed trial, handed to the observer in trial order.
@@ -31,7 +39,24 @@ struct TTrialRecord {
   std::int64_t Trial = 0;            ///< counting from 0
   std::uint32_t Seed = 0;            ///< the state the random source was seeded with
   std::string Row;                   ///< the result row the window would append
-  std::unique_ptr<TTrialState> State;
+  std::shared_ptr<const TTrialState> State;  ///< the finished trial
+  /// The random source as the trial left it, right after the query point was
+  /// placed (the sweep draws nothing): further draws, such as a path, go on from here.
+  TRandomSource RandomAfterTrial;
+  std::vector<std::string> OutputLines;  ///< the lines of each of the settings' TrialOutputs
+};
+
+/// A study file with one block of lines per trial. The lines are computed on
+/// the worker thread that ran the trial, from the finished trial, so the
+/// reporting thread only writes them, in trial order.
+class TTrialOutput {
+ public:
+  virtual ~TTrialOutput() = default;
+  /// The file's header line, without a line feed.
+  virtual std::string Header() const = 0;
+  /// The trial's lines, each ending in a line feed. Called concurrently for
+  /// different trials: it must change no shared state.
+  virtual std::string TrialLines(const TTrialRecord& Record) const = 0;
 };
 
 class TStudyObserver {

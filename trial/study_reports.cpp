@@ -83,9 +83,9 @@ std::string StudyTableLine(const TTrialRecord& Record) {
   return Line;
 }
 
-std::string ExactBoundaryHeader() { return "trial\tdirection\tsampled\texact\tobject\tevent"; }
+std::string TExactBoundaryOutput::Header() const { return "trial\tdirection\tsampled\texact\tobject\tevent"; }
 
-std::string ExactBoundaryLines(const TTrialRecord& Record) {
+std::string TExactBoundaryOutput::TrialLines(const TTrialRecord& Record) const {
   const TTrialState& State = *Record.State;
   const auto Boundaries = ExactBoundaries(State);
   const std::string Trial = std::to_string(Record.Trial) + '\t';

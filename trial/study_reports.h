@@ -19,13 +19,14 @@ std::string StudyTableHeader();
 /// One trial's table line, the safe distances in the rows' "0.00" texts.
 std::string StudyTableLine(const TTrialRecord& Record);
 
-/// The header of the exact-boundary file.
-std::string ExactBoundaryHeader();
-
-/// One line per direction: trial, direction, sampled safe distance, exact
-/// boundary distance (both in full precision), the ending object (empty when
-/// capped) and enter, leave or capped; each line ends with a line feed.
-std::string ExactBoundaryLines(const TTrialRecord& Record);
+/// The exact-boundary file: one line per direction: trial, direction, sampled
+/// safe distance, exact boundary distance (both in full precision), the ending
+/// object (empty when capped) and enter, leave or capped.
+class TExactBoundaryOutput final : public TTrialOutput {
+ public:
+  std::string Header() const override;
+  std::string TrialLines(const TTrialRecord& Record) const override;
+};
 
 /// Statistics of the sampled safe distances, per direction and over all: the
 /// distances are always samples, so a count per sample holds them exactly in

@@ -61,7 +61,7 @@ void FormCreate(TFormControls& Form) { BlankMap(Form.Map); }
 
 void Cmd_startClick(TFormControls& Form) { RunTrial(Form); }
 
-std::unique_ptr<TTrialState> RunTrial(TFormControls& Form) {
+std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   Form.Memo1.clear();
   Form.Memo4.clear();
   Form.ListBox1.clear();
@@ -72,7 +72,7 @@ std::unique_ptr<TTrialState> RunTrial(TFormControls& Form) {
   Form.RandomState.SeedFromText(Form.Edit1_random);
   ReadRadius(*State, Form.Edit_radius);
   ReadObjectCount(*State, Form.Edit_queries);
-  PlaceObjectsAndQuery(*State, Form.RandomState);
+  PlaceObjectsAndQuery(*State, Form.RandomState, Form.ObjectPlacer.get());
 
   DrawObjects(Form, *State);
   DrawQuery(Form, *State);
@@ -86,7 +86,8 @@ std::unique_ptr<TTrialState> RunTrial(TFormControls& Form) {
 
   DrawObjects(Form, *State);
   DrawQuery(Form, *State);
-  return State;
+  Form.LastTrial = std::move(State);
+  return Form.LastTrial;
 }
 
 int BatchTrialCount(const std::string& TrialCountText) {

@@ -21,8 +21,8 @@ void FormCreate(TFormControls& Form);
 /// redraw over the trail.
 void Cmd_startClick(TFormControls& Form);
 
-/// The same trial, handing back its finished state for study reports.
-std::unique_ptr<TTrialState> RunTrial(TFormControls& Form);
+/// The same trial, handing back its finished state (also kept as Form.LastTrial).
+std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form);
 
 /// "Run Trials": reads the trial count (at most MaxTrials) and runs that many trials.
 void Button1Click(TFormControls& Form, const TBatchProgress& Progress = {});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trial/number_text.h"
+#include "trial/object_placer.h"
 #include "trial/sweep.h"
 #include "trial/trial_errors.h"
 
@@ -34,13 +35,21 @@ void ReadObjectCount(TTrialState& State, std::string& ObjectCountText) {
   }
 }
 
-void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random) {
-  State.Objects.fill(TDataPoint{});
-  State.InRange.fill(0);
-  for (int I = 0; I < State.UsedObjects(); ++I) {
-    State.Objects[I].X = static_cast<double>(Random.NextReal() * DataSpaceSize);
-    State.Objects[I].Y = static_cast<double>(Random.NextReal() * DataSpaceSize);
+void PlaceUniformObjects(std::span<TDataPoint> Objects, TRandomSource& Random) {
+  for (TDataPoint& Object : Objects) {
+    Object.X = static_cast<double>(Random.NextReal() * DataSpaceSize);
+    Object.Y = static_cast<double>(Random.NextReal() * DataSpaceSize);
   }
+}
+
+void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObjectPlacer* Placer) {
+  if (Placer != nullptr) State.ObjectCount = Placer->ObjectCount(State.ObjectCount);
+  State.ClearObjects();
+  const std::span<TDataPoint> Used(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects()));
+  if (Placer != nullptr)
+    Placer->Place(Used, Random);
+  else
+    PlaceUniformObjects(Used, Random);
   State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
   State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
 }
@@ -49,13 +58,13 @@ void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random) {
 
 namespace talvenor {
 
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius) {
+TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
   TTrialState State;
   TRandomSource Random;
   Random.Seed(Seed);
   State.Radius = Radius;
   State.ObjectCount = ObjectCount;
-  PlaceObjectsAndQuery(State, Random);
+  PlaceObjectsAndQuery(State, Random, Placer);
   ComputeStartSignature(State);
   return State;
 }

@@ -8,6 +8,8 @@
 
 namespace talvenor {
 
+class TObjectPlacer;
+
 /// Reads the radius text into State.Radius. A value that is not >= 0 becomes 0
 /// and the text is rewritten to "0". EConvertError for a text that is not a
 /// number, EOverflow for one beyond the double range.
@@ -17,13 +19,14 @@ void ReadRadius(TTrialState& State, std::string& RadiusText);
 /// MaxObjects (the text is then rewritten to "5000"). EConvertError otherwise.
 void ReadObjectCount(TTrialState& State, std::string& ObjectCountText);
 
-/// Places the objects, then the query point, drawing from Random.
-void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random);
+/// Places the objects, uniformly or by Placer when there is one, then the
+/// query point, drawing from Random. Entries beyond the objects are zero.
+void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObjectPlacer* Placer = nullptr);
 
 /// A trial ready to sweep, for studies and benchmarks that need no controls:
 /// seeded with Seed, with ObjectCount objects placed, the query point placed
 /// and the start signature computed, as the trial procedure would.
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius);
+TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
 
 /// Stores an extended value into a double, raising EOverflow beyond its range.
 double StoreDouble(long double Value);

@@ -1,9 +1,11 @@
 #pragma once
 // The working data of one trial, zeroed at its start and dropped at its end.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvenor {
 
@@ -22,10 +24,13 @@ struct TDataPoint {
 struct TTrialState {
   double Radius = 0;                                   ///< never negative after set-up
   std::int32_t ObjectCount = 0;                        ///< may be 0 or negative: no objects
-  std::array<TDataPoint, MaxObjects> Objects{};        ///< entries 0 to ObjectCount - 1 are used
+  /// Entries 0 to ObjectCount - 1 are used, the rest are zero. Never fewer
+  /// than MaxObjects entries; more when a placer places more (a points file).
+  std::vector<TDataPoint> Objects = std::vector<TDataPoint>(MaxObjects);
   double QueryX = 0;
   double QueryY = 0;
-  std::array<std::int32_t, MaxObjects> InRange{};      ///< 1 where the object is within the radius of the probe
+  /// 1 where the object is within the radius of the probe; as many entries as Objects.
+  std::vector<std::int32_t> InRange = std::vector<std::int32_t>(MaxObjects);
   std::string StartSignature;                          ///< the answer at the query point, one '0'/'1' per object
   std::string Signature;                               ///< the answer at the current probe
   std::array<double, SafeDistEntries> SafeDist{};      ///< safe distance per direction, 0 to 360 used
@@ -38,6 +43,13 @@ struct TTrialState {
 
   /// The number of objects actually placed (0 for a count of 0 or less).
   int UsedObjects() const { return ObjectCount > 0 ? ObjectCount : 0; }
+
+  /// Zeroes the objects and their flags, with room for UsedObjects() of them.
+  void ClearObjects() {
+    const std::size_t Size = std::max<std::size_t>(MaxObjects, static_cast<std::size_t>(UsedObjects()));
+    Objects.assign(Size, TDataPoint{});
+    InRange.assign(Size, 0);
+  }
 };
 
 }  // namespace talvenor

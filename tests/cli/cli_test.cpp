@@ -1,52 +1,9 @@
 // talvenor-cli as a user runs it: through the shell, reading what it prints.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include "tests/cli/cli_run.h"
 
 namespace talvenor {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string ReadAll(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::ostringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
-}
-
-class Cli : public testing::Test {
- protected:
-  void SetUp() override {
-    Directory = fs::temp_directory_path() / ("talvenor-cli-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(Directory);
-  }
-  void TearDown() override { fs::remove_all(Directory); }
-
-  // Runs the CLI with Arguments as shell words, in the test's own folder.
-  TRun Run(const std::string& Arguments, const std::string& Environment = "") const {
-    const std::string Command = "cd '" + Directory.string() + "' && " + Environment + " '" TALVENOR_CLI "' " + Arguments +
-                                " > out.txt 2> err.txt";
-    TRun Result;
-    const int Raw = std::system(Command.c_str());
-    Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-    Result.Out = ReadAll(Directory / "out.txt");
-    Result.Err = ReadAll(Directory / "err.txt");
-    return Result;
-  }
-
-  fs::path Directory;
-};
 
 TEST_F(Cli, SeedOneFiveObjectsPrintsTheRowOfTheWindow) {
   const TRun R = Run("--seed 1 --objects 5 --radius 10");
@@ -175,6 +132,12 @@ TEST_F(Cli, FollowsACommaLocale) {
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Out.substr(0, 7), "150,00\t");
   EXPECT_EQ(Run("--seed 2 --radius 10.5", Comma).Err, "'10.5' is not a valid floating point value.\n");
+  // A points file is data, not an edit box: '.' both ways.
+  std::ofstream(Directory / "points.txt") << "x y\n1.5 2.25\n";
+  const TRun Points = Run("--seed 2 --radius 1,5 --objects-file points.txt --scene scene.txt", Comma);
+  EXPECT_EQ(Points.Status, 0) << Points.Err;
+  const std::string Scene = ReadAll(Directory / "scene.txt");
+  EXPECT_EQ(Scene.substr(Scene.find('\n') + 1), "x\ty\n1.5\t2.25\n");
 }
 
 }  // namespace

@@ -72,6 +72,41 @@ TEST(Study, KeepsTheControlsAsTheLastTrialLeftThem) {
   EXPECT_EQ(Result.Final->Memo3[0], Seen.Rows.back());
 }
 
+// Each per-trial output sees the finished trial on a worker; its lines come
+// back with the trial's record, in the order of the outputs, whatever the threads.
+TEST(Study, ComputesEachTrialsOutputsAndKeepsTheRandomSourceAfterPlacement) {
+  class TSeedAndNextDraw final : public TTrialOutput {
+   public:
+    std::string Header() const override { return "seed\tnext"; }
+    std::string TrialLines(const TTrialRecord& Record) const override {
+      TRandomSource Random = Record.RandomAfterTrial;
+      return std::to_string(Record.Seed) + '\t' + std::to_string(static_cast<double>(Random.NextReal())) + '\n';
+    }
+  };
+  class TOutputs final : public TStudyObserver {
+   public:
+    void TrialDone(const TTrialRecord& Record) override { Lines.push_back(Record.OutputLines); }
+    std::vector<std::vector<std::string>> Lines;
+  };
+  auto Output = std::make_shared<TSeedAndNextDraw>();
+  TOutputs One, Many;
+  for (auto [Threads, Observer] : {std::pair{1, &One}, std::pair{5, &Many}}) {
+    TStudySettings Settings = Stepped(Threads);
+    Settings.TrialOutputs = {Output, Output};
+    RunStudy(Settings, *Observer);
+  }
+  ASSERT_EQ(One.Lines.size(), 25U);
+  EXPECT_EQ(Many.Lines, One.Lines);
+  // Trial 0 is seeded with -2 and draws 2 * 60 + 2 reals before the sweep; the
+  // next draw is the 123rd from that seed.
+  TRandomSource Expected;
+  Expected.Seed(static_cast<std::uint32_t>(-2));
+  for (int Draw = 0; Draw < 2 * 60 + 2; ++Draw) Expected.NextReal();
+  const std::string Line = std::to_string(static_cast<std::uint32_t>(-2)) + '\t' +
+                           std::to_string(static_cast<double>(Expected.NextReal())) + '\n';
+  EXPECT_EQ(One.Lines[0], (std::vector<std::string>{Line, Line}));
+}
+
 // An observer that fails ends the study cleanly, however many threads run ahead.
 TEST(Study, AnObserverErrorStopsTheWorkersAndPassesOn) {
   class TFailing final : public TStudyObserver {

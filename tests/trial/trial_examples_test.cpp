@@ -19,7 +19,7 @@ constexpr double Longest = 149.99999999999577;
 
 struct TrialRun {
   TFormControls Form;
-  std::unique_ptr<TTrialState> State;
+  std::shared_ptr<const TTrialState> State;
 };
 
 TrialRun RunSeeded(const char* Seed, const char* Objects, const char* Radius, TSweepKind Kind = TSweepKind::Fast) {

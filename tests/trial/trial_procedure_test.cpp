@@ -168,6 +168,17 @@ TEST_F(TrialProcedure, ProgressCanEndTheBatchEarly) {
   EXPECT_EQ(Form.Memo3.size(), 2U);
 }
 
+TEST_F(TrialProcedure, KeepsTheLastCompletedTrial) {
+  Form.Edit1_random = "1";
+  Form.Edit_queries = "5";
+  const auto First = RunTrial(Form);
+  EXPECT_EQ(Form.LastTrial, First);
+  EXPECT_EQ(Form.LastTrial->QueryX, 47.983525171875954);
+  Form.Edit_radius = "abc";
+  EXPECT_THROW(Cmd_startClick(Form), EConvertError);
+  EXPECT_EQ(Form.LastTrial, First);  // a failing trial keeps the one before
+}
+
 TEST_F(TrialProcedure, ClearEmptiesRowsAndMapOnly) {
   Cmd_startClick(Form);
   const auto Chart = Form.Chart->Bitmap();

@@ -1,0 +1,181 @@
+#include "scene/points_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+
+namespace talvenor {
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trim(std::string_view Text) {
+  const std::size_t First = Text.find_first_not_of(Blanks);
+  if (First == std::string_view::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(Blanks) - First + 1);
+}
+
+// The fields of a line: split at commas when it has one, else at runs of blanks.
+std::vector<std::string_view> SplitFields(std::string_view Line) {
+  std::vector<std::string_view> Fields;
+  if (Line.find(',') != std::string_view::npos) {
+    for (;;) {
+      const std::size_t Comma = Line.find(',');
+      Fields.push_back(Trim(Line.substr(0, Comma)));
+      if (Comma == std::string_view::npos) return Fields;
+      Line.remove_prefix(Comma + 1);
+    }
+  }
+  while (!(Line = Trim(Line)).empty()) {
+    const std::size_t End = std::min(Line.find_first_of(Blanks), Line.size());
+    Fields.push_back(Line.substr(0, End));
+    Line.remove_prefix(End);
+  }
+  return Fields;
+}
+
+// A finite number in '.' notation taking the whole field, rounded to the nearest double.
+bool ReadCoordinate(std::string_view Field, double& Value) {
+  if (Field.size() > 1 && Field[0] == '+' && Field[1] != '-') Field.remove_prefix(1);
+  const char* End = Field.data() + Field.size();
+  const auto [Stop, Error] = std::from_chars(Field.data(), End, Value, std::chars_format::general);
+  return !Field.empty() && Error == std::errc() && Stop == End && std::isfinite(Value);
+}
+
+enum class TLineKind { Point, NoNumbers, Malformed };
+
+TLineKind ReadLine(std::string_view Line, TDataPoint& Point) {
+  const std::vector<std::string_view> Fields = SplitFields(Line);
+  if (Fields.size() == 2 || Fields.size() == 3) {
+    const std::size_t X = Fields.size() - 2;  // after the id, when there is one
+    if (ReadCoordinate(Fields[X], Point.X) && ReadCoordinate(Fields[X + 1], Point.Y)) return TLineKind::Point;
+  }
+  double Ignored = 0;
+  const bool AnyNumber =
+      std::any_of(Fields.begin(), Fields.end(), [&](std::string_view Field) { return ReadCoordinate(Field, Ignored); });
+  return AnyNumber ? TLineKind::Malformed : TLineKind::NoNumbers;
+}
+
+std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
+
+void AppendNumber(std::string& Out, double Value) {
+  char Digits[32];
+  Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
+}
+
+}  // namespace
+
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
+  TPoints Points;
+  std::string_view Rest = Text;
+  if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
+  bool HeaderPossible = true;
+  for (std::size_t LineNumber = 1; !Rest.empty(); ++LineNumber) {
+    const std::size_t End = std::min(Rest.find('\n'), Rest.size());
+    std::string_view Line = Rest.substr(0, End);
+    Rest.remove_prefix(std::min(End + 1, Rest.size()));
+    if (Line.ends_with('\r')) Line.remove_suffix(1);
+    const std::string_view Content = Trim(Line);
+    if (Content.empty() || Content[0] == '#') continue;
+
+    TDataPoint Point;
+    const TLineKind Kind = ReadLine(Content, Point);
+    const bool Header = HeaderPossible && Kind == TLineKind::NoNumbers;
+    HeaderPossible = false;
+    if (Header) continue;
+    if (Kind != TLineKind::Point)
+      throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: '" + std::string(Line) + "'");
+    if (Points.size() == MaxPoints)
+      throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
+    Points.push_back(Point);
+  }
+  if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");
+  return Points;
+}
+
+TPoints ReadPointsFile(const std::string& FileName) {
+  auto CannotOpen = [&](int ErrorNumber) {
+    return EPointsFileError("Cannot open file " + Quoted(FileName) + ". " + std::strerror(ErrorNumber));
+  };
+  std::FILE* File = std::fopen(FileName.c_str(), "rb");
+  if (File == nullptr) throw CannotOpen(errno);
+  std::string Text;
+  char Buffer[1 << 16];
+  std::size_t Read;
+  while ((Read = std::fread(Buffer, 1, sizeof Buffer, File)) > 0) Text.append(Buffer, Read);
+  const int ReadError = std::ferror(File) ? errno : 0;  // a folder opens, but reading it fails
+  std::fclose(File);
+  if (ReadError != 0) throw CannotOpen(ReadError);
+  return ReadPoints(Text, FileName);
+}
+
+void FitToDataSpace(TPoints& Points) {
+  if (Points.empty()) return;
+  auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
+  auto [Bottom, Top] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
+  const double MinX = Left->X, MinY = Bottom->Y;
+  // Differences of doubles are exact in extended unless their magnitudes lie
+  // far apart, so the longer side's far end lands on 100 exactly.
+  const long double Side = std::max(static_cast<long double>(Right->X) - MinX, static_cast<long double>(Top->Y) - MinY);
+  for (TDataPoint& Point : Points) {
+    if (Side == 0) {
+      Point = {DataSpaceSize / 2, DataSpaceSize / 2};
+      continue;
+    }
+    const auto Scaled = [&](double Value, double Min) {
+      return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
+    };
+    Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
+  }
+}
+
+TFilePlacer::TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName)
+    : Points(std::move(Points)), Subset(Subset), FileName(std::move(FileName)) {}
+
+std::int32_t TFilePlacer::ObjectCount(std::int32_t ReadCount) const {
+  const auto Held = static_cast<std::int32_t>(Points->size());
+  if (!Subset) return Held;
+  if (ReadCount > Held)
+    throw EPointsFileError(Quoted(FileName) + " holds " + std::to_string(Held) + " points, fewer than the " +
+                           std::to_string(ReadCount) + " objects asked for");
+  return ReadCount;
+}
+
+void TFilePlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) const {
+  if (!Subset) {
+    std::copy_n(Points->begin(), Objects.size(), Objects.begin());
+    return;
+  }
+  std::vector<std::uint32_t> Index(Points->size());
+  std::iota(Index.begin(), Index.end(), 0U);
+  for (std::size_t I = 0; I < Objects.size(); ++I) {
+    // u * remaining is exact in extended (32 by at most 20 bits), so it lies below the remaining count.
+    const auto Remaining = static_cast<long double>(Index.size() - I);
+    const std::size_t Pick = I + static_cast<std::size_t>(Random.NextReal() * Remaining);
+    std::swap(Index[I], Index[Pick]);
+    Objects[I] = (*Points)[Index[I]];
+  }
+}
+
+std::string SceneText(const TTrialState& State) {
+  std::string Text = "# query\t";
+  AppendNumber(Text, State.QueryX);
+  Text += '\t';
+  AppendNumber(Text, State.QueryY);
+  Text += "\nx\ty\n";
+  for (int I = 0; I < State.UsedObjects(); ++I) {
+    AppendNumber(Text, State.Objects[I].X);
+    Text += '\t';
+    AppendNumber(Text, State.Objects[I].Y);
+    Text += '\n';
+  }
+  return Text;
+}
+
+}  // namespace talvenor

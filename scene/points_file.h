@@ -1,0 +1,68 @@
+#pragma once
+// Points files: real point sets read from text, one point a line, and the
+// placer that hands their points to the trials.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "trial/object_placer.h"
+
+namespace talvenor {
+
+/// A points file that cannot be read or used; the message names the file.
+class EPointsFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The most points a file may hold.
+inline constexpr std::size_t MaxFilePoints = 1000000;
+
+using TPoints = std::vector<TDataPoint>;
+
+/// Reads the points of a text. A line holds "x y", "x<TAB>y", "x,y" or
+/// "id x y" (the id ignored; fields split by commas when the line has one,
+/// else by spaces and tabs). Blank lines, lines starting with '#' and a first
+/// other line that holds no number (a header) are skipped. Numbers use '.'
+/// whatever the locale and are read exactly (the nearest double). FileName only
+/// names the file in "<name>:<line>: not a point: '<text>'" and in "<name>"
+/// holds no points, or more than MaxPoints.
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
+
+/// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
+/// be read, else as ReadPoints.
+TPoints ReadPointsFile(const std::string& FileName);
+
+/// Scales the points' bounding box uniformly, its lower corner to (0, 0) and
+/// its longer side to span 0 to 100; points all in one place go to (50, 50).
+void FitToDataSpace(TPoints& Points);
+
+/// A trial's objects from a file's points, shared read-only by every trial.
+class TFilePlacer final : public TObjectPlacer {
+ public:
+  /// With Subset false, every point in file order whatever the object count;
+  /// with it, as many as the count asks for, drawn without replacement.
+  TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName);
+
+  /// The file's count, or ReadCount when drawing a subset (EPointsFileError
+  /// when the file holds fewer).
+  std::int32_t ObjectCount(std::int32_t ReadCount) const override;
+  /// A partial Fisher-Yates shuffle of the indices: object I takes the index at
+  /// I + floor(NextReal() * (count - I)), swapped into place I.
+  void Place(std::span<TDataPoint> Objects, TRandomSource& Random) const override;
+
+ private:
+  std::shared_ptr<const TPoints> Points;
+  bool Subset;
+  std::string FileName;
+};
+
+/// A trial's scene as a points file: "# query<TAB>x<TAB>y", the header
+/// "x<TAB>y", then each object "x<TAB>y", every number the shortest text that
+/// reads back as the same double, with '.' whatever the locale.
+std::string SceneText(const TTrialState& State);
+
+}  // namespace talvenor

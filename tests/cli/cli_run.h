@@ -1,0 +1,52 @@
+#pragma once
+// Running talvenor-cli through the shell in a folder of the test's own, and
+// reading what it wrote.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace talvenor {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+inline std::string ReadAll(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    Directory = fs::temp_directory_path() / ("talvenor-cli-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Directory);
+  }
+  void TearDown() override { fs::remove_all(Directory); }
+
+  // Runs the CLI with Arguments as shell words, in the test's own folder.
+  TRun Run(const std::string& Arguments, const std::string& Environment = "") const {
+    const std::string Command = "cd '" + Directory.string() + "' && " + Environment + " '" TALVENOR_CLI "' " + Arguments +
+                                " > out.txt 2> err.txt";
+    TRun Result;
+    const int Raw = std::system(Command.c_str());
+    Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+    Result.Out = ReadAll(Directory / "out.txt");
+    Result.Err = ReadAll(Directory / "err.txt");
+    return Result;
+  }
+
+  fs::path Directory;
+};
+
+}  // namespace talvenor
