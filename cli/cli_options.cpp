@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "region/region_report.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
@@ -84,6 +85,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
+      {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
+      {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -167,12 +170,16 @@ std::string CliUsage() {
          "                     whether it enters or leaves (or the ray is capped at 150)\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
+         "  --region FILE      per trial, the exact safe region: area, perimeter, holes,\n"
+         "                     guards (their count), clearance, star_area (the polygon of\n"
+         "                     the sampled rays 0 to 359) and guard_objects (ascending)\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"
          "  --map FILE         its map, as a 500 x 500 bitmap\n"
          "  --chart FILE       the distance profile chart, as a 369 x 153 bitmap\n"
          "  --scene FILE       its query point and objects, as a points file\n"
+         "  --region-svg FILE  its exact safe region with objects, guards and rays, as SVG\n"
          "  --help             this text\n"
          "Exit status: 0 on success, 1 when a trial fails (its error on standard error),\n"
          "2 for a command line that does not fit this usage.\n";

@@ -34,6 +34,7 @@ struct TCliOptions {
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
+  std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
 };
 

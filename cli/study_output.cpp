@@ -4,6 +4,7 @@
 
 #include "cli/text_file.h"
 #include "drawing/drawing_errors.h"
+#include "region/region_report.h"
 #include "scene/points_file.h"
 
 namespace talvenor {
@@ -58,7 +59,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
     Open.Written = Open.Written && std::fwrite(Lines.data(), 1, Lines.size(), Open.File) == Lines.size();
   }
   if (Stats) Stats->Add(*Record.State);
-  if (!Options.SceneFile.empty()) LastScene = Record.State;
+  if (!Options.SceneFile.empty() || !Options.RegionSvgFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -74,6 +75,12 @@ void TStudyOutput::Finish() {
       WriteTextFile(Options.SceneFile, SceneText(*LastScene));
     else
       std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+  }
+  if (!Options.RegionSvgFile.empty()) {
+    if (LastScene)
+      WriteTextFile(Options.RegionSvgFile, RegionSvg(*LastScene, ComputeSafeRegion(*LastScene)));
+    else
+      std::fputs("talvenor-cli: no trial ran, so there is no region to draw\n", stderr);
   }
 }
 

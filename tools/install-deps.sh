@@ -9,6 +9,7 @@ packages=(
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
   python3 python3-pil locales            # the bitmap check and the comma-locale check
+  librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
 )
 
 missing=()
