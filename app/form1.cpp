@@ -1,11 +1,13 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -13,9 +15,11 @@
 #include "app/canvas_image.h"
 #include "app/error_display.h"
 #include "app/image_view.h"
+#include "app/map_overlay.h"
 #include "app/memo.h"
 #include "drawing/bitmap_file.h"
 #include "trial/decimal_separator.h"
+#include "trial/number_text.h"
 #include "trial/trial_procedure.h"
 
 namespace talvenor {
@@ -29,6 +33,13 @@ constexpr int ControlFontPixels = 13;
 // A batch that has run this long shows its progress and can be cancelled.
 constexpr int ProgressAfterMs = 1000;
 constexpr int ProgressEveryMs = 50;
+// The safe region over the map: green, which the map never uses, outlined in
+// steps of a tenth of a unit (half a pixel), the guards ringed.
+const QString RegionOverlayName = QStringLiteral("region");
+const QColor RegionColour(0, 190, 0);
+constexpr double RegionPenWidth = 2;
+constexpr double RegionOutlineStep = 0.1;
+constexpr double GuardMarkRadius = 4;
 
 const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
                            "LSP = Number of points for sampling travel", "NSReg = Number of Safe Regions"};
@@ -154,6 +165,10 @@ void TForm1::CreateControls() {
   Edit1_random = MakeEdit("Edit1_random", 696, 352, 81, 24);
   Button3 = MakeButton("Button3", 696, 448, 81, 57, "Save Pic", &TForm1::Button3Click);
   Memo5 = MakeMemo("Memo5", 384, 248, 137, 257);
+  CheckBox1 = Place(new QCheckBox(QStringLiteral("Show Safe Region"), this), "CheckBox1", 568, 224, 209, 20);
+  CheckBox1->setFont(Bold);
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { ShowSafeRegion(); });
+  Label11 = MakeLabel("Label11", 568, 246, 220, 16, "");
 }
 
 void TForm1::ReadEditTexts() {
@@ -180,6 +195,34 @@ void TForm1::MirrorControls() {
   for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
   Image1->SetPicture(CanvasImage(Model.Map));
   if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+  ShowSafeRegion();
+}
+
+void TForm1::ShowSafeRegion() {
+  if (Model.LastTrial != RegionTrial) {
+    RegionTrial = Model.LastTrial;
+    Region.reset();
+    if (RegionTrial) Region = ComputeSafeRegion(*RegionTrial);
+  }
+  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
+  if (!Region || !CheckBox1->isChecked()) {
+    Image1->SetOverlay(RegionOverlayName, {});
+    return;
+  }
+  std::vector<QPolygonF> Outline;
+  for (const auto& Line : RegionPolylines(*Region, RegionOutlineStep)) {
+    QPolygonF Points;
+    for (const TDataPoint& P : Line) Points << MapPoint(P.X, P.Y);
+    Outline.push_back(Points);
+  }
+  std::vector<QPointF> Guards;
+  for (int Guard : Region->Guards) Guards.push_back(MapPoint(RegionTrial->Objects[Guard].X, RegionTrial->Objects[Guard].Y));
+  Image1->SetOverlay(RegionOverlayName, [Outline, Guards](QPainter& Painter) {
+    Painter.setPen(QPen(RegionColour, RegionPenWidth));
+    Painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
+    for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkRadius, GuardMarkRadius);
+  });
 }
 
 template <typename TCommand>
@@ -212,6 +255,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   RunCommand([&] { talvenor::Button2Click(Model); });
+  // The map is blank again: the region it showed goes with it.
+  Region.reset();
+  ShowSafeRegion();
 }
 
 void TForm1::Button3Click() {

@@ -5,10 +5,13 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "app/save_dialog.h"
+#include "region/safe_region.h"
 #include "trial/form_controls.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,6 +45,9 @@ class TForm1 : public QWidget {
   void ReadEditTexts();
   void MirrorControls();
   void RefreshDecimalSeparatorFromLocale();
+  /// Computes the last trial's safe region when it is new, shows its area, and
+  /// lays its outline over the map while "Show Safe Region" is checked.
+  void ShowSafeRegion();
   /// Runs a command over the model; an error ends it and is shown once the
   /// widgets show what the command left.
   template <typename TCommand>
@@ -72,6 +78,11 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1_random = nullptr;
   QPushButton* Button3 = nullptr;
   TMemo* Memo5 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
+  QLabel* Label11 = nullptr;       ///< the last trial's region area
+
+  std::shared_ptr<const TTrialState> RegionTrial;  ///< the trial Region belongs to
+  std::optional<TSafeRegion> Region;               ///< none before a trial and after "Clear"
 };
 
 }  // namespace talvenor

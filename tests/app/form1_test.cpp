@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,11 +145,13 @@ const TControlRow Layout[] = {
     {"Edit1_random", IsA<QLineEdit>, {696, 352, 81, 24}, "", true, true},
     {"Button3", IsA<QPushButton>, {696, 448, 81, 57}, "Save Pic", true, true},
     {"Memo5", IsA<TMemo>, {384, 248, 137, 257}, "", true, true},
+    {"CheckBox1", IsA<QCheckBox>, {568, 224, 209, 20}, "Show Safe Region", true, true},
+    {"Label11", IsA<QLabel>, {568, 246, 220, 16}, "", true, true},
 };
 
 QString TextOf(const QWidget* Widget) {
   if (auto* Label = qobject_cast<const QLabel*>(Widget)) return Label->text();
-  if (auto* Button = qobject_cast<const QPushButton*>(Widget)) return Button->text();
+  if (auto* Button = qobject_cast<const QAbstractButton*>(Widget)) return Button->text();
   if (auto* Edit = qobject_cast<const QLineEdit*>(Widget)) return Edit->text();
   return {};
 }
