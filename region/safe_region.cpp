@@ -101,6 +101,13 @@ struct TPoint {
 
 long double Length(long double X, long double Y) { return std::sqrt(X * X + Y * Y); }
 
+// A number in [0, 4) that grows with the angle of (X, Y) as the angle does in
+// [0, 2 pi): the order of points around a circle without trigonometry.
+long double PseudoAngle(long double X, long double Y) {
+  if (Y >= 0) return X >= 0 ? Y / (X + Y) : 1 - X / (Y - X);
+  return X < 0 ? 2 - Y / (-X - Y) : 3 + X / (X - Y);
+}
+
 long double NormalAngle(long double Angle) {
   while (Angle < 0) Angle += TwoPi;
   while (Angle >= TwoPi) Angle -= TwoPi;
@@ -122,13 +129,15 @@ struct TCircle {
   long double R = 0;
   int Object = -1;           // -1: the clipping circle
   bool Inside = true;        // the region lies inside it
-  std::vector<std::pair<long double, int>> Events;  // angle on this circle, crossing point
+  long double Distance = 0;  // of the centre from the query point, the clipping circle's centre
+  std::vector<std::pair<long double, int>> Events;  // pseudo-angle on this circle, crossing point
 };
 
 struct TArc {
   int Circle = 0;
   long double StartAngle = 0;
   long double Sweep = 0;  // signed, region on the left
+  bool AnglesKnown = true;  // StartAngle and Sweep are set
   int StartNode = 0;      // union-find nodes of the end points
   int EndNode = 0;
   TPoint Start, End, Sample;
@@ -188,12 +197,19 @@ class TGrid {
     for (std::size_t I = 1; I < Circles.size(); ++I) ++Start[CellOf(Circles[I].X, Circles[I].Y) + 1];
     std::partial_sum(Start.begin(), Start.end(), Start.begin());
     Items.assign(Circles.size(), 0);
+    ItemX.assign(Circles.size(), 0);
+    ItemY.assign(Circles.size(), 0);
     std::vector<int> Fill(Start.begin(), Start.end() - 1);
-    for (std::size_t I = 1; I < Circles.size(); ++I) Items[Fill[CellOf(Circles[I].X, Circles[I].Y)]++] = static_cast<int>(I);
+    for (std::size_t I = 1; I < Circles.size(); ++I) {
+      const int Slot = Fill[CellOf(Circles[I].X, Circles[I].Y)]++;
+      Items[Slot] = static_cast<int>(I);
+      ItemX[Slot] = static_cast<double>(Circles[I].X);
+      ItemY[Slot] = static_cast<double>(Circles[I].Y);
+    }
   }
 
   // Calls Visit(circle index) for every circle whose centre may lie within
-  // Distance of (X, Y) (and some more).
+  // Distance of (X, Y): all that do, and some that lie up to 1e-9 farther.
   template <typename TVisit>
   void Near(long double X, long double Y, long double Distance, TVisit&& Visit) const {
     // In doubles, widened by far more than their rounding.
@@ -201,10 +217,14 @@ class TGrid {
     const double Cx = static_cast<double>(X) - MinX, Cy = static_cast<double>(Y) - MinY;
     const int C0 = Clamp((Cx - Reach) / Cell, Columns), C1 = Clamp((Cx + Reach) / Cell, Columns);
     const int R0 = Clamp((Cy - Reach) / Cell, Rows), R1 = Clamp((Cy + Reach) / Cell, Rows);
+    const double Px = static_cast<double>(X), Py = static_cast<double>(Y), Reach2 = Reach * Reach;
     for (int Row = R0; Row <= R1; ++Row)
       for (int Column = C0; Column <= C1; ++Column) {
         const int Index = Row * Columns + Column;
-        for (int K = Start[Index]; K < Start[Index + 1]; ++K) Visit(Items[K]);
+        for (int K = Start[Index]; K < Start[Index + 1]; ++K) {
+          const double Dx = ItemX[K] - Px, Dy = ItemY[K] - Py;
+          if (Dx * Dx + Dy * Dy <= Reach2) Visit(Items[K]);
+        }
       }
   }
 
@@ -223,6 +243,7 @@ class TGrid {
   int Columns = 1, Rows = 1;
   std::vector<int> Start;
   std::vector<int> Items;
+  std::vector<double> ItemX, ItemY;  // the items' centres in doubles, for a quick distance filter
 };
 
 enum class TSide { Inside, Outside, Unsure };
@@ -270,6 +291,7 @@ class TRegionBuilder {
     }
     OutsideCount = PendingObjects.size();
     AddHullCorners(In);
+    std::sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) { return A.Object < B.Object; });
     for (const TCandidate& C : Candidates) Keys.push_back(static_cast<double>(Key(C)));
   }
 
@@ -362,7 +384,8 @@ class TRegionBuilder {
     PendingObjects.resize(Kept);
     PendingKeys.resize(Kept);
     if (Candidates.size() == Before) return;
-    std::sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) { return A.Object < B.Object; });
+    std::inplace_merge(Candidates.begin(), Candidates.begin() + static_cast<long>(Before), Candidates.end(),
+                       [](const TCandidate& A, const TCandidate& B) { return A.Object < B.Object; });
     Keys.clear();
     for (const TCandidate& C : Candidates) Keys.push_back(static_cast<double>(Key(C)));
   }
@@ -386,11 +409,11 @@ class TRegionBuilder {
     return false;
   }
 
-  // Which side of circle J the point M of circle C lies on.
-  TSide SideOf(int C, int J, TPoint M) const {
+  // Which side of circle J the point M of circle C lies on; D is the distance
+  // between their centres.
+  TSide SideOf(int C, int J, TPoint M, long double D) const {
     const TCircle& A = Circles[C];
     const TCircle& B = Circles[J];
-    const long double D = Length(A.X - B.X, A.Y - B.Y);
     if (std::fabs(D - (A.R + B.R)) <= TangentTolerance) return TSide::Outside;
     if (std::fabs(D - std::fabs(A.R - B.R)) <= TangentTolerance) return A.R < B.R ? TSide::Inside : TSide::Outside;
     const long double Distance = Length(M.X - B.X, M.Y - B.Y);
@@ -400,26 +423,36 @@ class TRegionBuilder {
   }
 
   // Whether the point M of circle C lies on the region's boundary: on the right
-  // side of every other circle.
+  // side of every other circle. A point of an object's circle can lie inside
+  // another object's disc only when the two are neighbours (centres within
+  // 2r); so every disc of the answer must be a neighbour, and only neighbours
+  // and the clipping circle are looked at. The clipping circle's points are
+  // checked against every disc of the answer and the discs near them.
   TVerdict Verdict(int C, TPoint M) const {
     bool Unsure = false;
-    auto Check = [&](int J) {
-      if (J == C || !Active[J]) return true;
-      const TSide Side = SideOf(C, J, M);
+    auto Check = [&](int J, long double D) {
+      if (J == C) return true;
+      const TSide Side = SideOf(C, J, M, D);
       if (Side == TSide::Unsure) {
         Unsure = true;
         return true;
       }
       return (Side == TSide::Inside) == Circles[J].Inside;
     };
-    if (!Check(0)) return TVerdict::Drop;
-    for (int J : InCircles)
-      if (!Check(J)) return TVerdict::Drop;
-    bool Dropped = false;
-    Grid.Near(M.X, M.Y, R + TangentTolerance, [&](int J) {
-      if (!Dropped && !Circles[J].Inside && !Check(J)) Dropped = true;
-    });
-    if (Dropped) return TVerdict::Drop;
+    if (C == 0) {
+      for (int J : InCircles)
+        if (!Check(J, Circles[J].Distance)) return TVerdict::Drop;
+      bool Dropped = false;
+      Grid.Near(M.X, M.Y, R + TangentTolerance, [&](int J) {
+        if (!Dropped && Active[J] && !Circles[J].Inside && !Check(J, Circles[J].Distance)) Dropped = true;
+      });
+      if (Dropped) return TVerdict::Drop;
+    } else {
+      if (InNeighbours[C] + (Circles[C].Inside ? 1 : 0) < static_cast<int>(InCircles.size())) return TVerdict::Drop;
+      if (!Check(0, Circles[C].Distance)) return TVerdict::Drop;
+      for (int K = NeighbourStart[C]; K < NeighbourStart[C + 1]; ++K)
+        if (!Check(Neighbours[K].first, Neighbours[K].second)) return TVerdict::Drop;
+    }
     return Unsure ? TVerdict::Unsure : TVerdict::Keep;
   }
 
@@ -427,7 +460,7 @@ class TRegionBuilder {
     const int Id = static_cast<int>(EventPoints.size());
     EventPoints.push_back(P);
     Nodes.Add();
-    for (int C : {A, B}) Circles[C].Events.push_back({NormalAngle(std::atan2(P.Y - Circles[C].Y, P.X - Circles[C].X)), Id});
+    for (int C : {A, B}) Circles[C].Events.push_back({PseudoAngle(P.X - Circles[C].X, P.Y - Circles[C].Y), Id});
     return Id;
   }
 
@@ -482,13 +515,9 @@ class TRegionBuilder {
     for (std::size_t K = 0; K < Clusters.size(); ++K) {
       const int From = Events[Clusters[K].second].second;
       const int To = Events[Clusters[(K + 1) % Clusters.size()].first].second;
-      const long double FromAngle = Events[Clusters[K].second].first;
-      long double Sweep = Events[Clusters[(K + 1) % Clusters.size()].first].first - FromAngle;
-      if (Sweep <= 0) Sweep += TwoPi;
       TArc Arc;
       Arc.Circle = C;
-      Arc.StartAngle = FromAngle;
-      Arc.Sweep = Sweep;
+      Arc.AnglesKnown = false;
       Arc.StartNode = From;
       Arc.EndNode = To;
       Arc.Start = EventPoints[From];
@@ -499,7 +528,7 @@ class TRegionBuilder {
 
   // The point at SampleFractions[K] of a counter-clockwise arc. The middle of
   // an arc lies off its chord, to the chord's right, without trigonometry.
-  TPoint SamplePoint(const TArc& Arc, bool Whole, int K) const {
+  TPoint SamplePoint(TArc& Arc, bool Whole, int K) const {
     const TCircle& Circle = Circles[Arc.Circle];
     if (Whole) {
       static const auto Directions = [] {
@@ -517,7 +546,21 @@ class TRegionBuilder {
       const long double Chord = Length(Dx, Dy);
       if (Chord > 1e-3L * Circle.R) return {Circle.X + Circle.R * Dy / Chord, Circle.Y - Circle.R * Dx / Chord};
     }
+    FindAngles(Arc);
     return OnCircle(Circle, Arc.StartAngle + SampleFractions[K] * Arc.Sweep);
+  }
+
+  // The start angle and sweep of a counter-clockwise arc between two crossings,
+  // from its end points.
+  void FindAngles(TArc& Arc) const {
+    if (Arc.AnglesKnown) return;
+    const TCircle& Circle = Circles[Arc.Circle];
+    const long double Ax = Arc.Start.X - Circle.X, Ay = Arc.Start.Y - Circle.Y;
+    const long double Bx = Arc.End.X - Circle.X, By = Arc.End.Y - Circle.Y;
+    Arc.StartAngle = NormalAngle(std::atan2(Ay, Ax));
+    Arc.Sweep = std::atan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
+    if (Arc.Sweep <= 0) Arc.Sweep += TwoPi;
+    Arc.AnglesKnown = true;
   }
 
   // Samples the counter-clockwise arc and keeps it, oriented with the region
@@ -534,6 +577,7 @@ class TRegionBuilder {
       }
     }
     if (Result != TVerdict::Keep) return;
+    FindAngles(Arc);
     if (!Circle.Inside) {
       std::swap(Arc.StartNode, Arc.EndNode);
       std::swap(Arc.Start, Arc.End);
@@ -563,6 +607,10 @@ class TRegionBuilder {
     for (int A : Group.Arcs) {
       const TArc& Arc = Arcs[A];
       const TCircle& Circle = Circles[Arc.Circle];
+      if (Arc.StartNode == Arc.EndNode) {  // a whole circle
+        if (Length(P.X - Circle.X, P.Y - Circle.Y) < Circle.R) Turn += Arc.Sweep > 0 ? TwoPi : -TwoPi;
+        continue;
+      }
       const long double Ax = Arc.Start.X - P.X, Ay = Arc.Start.Y - P.Y;
       const long double Bx = Arc.End.X - P.X, By = Arc.End.Y - P.Y;
       const long double Cross = Ax * By - Ay * Bx, Dot = Ax * Bx + Ay * By;
@@ -585,7 +633,8 @@ class TRegionBuilder {
   // reaches the trial clipping circle and Reach must grow.
   bool Round(long double Reach, bool Final, TSafeRegion& Region) {
     Circles.clear();
-    Circles.push_back({0, 0, Reach, -1, true, {}});
+    Circles.reserve(Candidates.size() + PendingObjects.size() + 1);
+    Circles.push_back({0, 0, Reach, -1, true, 0, {}});
     const double Within = static_cast<double>(Reach + TangentTolerance);
     TakePending(Within + RoughKeyError);
     for (std::size_t K = 0; K < Candidates.size(); ++K) {
@@ -593,37 +642,57 @@ class TRegionBuilder {
       const TCandidate& C = Candidates[K];
       // A circle of the answer that is the clipping circle itself adds nothing.
       if (C.In && C.Distance <= TangentTolerance && std::fabs(R - Reach) <= TangentTolerance) continue;
-      Circles.push_back({C.X, C.Y, R, C.Object, C.In, {}});
+      Circles.push_back({C.X, C.Y, R, C.Object, C.In, C.Distance, {}});
     }
     const int Count = static_cast<int>(Circles.size());
     Grid.Build(Circles, 2 * R + 2 * TangentTolerance);
-    Same.Reset(Count);
-    // Circles that are one circle: the lowest index carries it.
+    // Pairs of circles whose centres lie within 2r (and the tolerance).
+    Pairs.clear();
+    const long double Reach2 = (2 * R + TangentTolerance) * (2 * R + TangentTolerance);
     for (int A = 1; A < Count; ++A)
-      Grid.Near(Circles[A].X, Circles[A].Y, TangentTolerance, [&](int B) {
-        if (B > A && Circles[A].Inside == Circles[B].Inside &&
-            Length(Circles[A].X - Circles[B].X, Circles[A].Y - Circles[B].Y) <= TangentTolerance)
-          Same.Join(A, B);
+      Grid.Near(Circles[A].X, Circles[A].Y, 2 * R + TangentTolerance, [&](int B) {
+        if (B <= A) return;
+        const long double Dx = Circles[A].X - Circles[B].X, Dy = Circles[A].Y - Circles[B].Y;
+        const long double D2 = Dx * Dx + Dy * Dy;
+        if (D2 <= Reach2) Pairs.push_back({A, B, std::sqrt(D2)});
       });
+    // Circles that are one circle: the lowest index carries it.
+    Same.Reset(Count);
+    for (const TPair& P : Pairs)
+      if (P.D <= TangentTolerance && Circles[P.A].Inside == Circles[P.B].Inside) Same.Join(P.A, P.B);
     Active.assign(Count, 0);
     InCircles.clear();
     for (int C = 0; C < Count; ++C) {
       Active[C] = Same.Find(C) == C;
       if (Active[C] && C > 0 && Circles[C].Inside) InCircles.push_back(C);
     }
+    NeighbourStart.assign(Count + 1, 0);
+    InNeighbours.assign(Count, 0);
+    for (const TPair& P : Pairs)
+      if (Active[P.A] && Active[P.B]) {
+        ++NeighbourStart[P.A + 1];
+        ++NeighbourStart[P.B + 1];
+        InNeighbours[P.A] += Circles[P.B].Inside;
+        InNeighbours[P.B] += Circles[P.A].Inside;
+      }
+    std::partial_sum(NeighbourStart.begin(), NeighbourStart.end(), NeighbourStart.begin());
+    Neighbours.resize(NeighbourStart[Count]);
+    std::vector<int> Fill(NeighbourStart.begin(), NeighbourStart.end() - 1);
+    for (const TPair& P : Pairs)
+      if (Active[P.A] && Active[P.B]) {
+        Neighbours[Fill[P.A]++] = {P.B, P.D};
+        Neighbours[Fill[P.B]++] = {P.A, P.D};
+      }
     EventPoints.clear();
     Nodes.Reset(0);
     Arcs.clear();
+    Arcs.reserve(Count + 4 * Pairs.size());
     for (int A = 1; A < Count; ++A) {
-      if (!Active[A]) continue;
-      const long double D = Length(Circles[A].X, Circles[A].Y);
-      if (D > std::fabs(Reach - R) + TangentTolerance && D < Reach + R - TangentTolerance) Cross(0, A, D);
-      Grid.Near(Circles[A].X, Circles[A].Y, 2 * R, [&](int B) {
-        if (B <= A || !Active[B]) return;
-        const long double Between = Length(Circles[A].X - Circles[B].X, Circles[A].Y - Circles[B].Y);
-        if (Between > TangentTolerance && Between < 2 * R - TangentTolerance) Cross(A, B, Between);
-      });
+      const long double D = Circles[A].Distance;
+      if (Active[A] && D > std::fabs(Reach - R) + TangentTolerance && D < Reach + R - TangentTolerance) Cross(0, A, D);
     }
+    for (const TPair& P : Pairs)
+      if (Active[P.A] && Active[P.B] && P.D > TangentTolerance && P.D < 2 * R - TangentTolerance) Cross(P.A, P.B, P.D);
     for (int C = 0; C < Count; ++C)
       if (Active[C]) CutCircle(C);
 
@@ -767,6 +836,14 @@ class TRegionBuilder {
   std::vector<TCircle> Circles;  // 0: the clipping circle
   std::vector<char> Active;      // carries its circle (not folded into a lower index)
   std::vector<int> InCircles;    // active circles of objects in the answer
+  struct TPair {
+    int A, B;
+    long double D;  // between the centres
+  };
+  std::vector<TPair> Pairs;      // circles whose centres lie within 2r
+  std::vector<int> NeighbourStart;                          // per circle, into Neighbours
+  std::vector<std::pair<int, long double>> Neighbours;     // active neighbours and their distances
+  std::vector<int> InNeighbours;                            // how many of them are in the answer
   TUnionFind Same;               // circles that are one circle
   TGrid Grid;
   std::vector<TPoint> EventPoints;
