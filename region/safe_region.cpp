@@ -189,7 +189,9 @@ class TGrid {
       MinY = std::min(MinY, Y);
       MaxY = std::max(MaxY, Y);
     }
-    Cell = std::max(static_cast<double>(MinCell), std::max(MaxX - MinX, MaxY - MinY) / GridCellsPerSide);
+    // About one circle a cell, and never narrower than MinCell.
+    const double PerSide = std::clamp(std::ceil(std::sqrt(static_cast<double>(Circles.size()))), 1.0, static_cast<double>(GridCellsPerSide));
+    Cell = std::max(static_cast<double>(MinCell), std::max(MaxX - MinX, MaxY - MinY) / PerSide);
     if (!(Cell > 0)) Cell = 1;
     Columns = static_cast<int>((MaxX - MinX) / Cell) + 1;
     Rows = static_cast<int>((MaxY - MinY) / Cell) + 1;
@@ -251,7 +253,8 @@ enum class TVerdict { Keep, Drop, Unsure };
 
 // A loop (or several touching at a pinch point) of kept arcs.
 struct TGroup {
-  std::vector<int> Arcs;
+  int FirstArc = -1;  // then along NextArc
+  int ArcCount = 0;
   long double Area = 0;
   long double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
   bool Clipped = false;  // carries an arc of the clipping circle
@@ -604,7 +607,7 @@ class TRegionBuilder {
   // The winding number of a group around P.
   int Winding(const TGroup& Group, TPoint P) const {
     long double Turn = 0;
-    for (int A : Group.Arcs) {
+    for (int A = Group.FirstArc; A >= 0; A = NextArc[A]) {
       const TArc& Arc = Arcs[A];
       const TCircle& Circle = Circles[Arc.Circle];
       if (Arc.StartNode == Arc.EndNode) {  // a whole circle
@@ -683,6 +686,14 @@ class TRegionBuilder {
         Neighbours[Fill[P.A]++] = {P.B, P.D};
         Neighbours[Fill[P.B]++] = {P.A, P.D};
       }
+    // Lone circles: discs outside the answer that meet no other disc and lie
+    // inside the clipping circle, each a hole of some component by itself.
+    // Most small discs are; they skip the arrangement.
+    Lone.assign(Count, 0);
+    if (InCircles.empty())
+      for (int A = 1; A < Count; ++A)
+        Lone[A] = Active[A] && !Circles[A].Inside && NeighbourStart[A + 1] == NeighbourStart[A] &&
+                  Circles[A].Distance + R < Reach - TangentTolerance;
     EventPoints.clear();
     Nodes.Reset(0);
     Arcs.clear();
@@ -694,13 +705,14 @@ class TRegionBuilder {
     for (const TPair& P : Pairs)
       if (Active[P.A] && Active[P.B] && P.D > TangentTolerance && P.D < 2 * R - TangentTolerance) Cross(P.A, P.B, P.D);
     for (int C = 0; C < Count; ++C)
-      if (Active[C]) CutCircle(C);
+      if (Active[C] && !Lone[C]) CutCircle(C);
 
     // Groups of arcs joined at their end points.
     TUnionFind Joined = Nodes;
     for (const TArc& Arc : Arcs) Joined.Join(Arc.StartNode, Arc.EndNode);
     std::vector<int> GroupOfNode(EventPoints.size() + Arcs.size() + 1, -1);
     std::vector<TGroup> Groups;
+    NextArc.assign(Arcs.size(), -1);
     for (int A = 0; A < static_cast<int>(Arcs.size()); ++A) {
       const int Root = Joined.Find(Arcs[A].StartNode);
       if (Root >= static_cast<int>(GroupOfNode.size())) GroupOfNode.resize(Root + 1, -1);
@@ -716,7 +728,9 @@ class TRegionBuilder {
       }
       TGroup& Group = Groups[GroupOfNode[Root]];
       const TCircle& Circle = Circles[Arcs[A].Circle];
-      Group.Arcs.push_back(A);
+      NextArc[A] = Group.FirstArc;
+      Group.FirstArc = A;
+      ++Group.ArcCount;
       Group.Area += AreaTerm(Arcs[A]);
       Group.MinX = std::min(Group.MinX, Circle.X - Circle.R);
       Group.MaxX = std::max(Group.MaxX, Circle.X + Circle.R);
@@ -747,13 +761,34 @@ class TRegionBuilder {
         }
       if (!InIsland) Holes.push_back(G);
     }
-    Emit(Groups, Outer, Holes, Region);
+    std::vector<int> LoneHoles;
+    for (int C = 1; C < Count; ++C) {
+      if (!Lone[C]) continue;
+      const TPoint Sample = LoneSample(C);
+      if (!InBox(Groups[Outer], Sample) || Winding(Groups[Outer], Sample) != 1) continue;
+      bool InIsland = false;
+      for (int I : Islands)
+        if (InBox(Groups[I], Sample) && Winding(Groups[I], Sample) != 0) {
+          InIsland = true;
+          break;
+        }
+      if (!InIsland) LoneHoles.push_back(C);
+    }
+    Emit(Groups, Outer, Holes, LoneHoles, Region);
     return true;
   }
 
-  void Emit(const std::vector<TGroup>& Groups, int Outer, const std::vector<int>& Holes, TSafeRegion& Region) {
+  // A point of a lone circle, off the axes.
+  TPoint LoneSample(int C) const {
+    static const TPoint Direction{std::cos(WholeCircleSampleStart), std::sin(WholeCircleSampleStart)};
+    return {Circles[C].X + R * Direction.X, Circles[C].Y + R * Direction.Y};
+  }
+
+  void Emit(const std::vector<TGroup>& Groups, int Outer, const std::vector<int>& Holes, const std::vector<int>& LoneHoles,
+            TSafeRegion& Region) {
     std::vector<int> Loops{Outer};
     Loops.insert(Loops.end(), Holes.begin(), Holes.end());
+    Region.Loops.reserve(Loops.size() + LoneHoles.size());
     std::vector<char> Guard(Circles.size(), 0);
     long double Area = 0, Perimeter = 0;
     for (int G : Loops) {
@@ -761,7 +796,7 @@ class TRegionBuilder {
       Loop.SignedArea = static_cast<double>(Groups[G].Area);
       Loop.Hole = G != Outer;
       Area += Groups[G].Area;
-      for (int A : Chain(Groups[G].Arcs)) {
+      for (int A : Chain(Groups[G])) {
         const TArc& Arc = Arcs[A];
         const TCircle& Circle = Circles[Arc.Circle];
         Perimeter += Circle.R * std::fabs(Arc.Sweep);
@@ -778,18 +813,37 @@ class TRegionBuilder {
       }
       Region.Loops.push_back(std::move(Loop));
     }
+    for (int C : LoneHoles) {
+      const TCircle& Circle = Circles[C];
+      const long double Disc = PiExtended * R * R;
+      TRegionLoop Loop;
+      Loop.SignedArea = static_cast<double>(-Disc);
+      Loop.Hole = true;
+      Area -= Disc;
+      Perimeter += TwoPi * R;
+      Guard[C] = 1;
+      TRegionArc Out;
+      Out.Object = Circle.Object;
+      Out.Centre = Absolute({Circle.X, Circle.Y});
+      Out.Radius = static_cast<double>(R);
+      Out.Sweep = static_cast<double>(-TwoPi);
+      Out.Start = Out.End = Absolute({Circle.X + R, Circle.Y});
+      Loop.Arcs.push_back(Out);
+      Region.Loops.push_back(std::move(Loop));
+    }
     Region.Area = static_cast<double>(Area);
     Region.Perimeter = static_cast<double>(Perimeter);
-    Region.Holes = static_cast<int>(Holes.size());
+    Region.Holes = static_cast<int>(Holes.size() + LoneHoles.size());
     for (int C = 1; C < static_cast<int>(Circles.size()); ++C)
       if (Guard[Same.Find(C)]) Region.Guards.push_back(Circles[C].Object);
     std::sort(Region.Guards.begin(), Region.Guards.end());
   }
 
   // The arcs of a group in traversal order: each next arc starts where the last ended.
-  std::vector<int> Chain(const std::vector<int>& GroupArcs) {
+  std::vector<int> Chain(const TGroup& Group) {
+    if (Group.ArcCount == 1) return {Group.FirstArc};
     std::vector<std::pair<int, int>> ByStart;
-    for (int A : GroupArcs) ByStart.push_back({Nodes.Find(Arcs[A].StartNode), A});
+    for (int A = Group.FirstArc; A >= 0; A = NextArc[A]) ByStart.push_back({Nodes.Find(Arcs[A].StartNode), A});
     std::sort(ByStart.begin(), ByStart.end());
     std::vector<char> Used(ByStart.size(), 0);
     std::vector<int> Order;
@@ -835,6 +889,7 @@ class TRegionBuilder {
   // The current round.
   std::vector<TCircle> Circles;  // 0: the clipping circle
   std::vector<char> Active;      // carries its circle (not folded into a lower index)
+  std::vector<char> Lone;        // a hole by itself, outside the arrangement
   std::vector<int> InCircles;    // active circles of objects in the answer
   struct TPair {
     int A, B;
@@ -849,6 +904,7 @@ class TRegionBuilder {
   std::vector<TPoint> EventPoints;
   TUnionFind Nodes;              // vertices: crossing points (merged when one), then whole circles' end points
   std::vector<TArc> Arcs;
+  std::vector<int> NextArc;      // the next arc of the same group, -1 at its end
 };
 
 }  // namespace
