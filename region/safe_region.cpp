@@ -48,8 +48,11 @@
 //    is shorter than MergeTolerance across.
 // The query point stands for its component when it lies farther than
 // QueryMargin (1e-12) from every circle; otherwise (an object at exactly the
-// radius, rounding that puts it a hair outside its own disc) a point within
-// 1e-6 of it inside the region stands for it. Winding numbers are summed over
+// radius, rounding that puts it a hair outside its own disc, two circles that
+// touch at it) a point within 1e-4 of it inside the region stands for it,
+// looked for round about and along the tangents of the circles through it.
+// Discs that only touch leave their touching point in the region: components
+// that meet there are one, as the open discs of the answer make them. Winding numbers are summed over
 // chords between the shared crossing points plus whole turns for the circular
 // segments that contain the point, with the side of each chord decided by one
 // cross product for both, so a point on a chord's line is counted consistently.
@@ -400,10 +403,25 @@ class TRegionBuilder {
       if (C.In ? !(C.Distance < R - QueryMargin) : !(C.Distance > R + QueryMargin)) AtQuery = false;
     if (AtQuery) return true;
     TakePending(MaxTravel * 2);
-    for (long double Step : {1e-10L, 1e-8L, 1e-6L})
-      for (int K = 0; K < 32; ++K) {
-        const long double Angle = 0.1L + K * TwoPi / 32;
-        const TPoint P{Step * std::cos(Angle), Step * std::sin(Angle)};
+    // Directions to try: evenly round, then along and just off the tangents of
+    // the circles through the query point, where a cusp between two circles
+    // that touch there opens.
+    std::vector<std::pair<long double, long double>> Directions;
+    for (int K = 0; K < 32; ++K) {
+      const long double Angle = 0.1L + K * TwoPi / 32;
+      Directions.push_back({std::cos(Angle), std::sin(Angle)});
+    }
+    for (const TCandidate& C : Candidates) {
+      if (!(Key(C) <= QueryMargin) || !(C.Distance > 0)) continue;
+      for (long double Sign : {1.0L, -1.0L})
+        for (long double Off : {0.0L, 1e-3L, -1e-3L, 3e-2L, -3e-2L}) {
+          const long double Tx = -Sign * C.Y / C.Distance, Ty = Sign * C.X / C.Distance;
+          Directions.push_back({Tx * std::cos(Off) - Ty * std::sin(Off), Tx * std::sin(Off) + Ty * std::cos(Off)});
+        }
+    }
+    for (long double Step : {1e-10L, 1e-8L, 1e-6L, 1e-4L})
+      for (const auto& [Dx, Dy] : Directions) {
+        const TPoint P{Step * Dx, Step * Dy};
         if (InsideRegion(P, QueryMargin * 1e-2L)) {
           Inner = P;
           return true;

@@ -240,6 +240,34 @@ TEST(SafeRegion, APocketInARingIsAnIslandOfItsOwn) {
   EXPECT_GT(Within.Area, 5);
 }
 
+// Two discs outside the answer touch at (50, 49) inside a disc of the answer
+// and cut it in two: the open discs leave the touching point in the region, so
+// the parts above and below are one component, from either side and from the
+// touching point itself.
+TEST(SafeRegion, DiscsThatOnlyTouchLeaveAPassage) {
+  const std::vector<TDataPoint> Objects{{50, 50}, {48, 49}, {52, 49}};
+  const TTrialState Above = Fixture(2, Objects, 50, 50.5);
+  auto Member = [&](double X, double Y) { return HasStartAnswer(Above, X, Y); };
+  const double Whole = SliceArea(CirclesOf(Above), Member, 48, 52, 200000);
+  const double Below = SliceArea(CirclesOf(Above), [&](double X, double Y) { return Y < 49 && Member(X, Y); }, 48, 52, 200000);
+  ASSERT_GT(Below, 0.01);
+  for (const TDataPoint Query : {TDataPoint{50, 50.5}, TDataPoint{50, 48.3}, TDataPoint{50, 49}}) {
+    const TSafeRegion Region = ComputeSafeRegion(Fixture(2, Objects, Query.X, Query.Y));
+    EXPECT_NEAR(Region.Area, Whole, 1e-6) << Query.Y;
+    EXPECT_EQ(Region.Guards, (std::vector<int>{0, 1, 2})) << Query.Y;
+  }
+}
+
+// Five circles through the query point, whose discs leave nothing around it
+// but the point itself.
+TEST(SafeRegion, AQueryPointHemmedInByFiveCirclesHasAnEmptyRegion) {
+  const TSafeRegion Region = ComputeSafeRegion(Fixture(2.5, {{54, 54}, {53, 52}, {50, 56}, {50, 52}, {53, 56}}, 51.5, 54));
+  EXPECT_EQ(Region.Area, 0);
+  EXPECT_TRUE(Region.Loops.empty());
+  EXPECT_TRUE(Region.Guards.empty());
+  EXPECT_EQ(Region.Clearance, 0);
+}
+
 // Random trials whose region a flood fill of 0.01 cells can bound: the areas
 // agree within the cells the boundary passes through.
 TEST(SafeRegion, AreaMatchesAFloodFillOnRandomTrials) {
