@@ -437,9 +437,11 @@ class TRegionBuilder {
     const TCircle& B = Circles[J];
     if (std::fabs(D - (A.R + B.R)) <= TangentTolerance) return TSide::Outside;
     if (std::fabs(D - std::fabs(A.R - B.R)) <= TangentTolerance) return A.R < B.R ? TSide::Inside : TSide::Outside;
-    const long double Distance = Length(M.X - B.X, M.Y - B.Y);
-    if (Distance < B.R - SideTolerance) return TSide::Inside;
-    if (Distance > B.R + SideTolerance) return TSide::Outside;
+    // Squared, against the squared bounds: the same decision without a root.
+    const long double Dx = M.X - B.X, Dy = M.Y - B.Y, Distance2 = Dx * Dx + Dy * Dy;
+    const long double Low = B.R - SideTolerance, High = B.R + SideTolerance;
+    if (Low > 0 && Distance2 < Low * Low) return TSide::Inside;
+    if (Distance2 > High * High) return TSide::Outside;
     return TSide::Unsure;
   }
 
