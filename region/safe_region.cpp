@@ -9,10 +9,16 @@
 // |d - r| < Reach alone. Of the objects in the answer only those at corners of
 // the convex hull of their positions matter: a point within r of every corner
 // is within r of every point of the hull. The region is built inside a trial
-// Reach, starting at four times the clearance; when the component of the query
-// point touches the trial clipping circle, Reach doubles, up to MaxTravel, where
-// the clipping circle is the real one. A small component (a pocket among dense
-// circles, a cell of many large ones) is thus found from its few neighbours.
+// Reach, starting at eight times the clearance; when the component of the
+// query point touches the trial clipping circle, Reach grows by half, up to
+// MaxTravel, where the clipping circle is the real one (or up to the farthest
+// point of a disc of the answer, beyond which no clipping circle can matter).
+// A small component (a pocket among dense circles, a cell of many large ones)
+// is thus found from its few neighbours. Discs outside the answer that cover
+// less than the data space (n pi r^2 below 100 x 100) rarely enclose the
+// query point, which then lies in one large component: those trials start at
+// the full reach. Lone discs (meeting no other) are holes without taking part
+// in the arrangement.
 //
 // Arrangement. Each circle is cut at its crossings with the others (found
 // through a grid of cells at least 2r wide, since two circles of radius r cross
@@ -79,8 +85,10 @@ constexpr long double QueryMargin = 1e-12L;
 constexpr long double HullTolerance = 1e-12L;
 constexpr long double TwoPi = 2 * PiExtended;
 // The first trial reach, as a multiple of the clearance, and its floor.
-constexpr long double FirstReachPerClearance = 4;
+constexpr long double FirstReachPerClearance = 8;
 constexpr long double SmallestFirstReach = 1e-3L;
+// How much the reach grows from round to round.
+constexpr long double ReachGrowth = 1.5L;
 constexpr int GridCellsPerSide = 256;
 // The error of a key computed in doubles, far above its rounding.
 constexpr double RoughKeyError = 1e-9;
@@ -90,7 +98,7 @@ constexpr long double FinalReachSlack = 1e-6L;
 // Below this fraction of the data space covered by the discs outside the
 // answer they cannot enclose the query point in a pocket often enough to be
 // worth a local start.
-constexpr long double SparseCoverage = 0.5L;
+constexpr long double SparseCoverage = 1.0L;
 // Fractions of an arc at which its sample point is tried, the middle first.
 constexpr long double SampleFractions[] = {0.5L, 0.25L, 0.75L, 0.125L, 0.875L, 0.375L, 0.625L};
 // Whole circles are sampled from this angle on, off the axes that hand-placed
@@ -315,10 +323,10 @@ class TRegionBuilder {
     if (ReachOfAnswer >= MaxTravel && Covered < SparseCoverage) Reach = Final;
     while (!Round(Reach, Reach >= Final, Region)) {
       // Once most circles would take part, the whole reach costs little more.
-      const double Next = static_cast<double>(2 * Reach);
+      const double Next = static_cast<double>(ReachGrowth * Reach);
       auto Below = [&](double K) { return K < Next; };
       const auto Within = std::count_if(Keys.begin(), Keys.end(), Below) + std::count_if(PendingKeys.begin(), PendingKeys.end(), Below);
-      Reach = 2 * static_cast<std::size_t>(Within) > Keys.size() + PendingKeys.size() ? Final : std::min<long double>(Final, 2 * Reach);
+      Reach = 2 * static_cast<std::size_t>(Within) > Keys.size() + PendingKeys.size() ? Final : std::min<long double>(Final, ReachGrowth * Reach);
     }
     return Region;
   }
