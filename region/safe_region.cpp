@@ -656,6 +656,94 @@ class TRegionBuilder {
     return static_cast<int>(std::lround(static_cast<double>(Turn / TwoPi)));
   }
 
+  // A group's arcs cut into pieces on which y is monotone, in horizontal
+  // strips: whether a point lies inside is the parity of the pieces that a ray
+  // from it to the right crosses, each counted on [lower y, upper y) with the
+  // end points' y taken from the shared crossing points, so a ray through a
+  // vertex counts it once.
+  class TStrips {
+   public:
+    struct TPiece {
+      long double Low, High;  // y range
+      long double X, Y, R;    // the circle
+      bool Right;             // the half of the circle right of its centre
+    };
+    void Add(const TPiece& Piece) { Pieces.push_back(Piece); }
+    void Index() {
+      if (Pieces.empty()) return;
+      Bottom = Pieces[0].Low;
+      long double Top = Pieces[0].High;
+      for (const TPiece& P : Pieces) {
+        Bottom = std::min(Bottom, P.Low);
+        Top = std::max(Top, P.High);
+      }
+      Count = std::max<int>(1, std::min<int>(1024, static_cast<int>(Pieces.size())));
+      Height = (Top - Bottom) / Count;
+      if (!(Height > 0)) Height = 1;
+      Start.assign(Count + 1, 0);
+      for (const TPiece& P : Pieces)
+        for (int K = StripOf(P.Low); K <= StripOf(P.High); ++K) ++Start[K + 1];
+      std::partial_sum(Start.begin(), Start.end(), Start.begin());
+      Items.resize(Start[Count]);
+      std::vector<int> Fill(Start.begin(), Start.end() - 1);
+      for (int I = 0; I < static_cast<int>(Pieces.size()); ++I)
+        for (int K = StripOf(Pieces[I].Low); K <= StripOf(Pieces[I].High); ++K) Items[Fill[K]++] = I;
+    }
+    bool Contains(TPoint P) const {
+      if (Pieces.empty()) return false;
+      bool Odd = false;
+      const int K = StripOf(P.Y);
+      for (int I = Start[K]; I < Start[K + 1]; ++I) {
+        const TPiece& Piece = Pieces[Items[I]];
+        if (!(Piece.Low <= P.Y && P.Y < Piece.High)) continue;
+        const long double Dy = P.Y - Piece.Y;
+        const long double Half = std::sqrt(std::max(0.0L, (Piece.R - Dy) * (Piece.R + Dy)));
+        if ((Piece.Right ? Piece.X + Half : Piece.X - Half) > P.X) Odd = !Odd;
+      }
+      return Odd;
+    }
+
+   private:
+    int StripOf(long double Y) const {
+      const long double K = std::floor((Y - Bottom) / Height);
+      return K < 0 ? 0 : K >= Count ? Count - 1 : static_cast<int>(K);
+    }
+    std::vector<TPiece> Pieces;
+    long double Bottom = 0, Height = 1;
+    int Count = 1;
+    std::vector<int> Start, Items;
+  };
+
+  TStrips Strips(const TGroup& Group) const {
+    TStrips Result;
+    for (int A = Group.FirstArc; A >= 0; A = NextArc[A]) {
+      const TArc& Arc = Arcs[A];
+      const TCircle& Circle = Circles[Arc.Circle];
+      // Counter-clockwise from From to To, whichever way the loop runs.
+      const bool Ccw = Arc.Sweep > 0;
+      const long double From = Ccw ? Arc.StartAngle : NormalAngle(Arc.StartAngle + Arc.Sweep);
+      const long double Sweep = std::fabs(Arc.Sweep);
+      const TPoint First = Ccw ? Arc.Start : Arc.End, Last = Ccw ? Arc.End : Arc.Start;
+      // Cut at the top (pi/2) and the bottom (3 pi/2) of the circle.
+      long double Angle = From;
+      long double Y = First.Y;
+      const long double End = From + Sweep;
+      while (true) {
+        long double Cut = PiExtended / 2 + PiExtended * (std::floor((Angle - PiExtended / 2) / PiExtended) + 1);
+        if (Cut - Angle < 1e-15L) Cut += PiExtended;
+        const bool Final = !(Cut < End - 1e-15L);
+        const long double To = Final ? End : Cut;
+        const long double NextY = Final ? Last.Y : Circle.Y + (std::sin(Cut) > 0 ? Circle.R : -Circle.R);
+        Result.Add({std::min(Y, NextY), std::max(Y, NextY), Circle.X, Circle.Y, Circle.R, std::cos((Angle + To) / 2) > 0});
+        if (Final) break;
+        Angle = Cut;
+        Y = NextY;
+      }
+    }
+    Result.Index();
+    return Result;
+  }
+
   static bool InBox(const TGroup& Group, TPoint P) {
     return P.X >= Group.MinX && P.X <= Group.MaxX && P.Y >= Group.MinY && P.Y <= Group.MaxY;
   }
@@ -775,12 +863,15 @@ class TRegionBuilder {
         Outer = G;
     if (Outer < 0) return true;  // nothing encloses it: an empty region
     if (Groups[Outer].Clipped && !Final) return false;
+    // Many loops may lie in the outer loop's box: they are tested against it
+    // by counting crossings of a ray, through strips of its y-monotone pieces.
+    const TStrips Inside = Strips(Groups[Outer]);
     std::vector<int> Islands, Holes;
     for (int G = 0; G < static_cast<int>(Groups.size()); ++G)
-      if (G != Outer && Groups[G].Area > 0 && InBox(Groups[Outer], Groups[G].Sample) && Winding(Groups[Outer], Groups[G].Sample) == 1)
+      if (G != Outer && Groups[G].Area > 0 && InBox(Groups[Outer], Groups[G].Sample) && Inside.Contains(Groups[G].Sample))
         Islands.push_back(G);
     for (int G = 0; G < static_cast<int>(Groups.size()); ++G) {
-      if (Groups[G].Area >= 0 || !InBox(Groups[Outer], Groups[G].Sample) || Winding(Groups[Outer], Groups[G].Sample) != 1) continue;
+      if (Groups[G].Area >= 0 || !InBox(Groups[Outer], Groups[G].Sample) || !Inside.Contains(Groups[G].Sample)) continue;
       bool InIsland = false;
       for (int I : Islands)
         if (InBox(Groups[I], Groups[G].Sample) && Winding(Groups[I], Groups[G].Sample) != 0) {
@@ -793,7 +884,7 @@ class TRegionBuilder {
     for (int C = 1; C < Count; ++C) {
       if (!Lone[C]) continue;
       const TPoint Sample = LoneSample(C);
-      if (!InBox(Groups[Outer], Sample) || Winding(Groups[Outer], Sample) != 1) continue;
+      if (!InBox(Groups[Outer], Sample) || !Inside.Contains(Sample)) continue;
       bool InIsland = false;
       for (int I : Islands)
         if (InBox(Groups[I], Sample) && Winding(Groups[I], Sample) != 0) {
