@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "app/caption.h"
 #include "trial/error_text.h"
 
 namespace talvenor {
@@ -10,6 +11,7 @@ void ShowError(QWidget* Owner, const std::exception& Error) {
   QMessageBox Box(QMessageBox::Critical, QString(), QString::fromStdString(ErrorDisplayText(Error.what())),
                   QMessageBox::Ok, Owner);
   Box.setObjectName(QStringLiteral("ErrorBox"));
+  KeepCaptionEmpty(&Box);
   Box.exec();
 }
 

@@ -6,18 +6,24 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <utility>
 
 #include "app/canvas_image.h"
+#include "app/caption.h"
 #include "app/error_display.h"
 #include "app/image_view.h"
 #include "app/map_overlay.h"
 #include "app/memo.h"
 #include "drawing/bitmap_file.h"
+#include "motion/track_report.h"
 #include "trial/decimal_separator.h"
 #include "trial/number_text.h"
 #include "trial/trial_procedure.h"
@@ -30,9 +36,26 @@ const QStringList FontFamilies = {QStringLiteral("MS Sans Serif"), QStringLitera
                                   QStringLiteral("Arial"), QStringLiteral("Helvetica")};
 constexpr int FormFontPixels = 11;
 constexpr int ControlFontPixels = 13;
-// A batch that has run this long shows its progress and can be cancelled.
-constexpr int ProgressAfterMs = 1000;
-constexpr int ProgressEveryMs = 50;
+// While a batch runs, the window is painted and its progress shown this often.
+constexpr qint64 ProgressEveryMs = 50;
+
+const QString TrackOverlay = QStringLiteral("Track");
+const QColor TrackColour(0, 140, 60);
+const QColor ContactColour(230, 120, 0);
+constexpr double TrackPenPixels = 2;
+constexpr double ContactPixels = 3;
+
+// The path, then the exact client's contacts over it.
+void PaintTrack(QPainter& Painter, const TTrack& Track) {
+  QPolygonF Path;
+  for (const TDataPoint& Vertex : Track.Path.Vertices) Path << MapPoint(Vertex.X, Vertex.Y);
+  Painter.setPen(QPen(TrackColour, TrackPenPixels));
+  Painter.drawPolyline(Path);
+  Painter.setPen(QPen(Qt::black, 1));
+  Painter.setBrush(ContactColour);
+  for (const TContact& Contact : Track.Run(TStrategy::Exact).Contacts)
+    Painter.drawEllipse(MapPoint(Contact.X, Contact.Y), ContactPixels, ContactPixels);
+}
 // The safe region over the map: green, which the map never uses, outlined in
 // steps of a tenth of a unit (half a pixel), the guards ringed.
 const QString RegionOverlayName = QStringLiteral("region");
@@ -65,32 +88,71 @@ TWidget* Place(TWidget* Widget, const char* Name, int Left, int Top, int Width, 
   return Widget;
 }
 
-// Shows a batch's progress once it has run a second; Cancel ends it after the
-// current trial.
-class TBatchProgressDialog {
+// Runs beside a batch in the window's stead. Between trials it keeps the window
+// painted and hears its close request, while no input reaches its controls;
+// once the batch has run ProgressAfter it shows the progress, whose Cancel ends
+// the batch after the current trial, as a close request does. The progress
+// dialog is not modal: Qt would drop the window's close request under it.
+class TBatchWatch : public QObject {
  public:
-  explicit TBatchProgressDialog(QWidget* Owner) : Owner(Owner) { Clock.start(); }
+  TBatchWatch(QWidget* Owner, std::chrono::milliseconds ProgressAfter, bool& CloseRequested)
+      : Owner(Owner), Window(Owner->windowHandle()), ProgressAfter(ProgressAfter), CloseRequested(CloseRequested) {
+    if (Window) Window->installEventFilter(this);
+    Clock.start();
+  }
+  ~TBatchWatch() override {
+    if (Window) Window->removeEventFilter(this);
+  }
 
+  /// Whether the batch goes on after Done of Total trials.
   bool Update(int Done, int Total) {
-    if (Clock.elapsed() < ProgressAfterMs) return true;
-    if (!Dialog) {
-      Dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, Total, Owner);
-      Dialog->setObjectName(QStringLiteral("BatchProgress"));
-      Dialog->setWindowModality(Qt::ApplicationModal);
-      Dialog->setMinimumDuration(0);
-    } else if (Clock.elapsed() - LastShown < ProgressEveryMs && Done < Total) {
-      return !Dialog->wasCanceled();
+    const qint64 Now = Clock.elapsed();
+    if (Now - LastPolled < ProgressEveryMs && Done < Total) return !Stopped();
+    LastPolled = Now;
+    if (Now >= ProgressAfter.count()) ShowProgress(Done, Total);
+    QCoreApplication::processEvents();
+    return !Stopped();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != Window) return false;
+    switch (Event->type()) {
+      case QEvent::Close:
+        CloseRequested = true;
+        Event->ignore();
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::InputMethod:
+        return true;
+      default:
+        return Event->isInputEvent();
     }
-    LastShown = Clock.elapsed();
-    Dialog->setLabelText(QStringLiteral("Trial %1 of %2").arg(Done).arg(Total));
-    Dialog->setValue(Done);  // a modal progress dialog lets events through here
-    return !Dialog->wasCanceled();
   }
 
  private:
+  bool Stopped() const { return CloseRequested || (Dialog && Dialog->wasCanceled()); }
+
+  void ShowProgress(int Done, int Total) {
+    if (!Dialog) {
+      Dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, Total, Owner);
+      Dialog->setObjectName(QStringLiteral("BatchProgress"));
+      Dialog->setMinimumDuration(0);
+      KeepCaptionEmpty(Dialog.get());
+      Dialog->show();
+    }
+    Dialog->setLabelText(QStringLiteral("Trial %1 of %2").arg(Done).arg(Total));
+    Dialog->setValue(Done);
+  }
+
   QWidget* Owner;
+  QPointer<QWindow> Window;
+  std::chrono::milliseconds ProgressAfter;
+  bool& CloseRequested;
   QElapsedTimer Clock;
-  qint64 LastShown = 0;
+  qint64 LastPolled = -ProgressEveryMs;
   std::unique_ptr<QProgressDialog> Dialog;
 };
 
@@ -124,6 +186,7 @@ void TForm1::CreateControls() {
   auto MakeButton = [&](const char* Name, int L, int T, int W, int H, const char* Caption, void (TForm1::*Handler)()) {
     auto* Button = Place(new QPushButton(QString::fromLatin1(Caption), this), Name, L, T, W, H);
     Button->setFont(Bold);
+    Button->setAutoDefault(true);  // Return and Enter click the focused button, as Space does
     connect(Button, &QPushButton::clicked, this, Handler);
     return Button;
   };
@@ -147,6 +210,7 @@ void TForm1::CreateControls() {
   Memo1 = MakeMemo("Memo1", 800, 288, 481, 209);
   Memo1->hide();
   Memo3 = MakeMemo("Memo3", 8, 8, 553, 233);
+  Memo3->SetShowsNewLines(true);
   Memo4 = MakeMemo("Memo4", 1048, 16, 233, 265);
   Memo4->hide();
   Edit_radius = MakeEdit("Edit_radius", 568, 56, 121, 24);
@@ -169,6 +233,11 @@ void TForm1::CreateControls() {
   CheckBox1->setFont(Bold);
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { ShowSafeRegion(); });
   Label11 = MakeLabel("Label11", 568, 246, 220, 16, "");
+  CheckBox2 = Place(new QCheckBox(QStringLiteral("Show Track"), this), "CheckBox2", 568, 270, 209, 20);
+  CheckBox2->setFont(Bold);
+  connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
+  Label12 = MakeLabel("Label12", 568, 292, 222, 32, "");
+  Label12->setFont(FormFont());
 }
 
 void TForm1::ReadEditTexts() {
@@ -226,38 +295,82 @@ void TForm1::ShowSafeRegion() {
 }
 
 template <typename TCommand>
-void TForm1::RunCommand(TCommand&& Command) {
+bool TForm1::RunCommand(TCommand&& Command) {
   ReadEditTexts();
   try {
     Command();
   } catch (const std::exception& Error) {
     MirrorControls();
     ShowError(this, Error);
-    return;
+    return false;
   }
   MirrorControls();
+  return true;
+}
+
+void TForm1::ShowTrack(bool TrialsRan) {
+  if (TrialsRan) {
+    TrackTrial = Model.LastTrial;
+    TrackRandom = Model.RandomState;
+    Track.reset();
+  }
+  if (CheckBox2->isChecked() && TrackTrial && !Track)
+    Track = std::make_shared<const TTrack>(RunTrack(*TrackTrial, TrackRandom, TTrackSettings{}));
+  if (!CheckBox2->isChecked() || !Track) {
+    Image1->SetOverlay(TrackOverlay, {});
+    Label12->clear();
+    return;
+  }
+  Label12->setText(QString::fromStdString(TrackContactsText(*Track)));
+  Image1->SetOverlay(TrackOverlay, [Shown = Track](QPainter& Painter) { PaintTrack(Painter, *Shown); });
+}
+
+void TForm1::ForgetSafeRegion() {
+  RegionTrial = Model.LastTrial;
+  Region.reset();
+  ShowSafeRegion();
+}
+
+void TForm1::ForgetTrack() {
+  TrackTrial.reset();
+  Track.reset();
+  ShowTrack(false);
 }
 
 void TForm1::FormCreate() {
   RunCommand([&] { talvenor::FormCreate(Model); });
 }
 
+// A failed trial leaves the map half drawn and the random source of another
+// trial than the last completed one: no track then.
 void TForm1::Cmd_startClick() {
-  RunCommand([&] { talvenor::Cmd_startClick(Model); });
+  if (RunCommand([&] { talvenor::Cmd_startClick(Model); })) {
+    ShowTrack(true);
+  } else {
+    ForgetTrack();
+    ForgetSafeRegion();
+  }
 }
 
 void TForm1::Button1Click() {
-  RunCommand([&] {
-    TBatchProgressDialog Progress(this);
+  const bool Done = RunCommand([&] {
+    TBatchWatch Progress(this, ProgressAfter, CloseRequested);
     talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
   });
+  if (Done) {
+    ShowTrack(true);
+  } else {
+    ForgetTrack();
+    ForgetSafeRegion();
+  }
+  if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }
 
 void TForm1::Button2Click() {
   RunCommand([&] { talvenor::Button2Click(Model); });
-  // The map is blank again: the region it showed goes with it.
-  Region.reset();
-  ShowSafeRegion();
+  // The map is blank again: the region and the track it showed go with it.
+  ForgetSafeRegion();
+  ForgetTrack();
 }
 
 void TForm1::Button3Click() {
@@ -269,10 +382,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::RefreshDecimalSeparatorFromLocale() {
-  const QString Point = locale().decimalPoint();
-  const QChar First = Point.isEmpty() ? QLatin1Char('.') : Point.front();
-  // The texts hold one byte per separator; a separator outside ASCII cannot be one.
-  SetDecimalSeparator(First.unicode() < 0x80 ? static_cast<char>(First.unicode()) : '.');
+  SetDecimalSeparator(SeparatorOfDecimalPoint(locale().decimalPoint().toStdString()));
 }
 
 void TForm1::changeEvent(QEvent* Event) {

@@ -4,10 +4,12 @@
 // command on it, and mirror the model back into the widgets when it returns.
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "app/save_dialog.h"
+#include "motion/track.h"
 #include "region/safe_region.h"
 #include "trial/form_controls.h"
 
@@ -27,6 +29,9 @@ class TForm1 : public QWidget {
   explicit TForm1(std::unique_ptr<TSaveDialog> SaveDialog1 = std::make_unique<TQtSaveDialog>(), QWidget* Parent = nullptr);
   ~TForm1() override;
 
+  /// The track over the map, when "Show Track" is checked and a trial has run.
+  const TTrack* ShownTrack() const { return Track.get(); }
+
   /// The model behind the widgets, as the last command left it.
   const TFormControls& Controls() const { return Model; }
 
@@ -35,6 +40,10 @@ class TForm1 : public QWidget {
   void Button2Click();  ///< "Clear"
   void Button3Click();  ///< "Save Pic"
   void Cmd_startClick();
+
+  /// A batch that has run this long shows its progress and can be cancelled
+  /// (a second unless set).
+  void SetProgressAfter(std::chrono::milliseconds Delay) { ProgressAfter = Delay; }
 
  protected:
   void changeEvent(QEvent* Event) override;
@@ -48,14 +57,29 @@ class TForm1 : public QWidget {
   /// Computes the last trial's safe region when it is new, shows its area, and
   /// lays its outline over the map while "Show Safe Region" is checked.
   void ShowSafeRegion();
+  /// Shows no region until the next trial completes: after "Clear", and after a
+  /// failed trial, which leaves the map half drawn.
+  void ForgetSafeRegion();
   /// Runs a command over the model; an error ends it and is shown once the
   /// widgets show what the command left.
   template <typename TCommand>
-  void RunCommand(TCommand&& Command);
+  bool RunCommand(TCommand&& Command);
+  /// After trials (TrialsRan) or a change of "Show Track": the track of the
+  /// last trial over the map and its contacts in Label12, or neither.
+  void ShowTrack(bool TrialsRan);
+  void ForgetTrack();
 
   TFormControls Model;
   std::unique_ptr<TSaveDialog> SaveDialog1;
   bool OuterSizeApplied = false;
+  // The last trial and the random source as it left it, for its track.
+  std::shared_ptr<const TTrialState> TrackTrial;
+  TRandomSource TrackRandom;
+  std::shared_ptr<const TTrack> Track;
+  std::chrono::milliseconds ProgressAfter{1000};
+  /// Set when the window is asked to close during a batch: the batch ends after
+  /// its running trial, and the window then closes.
+  bool CloseRequested = false;
 
   QLabel* Label1 = nullptr;
   QLabel* Label3 = nullptr;
@@ -78,6 +102,8 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1_random = nullptr;
   QPushButton* Button3 = nullptr;
   TMemo* Memo5 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QLabel* Label12 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
   QLabel* Label11 = nullptr;       ///< the last trial's region area
 

@@ -10,12 +10,12 @@
 
 #include "region/safe_region.h"
 #include "trial/sweep.h"
-#include "trial/trial_setup.h"
+#include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
 namespace {
 
-constexpr std::uint32_t BenchSeed = 20261222;
+constexpr std::uint32_t BenchSeed = GridSeed;
 constexpr int Objects = 5000;
 const double Radii[] = {0.1, 1, 10};
 

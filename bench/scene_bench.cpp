@@ -9,9 +9,10 @@
 
 #include "scene/distribution.h"
 #include "scene/points_file.h"
+#include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
 #include "trial/trial_procedure.h"
-#include "trial/trial_setup.h"
+#include "trial/object_placer.h"
 
 namespace talvenor {
 namespace {

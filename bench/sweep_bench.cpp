@@ -1,4 +1,5 @@
-// The fast sweep against the reference on the same trials, and whole trials,
+// The fast sweep against the reference on the trials of the benchmark grid
+// (which the differential test holds to the reference), and whole trials,
 // with a closing table of the ratio reference / fast.
 
 #include <benchmark/benchmark.h>
@@ -7,19 +8,15 @@
 #include <map>
 #include <string>
 
+#include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
 #include "trial/trial_procedure.h"
-#include "trial/trial_setup.h"
 
 namespace talvenor {
 namespace {
 
-constexpr std::uint32_t BenchSeed = 20261222;
-const double Radii[] = {0.1, 1, 10};
-const int Counts[] = {10, 200, 1000, 5000};
-
 void Sweep(benchmark::State& Bench, TSweepKind Kind, int Objects, double Radius) {
-  const TTrialState Prepared = PrepareTrial(BenchSeed, Objects, Radius);
+  const TTrialState Prepared = PrepareTrial(GridSeed, Objects, Radius);
   TNoTrail Trail;
   auto State = std::make_unique<TTrialState>(Prepared);
   for (auto _ : Bench) {
@@ -30,7 +27,7 @@ void Sweep(benchmark::State& Bench, TSweepKind Kind, int Objects, double Radius)
 
 void WholeTrial(benchmark::State& Bench, int Objects, double Radius) {
   TFormControls Form;
-  Form.Edit1_random = std::to_string(BenchSeed);
+  Form.Edit1_random = std::to_string(GridSeed);
   Form.Edit_queries = std::to_string(Objects);
   Form.Edit_radius = std::to_string(Radius);
   FormCreate(Form);
@@ -50,12 +47,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nreference / fast, same trials (seed %u)\n%8s", BenchSeed, "objects");
-    for (double Radius : Radii) std::printf("  radius %-6g", Radius);
+    std::printf("\nreference / fast, same trials (seed %u)\n%8s", GridSeed, "objects");
+    for (double Radius : GridRadii) std::printf("  radius %-6g", Radius);
     std::printf("\n");
-    for (int Objects : Counts) {
+    for (int Objects : GridCounts) {
       std::printf("%8d", Objects);
-      for (double Radius : Radii) {
+      for (double Radius : GridRadii) {
         const std::string Key = "/" + std::to_string(Objects) + "/" + Label(Radius);
         auto Reference = Seconds.find("Reference" + Key), Fast = Seconds.find("Fast" + Key);
         if (Reference == Seconds.end() || Fast == Seconds.end())
@@ -77,8 +74,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 };
 
 void RegisterAll() {
-  for (int Objects : Counts)
-    for (double Radius : Radii) {
+  for (int Objects : GridCounts)
+    for (double Radius : GridRadii) {
       const std::string Key = "/" + std::to_string(Objects) + "/" + TRatioReporter::Label(Radius);
       benchmark::RegisterBenchmark(("Reference" + Key).c_str(), Sweep, TSweepKind::Reference, Objects, Radius)
           ->Unit(benchmark::kMillisecond)

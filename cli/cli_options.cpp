@@ -1,15 +1,20 @@
 #include "cli/cli_options.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <thread>
 
+#include "drawing/chart.h"
+#include "drawing/map.h"
 #include "region/region_report.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
 #include "trial/study_reports.h"
 #include "trial/trial_errors.h"
+#include "trial/trial_state.h"
+#include "trial/travel_samples.h"
 
 namespace talvenor {
 namespace {
@@ -20,7 +25,8 @@ int ReadThreads(const std::string& Text) {
     Threads = StrToInt(Text);
   } catch (const std::exception&) {
   }
-  if (Threads < 1) throw TUsageError("--threads needs a whole number of at least 1, not '" + Text + "'");
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
   return Threads;
 }
 
@@ -44,6 +50,24 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+constexpr double MaxTrackSteps = 1e7;
+
+TPathKind ReadTrackKind(const std::string& Text) {
+  TPathKind Kind = TPathKind::Line;
+  if (!ReadPathKind(Text, Kind)) throw TUsageError("--track is 'line', 'waypoint' or 'walk', not '" + Text + "'");
+  return Kind;
+}
+
+double ReadPositive(const std::string& Name, const std::string& Text) {
+  double Value = 0;
+  try {
+    Value = static_cast<double>(StrToFloat(Text));
+  } catch (const std::exception&) {
+  }
+  if (!(Value > 0) || std::isinf(Value)) throw TUsageError(Name + " needs a positive number, not '" + Text + "'");
+  return Value;
+}
+
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   try {
     return ParseDistribution(Text);
@@ -52,7 +76,9 @@ std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   }
 }
 
-int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+int AllCores() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads)));
+}
 
 }  // namespace
 
@@ -67,6 +93,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   Options.Study.Threads = AllCores();
   bool SeedGiven = false, SeedStepGiven = false;
   TStudySettings& Study = Options.Study;
+  auto Track = std::make_shared<TTrackStudy>();
+  TTrackSettings& Moving = Track->Settings;
+  bool TrackGiven = false;
+  std::string TrackFileOption;  // the first option that needs --track
+  auto AddTrackFile = [&](const char* Option, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+    if (Path.empty()) return;
+    if (TrackFileOption.empty()) TrackFileOption = Option;
+    AddTrialFile(Options, Path, std::move(Output));
+  };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
       {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
@@ -82,6 +117,16 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
       {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
+      {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
+      {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
+      {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
+      {"--period", [&](const std::string& V) { Moving.Period = ReadPositive("--period", V); }},
+      {"--moves", [&](const std::string& V) { AddTrackFile("--moves", V, std::make_shared<TMovesOutput>(Track)); }},
+      {"--track-path", [&](const std::string& V) { AddTrackFile("--track-path", V, std::make_shared<TTrackPathOutput>(Track)); }},
+      {"--track-events",
+       [&](const std::string& V) { AddTrackFile("--track-events", V, std::make_shared<TTrackEventsOutput>(Track)); }},
+      {"--moves-stats",
+       [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
@@ -112,6 +157,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
+  // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
+  if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
+  if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
+    throw TUsageError("--leg is too short for the track's length");
+  if (TrackGiven) Options.Track = Track;
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
@@ -139,13 +190,18 @@ void LoadObjectsFile(TCliOptions& Options) {
 }
 
 std::string CliUsage() {
+  const std::string Objects = IntToStr(MaxObjects);
+  const std::string Cap = IntToStr(static_cast<std::int64_t>(MaxTravel));
+  const std::string Threads = IntToStr(MaxStudyThreads);
+  const std::string MapBitmap = IntToStr(MapSize) + " x " + IntToStr(MapSize);
+  const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
          "Inputs take the texts of the window's edit boxes:\n"
          "  --radius TEXT      query radius (default 10)\n"
-         "  --objects TEXT     number of objects, at most 5000 (default 10); with\n"
+         "  --objects TEXT     number of objects, at most " + Objects + " (default 10); with\n"
          "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
@@ -160,29 +216,44 @@ std::string CliUsage() {
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
-         "  --threads N        run the trials on N threads (default: all cores)\n"
+         "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
          "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
          "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
          "                     d0 ... d360 per trial\n"
          "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
          "                     distance to the boundary, the object that ends the ray, and\n"
-         "                     whether it enters or leaves (or the ray is capped at 150)\n"
+         "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
          "  --region FILE      per trial, the exact safe region: area, perimeter, holes,\n"
          "                     guards (their count), clearance, star_area (the polygon of\n"
          "                     the sampled rays 0 to 359) and guard_objects (ascending)\n"
+         "Moving clients (the query point travels a path from the trial's random source):\n"
+         "  --track KIND       line (reflecting at the border), waypoint, or walk (legs\n"
+         "                     turning by a uniform angle, reflecting at the border)\n"
+         "  --track-length L   the path's length (default 100)\n"
+         "  --leg D            a walk's leg (default 5)\n"
+         "  --period D         the periodic client's contact interval (default 1)\n"
+         "  --moves FILE       per trial and strategy (exact, circle, star, periodic): length,\n"
+         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
+         "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
+         "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
+         "  --moves-stats FILE per strategy: count, mean, sd, min, median, max of contacts\n"
+         "                     per unit and of the wrong fraction over the trials\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"
-         "  --map FILE         its map, as a 500 x 500 bitmap\n"
-         "  --chart FILE       the distance profile chart, as a 369 x 153 bitmap\n"
+         "  --map FILE         its map, as a " + MapBitmap + " bitmap\n"
+         "  --chart FILE       the distance profile chart, as a " + ChartBitmap + " bitmap\n"
          "  --scene FILE       its query point and objects, as a points file\n"
          "  --region-svg FILE  its exact safe region with objects, guards and rays, as SVG\n"
          "  --help             this text\n"
-         "Exit status: 0 on success, 1 when a trial fails (its error on standard error),\n"
-         "2 for a command line that does not fit this usage.\n";
+         "Every file is written beside its target and renamed into place once complete.\n"
+         "Exit status: 0 on success, 1 when a trial fails (its error on standard error)\n"
+         "or an output cannot be written, 2 for a command line that does not fit this\n"
+         "usage, 128 + N after signal N stopped the study (its files then hold the\n"
+         "trials it completed).\n";
 }
 
 }  // namespace talvenor

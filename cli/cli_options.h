@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/track_report.h"
 #include "trial/study.h"
 
 namespace talvenor {
@@ -17,6 +18,10 @@ class TUsageError : public std::runtime_error {
 };
 
 enum class TRowFormat { Rows, Table };
+
+/// The most threads --threads may ask for: each takes its stack and its
+/// trial's memory, and no machine the study runs on has more cores.
+inline constexpr int MaxStudyThreads = 1024;
 
 /// A study file with a block of lines per trial, such as --exact FILE.
 struct TTrialFile {
@@ -36,6 +41,8 @@ struct TCliOptions {
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  /// With --track: the moving clients' settings, shared by the track files.
+  std::shared_ptr<TTrackStudy> Track;
 };
 
 /// Adds a per-trial study file; the study computes its lines on the workers.

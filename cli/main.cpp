@@ -4,34 +4,44 @@
 #include <exception>
 
 #include "cli/cli_options.h"
+#include "cli/interruption.h"
+#include "cli/standard_output.h"
 #include "cli/study_output.h"
-#include "cli/text_file.h"
-#include "drawing/bitmap_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
 
 namespace talvenor {
 namespace {
 
-void WriteLastTrialFiles(const TCliOptions& Options, const TFormControls& Form) {
-  if (!Options.ListingFile.empty()) WriteLinesFile(Options.ListingFile, Form.Memo5);
-  if (!Options.TraceFile.empty()) WriteLinesFile(Options.TraceFile, Form.Memo1);
-  if (!Options.MapFile.empty()) SaveBitmapFile(Form.Map, Options.MapFile);
-  if (!Options.ChartFile.empty()) {
-    if (Form.Chart)
-      SaveBitmapFile(*Form.Chart, Options.ChartFile);
-    else
-      std::fputs("talvenor-cli: no trial ran, so there is no chart to write\n", stderr);
-  }
-}
-
 int ReportError(const char* Message) {
-  std::fflush(stdout);
   std::fprintf(stderr, "%s\n", ErrorDisplayText(Message).c_str());
   return 1;
 }
 
+int ReportFailure(const std::string& Message) {
+  std::fprintf(stderr, "talvenor-cli: %s\n", Message.c_str());
+  return 1;
+}
+
+// Runs the study. Its files are put in place when it ran, even if a trial
+// failed or a signal stopped it (they then hold the trials reported); when it
+// could not start, or its output could not be written, every old file stays.
+int RunStudyToFiles(TCliOptions& Options) {
+  Options.Study.StopRequested = &StopRequested();
+  LoadObjectsFile(Options);
+  TStudyOutput Output(Options);
+  const TStudyResult Result = RunStudy(Options.Study, Output);
+  Output.Finish(Result);
+  if (Result.Error) ReportError(Result.Error->c_str());
+  if (const int Signal = StopSignal(); Signal != 0) {
+    std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));
+    return 128 + Signal;
+  }
+  return Result.Error ? 1 : 0;
+}
+
 int Run(const std::vector<std::string>& Arguments) {
+  RefreshDecimalSeparator();  // before the options: track lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
@@ -39,31 +49,33 @@ int Run(const std::vector<std::string>& Arguments) {
     std::fprintf(stderr, "talvenor-cli: %s\n\n%s", Error.what(), CliUsage().c_str());
     return 2;
   }
-  if (Options.Help) {
-    std::fputs(CliUsage().c_str(), stdout);
-    return 0;
-  }
-  RefreshDecimalSeparator();
-
   try {
-    LoadObjectsFile(Options);
-    TStudyOutput Output(Options);
-    const TStudyResult Result = RunStudy(Options.Study, Output);
-    // The files hold what the trials completed before an error produced.
-    Output.Finish();
-    if (Result.Final) WriteLastTrialFiles(Options, *Result.Final);
-    if (Result.Error) return ReportError(Result.Error->c_str());
+    if (Options.Help) {
+      PutStandardOutput(CliUsage());
+      FlushStandardOutput();
+      return 0;
+    }
+    return RunStudyToFiles(Options);
+  } catch (const EStandardOutputError& Error) {
+    return ReportFailure(Error.what());
+  } catch (const EThreadStart& Error) {
+    return ReportFailure(std::string("cannot start threads: ") + Error.what());
   } catch (const std::exception& Error) {
+    // Rows already written stay written, ahead of the message.
+    try {
+      FlushStandardOutput();
+    } catch (const EStandardOutputError& WriteError) {
+      ReportFailure(WriteError.what());
+    }
     return ReportError(Error.what());
   }
-  return 0;
 }
 
 }  // namespace
 }  // namespace talvenor
 
 int main(int argc, char** argv) {
-  static char Buffer[1 << 16];
-  std::setvbuf(stdout, Buffer, _IOFBF, sizeof Buffer);
+  talvenor::GuardStandardDescriptors();
+  talvenor::InstallInterruptHandlers();
   return talvenor::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "cli/text_file.h"
-#include "drawing/drawing_errors.h"
+#include "cli/standard_output.h"
+#include "drawing/bitmap_file.h"
 #include "region/region_report.h"
 #include "scene/points_file.h"
 
@@ -11,8 +11,23 @@ namespace talvenor {
 namespace {
 
 void PutLine(const std::string& Line) {
-  std::fwrite(Line.data(), 1, Line.size(), stdout);
-  std::fputc('\n', stdout);
+  PutStandardOutput(Line);
+  PutStandardOutput("\n");
+}
+
+std::unique_ptr<TOutputFile> Prepare(const std::string& FileName) {
+  return FileName.empty() ? nullptr : std::make_unique<TOutputFile>(FileName);
+}
+
+void WriteLines(TOutputFile& File, const std::vector<std::string>& Lines) {
+  std::string Text;
+  for (const std::string& Line : Lines) Text += Line + '\n';
+  File.Write(Text);
+}
+
+void WriteBitmap(TOutputFile& File, const TCanvas& Canvas) {
+  const std::vector<std::uint8_t> Bytes = EncodeBitmap(Canvas);
+  File.Write(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
 }
 
 }  // namespace
@@ -35,15 +50,22 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   if (!Options.StatsFile.empty()) Stats.emplace();
   for (const TTrialFile& Wanted : Options.TrialFiles) {
-    TOpenFile& Open = TrialFiles.emplace_back();
-    Open.File = OpenTextFile(Wanted.Path);
-    Open.Written = std::fprintf(Open.File, "%s\n", Wanted.Output->Header().c_str()) >= 0;
+    TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
+    // A statistics file reads its lines here and writes its report at the end.
+    const bool Gathers = dynamic_cast<const TMovesSummaryOutput*>(Wanted.Output.get()) != nullptr;
+    TrialStats.emplace_back();
+    if (Gathers)
+      TrialStats.back().emplace(Options.Track->Settings.Length);
+    else
+      TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
   }
-}
-
-TStudyOutput::~TStudyOutput() {
-  for (TOpenFile& Open : TrialFiles)
-    if (Open.File != nullptr) std::fclose(Open.File);
+  StatsFile = Prepare(Options.StatsFile);
+  SceneFile = Prepare(Options.SceneFile);
+  RegionSvgFile = Prepare(Options.RegionSvgFile);
+  ListingFile = Prepare(Options.ListingFile);
+  TraceFile = Prepare(Options.TraceFile);
+  MapFile = Prepare(Options.MapFile);
+  ChartFile = Prepare(Options.ChartFile);
 }
 
 void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
@@ -54,34 +76,54 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
   PutLine(Options.Format == TRowFormat::Table ? StudyTableLine(Record) : Record.Row);
   for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
-    const std::string& Lines = Record.OutputLines[I];
-    TOpenFile& Open = TrialFiles[I];
-    Open.Written = Open.Written && std::fwrite(Lines.data(), 1, Lines.size(), Open.File) == Lines.size();
+    if (TrialStats[I])
+      TrialStats[I]->Add(Record.OutputLines[I]);
+    else
+      TrialFiles[I]->Write(Record.OutputLines[I]);
   }
   if (Stats) Stats->Add(*Record.State);
   if (!Options.SceneFile.empty() || !Options.RegionSvgFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
-void TStudyOutput::Finish() {
-  for (TOpenFile& Open : TrialFiles) {
-    const bool Closed = std::fclose(Open.File) == 0;
-    Open.File = nullptr;
-    if (!Closed || !Open.Written) throw EWriteError();
+void TStudyOutput::Finish(const TStudyResult& Result) {
+  FlushStandardOutput();
+  if (StatsFile) StatsFile->Write(Stats->Report());
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I)
+    if (TrialStats[I]) TrialFiles[I]->Write(TrialStats[I]->Report());
+  if (Result.Final) {
+    const TFormControls& Form = *Result.Final;
+    if (ListingFile) WriteLines(*ListingFile, Form.Memo5);
+    if (TraceFile) WriteLines(*TraceFile, Form.Memo1);
+    if (MapFile) WriteBitmap(*MapFile, Form.Map);
+    if (ChartFile && Form.Chart) WriteBitmap(*ChartFile, *Form.Chart);
   }
-  if (Stats) WriteTextFile(Options.StatsFile, Stats->Report());
-  if (!Options.SceneFile.empty()) {
-    if (LastScene)
-      WriteTextFile(Options.SceneFile, SceneText(*LastScene));
-    else
+  if (ChartFile && !(Result.Final && Result.Final->Chart)) {
+    std::fputs("talvenor-cli: no trial ran, so there is no chart to write\n", stderr);
+    ChartFile.reset();  // the old chart, if any, stays
+  }
+  if (SceneFile) {
+    if (LastScene) {
+      SceneFile->Write(SceneText(*LastScene));
+    } else {
       std::fputs("talvenor-cli: no trial ran, so there is no scene to write\n", stderr);
+      SceneFile.reset();  // the old scene, if any, stays
+    }
   }
-  if (!Options.RegionSvgFile.empty()) {
-    if (LastScene)
-      WriteTextFile(Options.RegionSvgFile, RegionSvg(*LastScene, ComputeSafeRegion(*LastScene)));
-    else
+  if (RegionSvgFile) {
+    if (LastScene) {
+      RegionSvgFile->Write(RegionSvg(*LastScene, ComputeSafeRegion(*LastScene)));
+    } else {
       std::fputs("talvenor-cli: no trial ran, so there is no region to draw\n", stderr);
+      RegionSvgFile.reset();  // the old picture, if any, stays
+    }
   }
+  std::vector<TOutputFile*> Files;
+  for (auto& File : TrialFiles) Files.push_back(File.get());
+  for (auto* File : {&StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+    if (*File) Files.push_back(File->get());
+  for (TOutputFile* File : Files) File->Complete();
+  for (TOutputFile* File : Files) File->Commit();
 }
 
 }  // namespace talvenor

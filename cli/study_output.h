@@ -1,14 +1,21 @@
 #pragma once
 // Where a study's trials go as they complete: rows or table lines on standard
-// output, the exact boundaries and the statistics into their files, and a
-// progress line on a terminal.
+// output, the per-trial study files, the statistics, the files of the last
+// trial, and a progress line on a terminal.
+//
+// Every file is prepared before the first trial and written beside its target
+// (output/output_file.h); Finish puts them all in place together. Destroyed
+// without Finish, the output leaves every old file as it was.
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "motion/track_report.h"
+#include "output/output_file.h"
 #include "trial/study_reports.h"
 
 namespace talvenor {
@@ -29,27 +36,28 @@ class TProgressLine {
 
 class TStudyOutput final : public TStudyObserver {
  public:
-  /// Opens the per-trial study files and writes their headers (EFCreateError
-  /// when one cannot be created).
+  /// Prepares every output file of the options and gathers the per-trial
+  /// files' headers (EFCreateError when one cannot be created).
   explicit TStudyOutput(const TCliOptions& Options);
-  ~TStudyOutput() override;
 
   void StudyStarted(std::int64_t TrialCount) override;
+  /// Writes the trial's row and lines (EStandardOutputError, EWriteError).
   void TrialDone(const TTrialRecord& Record) override;
 
-  /// Writes the statistics and the scene, and closes the files (EWriteError
-  /// when incomplete).
-  void Finish();
+  /// Ends the study's output: flushes standard output, writes the statistics,
+  /// the scene and the last trial's files, completes every file and only then renames
+  /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
+  void Finish(const TStudyResult& Result);
 
  private:
   const TCliOptions& Options;
-  struct TOpenFile {
-    std::FILE* File = nullptr;
-    bool Written = true;
-  };
-  std::vector<TOpenFile> TrialFiles;  ///< one per Options.TrialFiles
+  std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
+  /// Per trial file: the statistics it gathers instead of writing each trial's
+  /// lines (--moves-stats), or none.
+  std::vector<std::optional<TMovesStats>> TrialStats;
+  std::unique_ptr<TOutputFile> StatsFile, SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
-  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
+  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene and --region-svg
   std::int64_t Total = 0;
   TProgressLine Progress;
 };

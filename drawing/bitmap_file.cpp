@@ -1,11 +1,6 @@
 #include "drawing/bitmap_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "drawing/drawing_errors.h"
+#include "output/output_file.h"
 
 namespace talvenor {
 namespace {
@@ -22,25 +17,6 @@ void Put16(std::vector<std::uint8_t>& Out, std::uint16_t Value) {
 void Put32(std::vector<std::uint8_t>& Out, std::uint32_t Value) {
   Put16(Out, static_cast<std::uint16_t>(Value));
   Put16(Out, static_cast<std::uint16_t>(Value >> 16));
-}
-
-bool WriteAll(int Descriptor, const std::vector<std::uint8_t>& Bytes) {
-  std::size_t Written = 0;
-  while (Written < Bytes.size()) {
-    ssize_t Now = ::write(Descriptor, Bytes.data() + Written, Bytes.size() - Written);
-    if (Now < 0 && errno == EINTR) continue;
-    if (Now <= 0) return false;
-    Written += static_cast<std::size_t>(Now);
-  }
-  return true;
-}
-
-// The permissions a newly created file would get, since the temporary file
-// starts private.
-mode_t NewFileMode() {
-  mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  return 0666 & ~Mask;
 }
 
 }  // namespace
@@ -80,20 +56,7 @@ std::vector<std::uint8_t> EncodeBitmap(const TCanvas& Canvas) {
 
 void SaveBitmapFile(const TCanvas& Canvas, const std::string& FileName) {
   const std::vector<std::uint8_t> Bytes = EncodeBitmap(Canvas);
-  std::string Temporary = FileName + ".XXXXXX";
-  int Descriptor = ::mkstemp(Temporary.data());
-  if (Descriptor < 0) throw EFCreateError(FileName, errno);
-  ::fchmod(Descriptor, NewFileMode());
-  const bool Complete = WriteAll(Descriptor, Bytes);
-  if (::close(Descriptor) != 0 || !Complete) {
-    ::unlink(Temporary.c_str());
-    throw EWriteError();
-  }
-  if (::rename(Temporary.c_str(), FileName.c_str()) != 0) {
-    const int Error = errno;
-    ::unlink(Temporary.c_str());
-    throw EFCreateError(FileName, Error);
-  }
+  WriteWholeFile(FileName, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
 }
 
 }  // namespace talvenor

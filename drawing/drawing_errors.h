@@ -1,9 +1,10 @@
 #pragma once
 // The errors drawing and saving raise, each with the message the error
-// display shows.
+// display shows. Saving a picture raises the file errors of output/.
 
 #include <stdexcept>
-#include <string>
+
+#include "output/file_errors.h"
 
 namespace talvenor {
 
@@ -11,19 +12,6 @@ namespace talvenor {
 class EInvalidOp : public std::runtime_error {
  public:
   EInvalidOp() : std::runtime_error("Invalid floating point operation") {}
-};
-
-/// A file that cannot be created: "Cannot create file "<full path>". <reason>",
-/// the reason being the system's text for the error number.
-class EFCreateError : public std::runtime_error {
- public:
-  EFCreateError(const std::string& FileName, int ErrorNumber);
-};
-
-/// A picture file that cannot be written completely.
-class EWriteError : public std::runtime_error {
- public:
-  EWriteError() : std::runtime_error("Stream write error") {}
 };
 
 }  // namespace talvenor

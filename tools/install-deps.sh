@@ -6,9 +6,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build                  # the toolchain
   qt6-base-dev qt6-qpa-plugins           # the window
+  libxcb1-dev                            # the window's own X11 calls (Qt uses it too)
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
   python3 python3-pil locales            # the bitmap check and the comma-locale check
+  clang libclang-rt-14-dev               # the libFuzzer targets (clang's fuzzer and sanitizer runtimes)
+  util-linux                             # setpriv and prlimit for the command line's fault cases
+  xvfb openbox x11-utils xdotool         # the window's tests under a real X server
   librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
 )
 

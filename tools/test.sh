@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in a normal
-# build, and in one with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, and in one with AddressSanitizer and UndefinedBehaviorSanitizer; then
+# builds the libFuzzer targets with clang and runs each for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
-# The window's tests need no display.
+# The offscreen window tests need no display; the X11 ones start their own X server.
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
@@ -15,3 +16,6 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 bash tools/build.sh build-sanitize -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+
+echo "== libFuzzer targets, 30 s each"
+bash tools/fuzz.sh 30

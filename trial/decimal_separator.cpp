@@ -14,8 +14,7 @@ char ReadLocaleSeparator() {
   locale_t Locale = newlocale(LC_NUMERIC_MASK, "", nullptr);
   if (Locale == nullptr) return '.';
   const char* Radix = nl_langinfo_l(RADIXCHAR, Locale);
-  // Only a single-byte separator can stand for the one character the texts use.
-  char Result = (Radix != nullptr && Radix[0] > 0) ? Radix[0] : '.';
+  const char Result = SeparatorOfDecimalPoint(Radix != nullptr ? Radix : "");
   freelocale(Locale);
   return Result;
 }
@@ -25,6 +24,12 @@ char ReadLocaleSeparator() {
 char DecimalSeparator() { return Separator.load(std::memory_order_relaxed); }
 
 void SetDecimalSeparator(char NewSeparator) { Separator.store(NewSeparator, std::memory_order_relaxed); }
+
+char SeparatorOfDecimalPoint(std::string_view DecimalPoint) {
+  if (DecimalPoint.empty()) return '.';
+  const auto First = static_cast<unsigned char>(DecimalPoint.front());
+  return First != 0 && First < 0x80 ? static_cast<char>(First) : '.';
+}
 
 char RefreshDecimalSeparator() {
   char Read = ReadLocaleSeparator();

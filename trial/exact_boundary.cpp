@@ -44,8 +44,8 @@ TBoundary ExactBoundary(const TTrialState& State, int Direction) {
   return Best;
 }
 
-std::array<TBoundary, DirectionCountValue + 1> ExactBoundaries(const TTrialState& State) {
-  std::array<TBoundary, DirectionCountValue + 1> Result{};
+TPerDirection<TBoundary> ExactBoundaries(const TTrialState& State) {
+  TPerDirection<TBoundary> Result{};
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Result[Direction] = ExactBoundary(State, Direction);
   return Result;
 }

@@ -3,8 +3,6 @@
 // ray from the query point first crosses an object's radius circle. The sweep
 // only samples in steps of 0.1; this is the value it approximates from below.
 
-#include <array>
-
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -29,6 +27,6 @@ const char* BoundaryEventName(TBoundaryEvent Event);
 TBoundary ExactBoundary(const TTrialState& State, int Direction);
 
 /// ExactBoundary for directions 0 to 360.
-std::array<TBoundary, DirectionCountValue + 1> ExactBoundaries(const TTrialState& State);
+TPerDirection<TBoundary> ExactBoundaries(const TTrialState& State);
 
 }  // namespace talvenor

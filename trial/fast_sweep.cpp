@@ -8,6 +8,10 @@
 // start distance lies farther from the radius than the travel to the best
 // change found so far cannot change sooner, and one outside the radius whose
 // cone of approach misses the ray can never enter: neither is looked at.
+//
+// Why this gives the reference's bits is argued once, in numbered steps, in
+// fast_sweep_exactness.md beside this file; the comments below name the step
+// that each constant and each shortcut relies on.
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +24,28 @@
 namespace talvenor {
 namespace {
 
-// A computed distance differs from the ideal distance of the same travel along
-// the same (cosine, sine) by less than 1e-13: probes lie within 256 units, so
-// their rounding to doubles moves them by under 1.5e-14 in each coordinate, and
-// distances below 512 round by under 3e-14. Flags of ideal distances farther
-// than this margin from the radius are therefore certain.
+// The reference's distance d at a sample lies within ReferenceDistanceError +
+// d * RelativeReferenceError of the ideal distance of the same travel along the
+// same (cosine, sine); for objects in the data space, within 1e-13 (step 2).
+constexpr long double ReferenceDistanceError = 3e-14L;
+constexpr long double RelativeReferenceError = 0x1p-52L;
+// Flags of ideal distances farther than the margin from the radius are certain,
+// and the pruning bounds borrow from it (steps 3 and 4). It is the larger of a
+// fixed distance, for the radii of the data space, and a share of the radius,
+// for objects far outside it, whose distances round in larger units.
 constexpr long double DistanceMargin = 1e-9L;
-// The roots of the quadratic are computed to better than 1e-7 in travel, even
-// for a ray that grazes a circle; samples within this slack of a root are
-// examined one by one.
+constexpr long double RelativeDistanceMargin = 0x1p-40L;
+static_assert(DistanceMargin > 1000 * (ReferenceDistanceError + 1500 * RelativeReferenceError));
+static_assert(RelativeDistanceMargin > 1000 * RelativeReferenceError);
+// The quadratic's roots lie this close to the exact ones for every object of
+// the data space that passes the key filter, even on a ray that grazes its
+// circle; for radii up to 1099, within 1e-6 (step 5).
+constexpr long double RootError = 2e-7L;
+// Samples within this slack of a root are examined one by one; beyond radii of
+// 1099 the margin covers the roots' larger errors (step 6).
 constexpr long double TravelSlack = 1e-5L;
-// Keys are bucketed by tenths of a unit of |start distance - radius|.
+static_assert(TravelSlack > 10 * RootError);
+// Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 
@@ -40,7 +55,7 @@ constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 // this many directions are simply looked at in every direction.
 constexpr int WideConeDirections = 45;
 // Degrees of slack around a cone, far above the error of the double-precision
-// angles that bound it.
+// angles that bound it (step 7).
 constexpr double ConeSlackDegrees = 1e-6;
 constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
 
@@ -50,9 +65,9 @@ struct TBearing {
 };
 
 // The cosine and sine of every direction's angle, the same in every trial.
-const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
-  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
-    std::array<TBearing, DirectionCountValue + 1> Result{};
+const TPerDirection<TBearing>& Bearings() {
+  static const TPerDirection<TBearing> Table = [] {
+    TPerDirection<TBearing> Result{};
     for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
       const double Angle = DirectionAngle(Direction);
       Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
@@ -68,7 +83,7 @@ const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
 // never prepare the cones of objects that no ray gets near to.
 constexpr int FirstLevelObjects = 64;
 
-using TChanges = std::array<int, DirectionCountValue + 1>;
+using TChanges = TPerDirection<int>;
 
 // What one sweep needs of the trial: the objects that can change the answer
 // within reach, ordered by how close their start distance lies to the radius,
@@ -77,23 +92,25 @@ class TFastSweep {
  public:
   explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
     const long double R = State.Radius;
-    const long double Low = R - DistanceMargin;
+    Margin = std::max(DistanceMargin, R * RelativeDistanceMargin);
+    const long double Low = R - Margin;
     SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
-    SurelyOutAbove = (R + DistanceMargin) * (R + DistanceMargin);
+    SurelyOutAbove = (R + Margin) * (R + Margin);
     OrderByKey();
   }
 
   // Per direction, the first sample index at which the answer differs from the
-  // start answer, or SampleCount when none of samples 0 to 1500 does.
+  // start answer, or SampleCount when none of samples 0 to 1500 does; never 0
+  // (step 1).
   TChanges FirstChanges() const {
     TChanges Change;
     Change.fill(SampleCount);
-    std::array<bool, DirectionCountValue + 1> Settled{};
+    TPerDirection<bool> Settled{};
     TLevelLists Lists;
     const int Ordered = static_cast<int>(Order.size());
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
-      // Objects of later levels have keys of at least the lower end of the next one's bucket.
+      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
       const long double LaterKeys =
           SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
@@ -102,7 +119,7 @@ class TFastSweep {
         if (Settled[Direction]) continue;
         const auto [Cos, Sin] = Bearings()[Direction];
         Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
-        Settled[Direction] = Samples[Change[Direction] - 1] + DistanceMargin < LaterKeys - DistanceMargin;
+        Settled[Direction] = Samples[Change[Direction] - 1] + Margin < LaterKeys - Margin;
         AllSettled = AllSettled && Settled[Direction];
       }
       if (AllSettled) break;
@@ -135,9 +152,10 @@ class TFastSweep {
       StartsIn[I] = State.StartSignature[I] == '1';
       StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
       Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + DistanceMargin) continue;  // can never change within reach
+      if (Key[I] > MaxTravel + Margin) continue;  // can never change within reach (step 4)
       // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
-      BucketOf[I] = std::min(static_cast<int>(static_cast<double>(Key[I]) * BucketsPerUnit), BucketCount - 1);
+      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
+      BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key[I]) * BucketsPerUnit, BucketCount - 1.0));
       ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
@@ -159,10 +177,10 @@ class TFastSweep {
     while (Narrow != NarrowEnd || Wide != WideEnd) {
       const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
       const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      const long double Reach = Samples[Change - 1] + DistanceMargin;
+      const long double Reach = Samples[Change - 1] + Margin;
       if (Key[Object] > Reach) {
-        // Later objects lie in the same bucket or beyond: past the reach, all of them are.
-        if (Key[Object] - BucketWidth - DistanceMargin > Reach) break;
+        // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
+        if (Key[Object] - BucketWidth - Margin > Reach) break;
         continue;
       }
       Change = std::min(Change, ObjectChange(Object, Cos, Sin, Change));
@@ -171,9 +189,9 @@ class TFastSweep {
   }
 
   // The directions, as whole degrees on the real line, whose rays can bring
-  // Object within the radius; false when every direction must look at it.
+  // Object within the radius; false when every direction must look at it (step 7).
   bool NarrowCone(int Object, int& First, int& Last) const {
-    const long double Reach = State.Radius + DistanceMargin;
+    const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
     const double Theta = std::atan2(Point.Y - State.QueryY, Point.X - State.QueryX) * DegreesPerRadian;
@@ -199,7 +217,7 @@ class TFastSweep {
   void AssignToDirections(int SlotBegin, int SlotEnd, TLevelLists& Lists) const {
     std::vector<std::pair<int, int>> Cones(static_cast<std::size_t>(SlotEnd - SlotBegin));
     Lists.Wide.clear();
-    Lists.NarrowStart.assign(DirectionCountValue + 2, 0);
+    Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
       if (!NarrowCone(Order[Slot], First, Last)) {
@@ -231,7 +249,8 @@ class TFastSweep {
     const bool In = StartsIn[Object];
 
     // The travels where the flag may differ from the start flag, as an interval
-    // [From, To] for an object outside, or everything but (From, To) for one inside.
+    // [From, To] for an object outside, or everything but (From, To) for one
+    // inside (steps 5 and 6). Sample 0 keeps every flag (step 1): the scan starts at 1.
     const long double Threshold = In ? SurelyInBelow : SurelyOutAbove;
     const long double Discriminant = A * Threshold - Cross * Cross;
     const bool HasRoots = Threshold > 0 && Discriminant > 0;
@@ -274,6 +293,7 @@ class TFastSweep {
 
   const TTrialState& State;
   const std::array<double, SampleCount + 1>& Samples;
+  long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
   std::vector<long double> Key;     // |start distance - radius| per object
@@ -296,7 +316,7 @@ void SweepFast(TTrialState& State, TTrailSink& Trail) {
     const auto [Cos, Sin] = Bearings()[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
-    State.SafeDist[State.Direction] = Samples[Change - 1];
+    State.SafeDist[State.Direction] = Samples[Change - 1];  // what the reference last stored (step 8)
   }
 }
 

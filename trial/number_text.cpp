@@ -1,8 +1,10 @@
 #include "trial/number_text.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "trial/decimal_separator.h"
 #include "trial/trial_errors.h"
@@ -32,6 +34,13 @@ int HexDigitValue(char C) {
   return -1;
 }
 
+// Significant digits gathered into the mantissa; later ones only move the
+// decimal point, so that no run of digits overflows the mantissa itself.
+constexpr int MantissaDigitLimit = 4000;
+// Every real value from here up has the decimal magnitude of the largest finite
+// extended value, where the digits themselves decide whether it is in range.
+constexpr long double NearTheTop = 1e4932L;
+
 // Ten to a non-negative power in extended precision by repeated squaring; exact
 // up to 10^27, whose odd part 5^27 still fits the 64-bit significand.
 long double PowerOfTen(unsigned Exponent) {
@@ -59,6 +68,46 @@ long double ScaleByPowerOfTen(long double Mantissa, int Power) {
     Remaining -= LargestFinitePower;
   }
   return Mantissa / PowerOfTen(Remaining);
+}
+
+// The decimal digits of the largest finite extended value, (2^64 - 1) * 2^16320:
+// an integer of 4933 digits, worked out once in limbs of nine digits.
+const std::string& LargestExtendedDigits() {
+  static const std::string Digits = [] {
+    constexpr std::uint64_t LimbBase = 1000000000;
+    std::vector<std::uint64_t> Limbs = {709551615, 446744073, 18};  // 2^64 - 1, lowest limb first
+    static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "80-bit extended");
+    for (int Doubling = 0; Doubling < LDBL_MAX_EXP - LDBL_MANT_DIG; Doubling += 30) {
+      std::uint64_t Carry = 0;
+      for (std::uint64_t& Limb : Limbs) {
+        const std::uint64_t Product = (Limb << 30U) + Carry;
+        Limb = Product % LimbBase;
+        Carry = Product / LimbBase;
+      }
+      for (; Carry != 0; Carry /= LimbBase) Limbs.push_back(Carry % LimbBase);
+    }
+    std::string Text = std::to_string(Limbs.back());
+    for (auto Limb = Limbs.rbegin() + 1; Limb != Limbs.rend(); ++Limb) {
+      const std::string Part = std::to_string(*Limb);
+      Text += std::string(9 - Part.size(), '0') + Part;
+    }
+    return Text;
+  }();
+  return Digits;
+}
+
+// Whether Digits times ten to Power exceeds the largest finite extended value,
+// decided exactly on the digits, however the scaled value was rounded.
+bool BeyondExtendedRange(std::string_view Digits, long long Power) {
+  const std::size_t First = Digits.find_first_not_of('0');
+  if (First == std::string_view::npos) return false;
+  Digits.remove_prefix(First);
+  const std::string& Largest = LargestExtendedDigits();
+  const long long IntegerDigits = static_cast<long long>(Digits.size()) + Power;
+  if (IntegerDigits != static_cast<long long>(Largest.size())) return IntegerDigits > static_cast<long long>(Largest.size());
+  for (std::size_t I = 0; I < Digits.size() && I < Largest.size(); ++I)
+    if (Digits[I] != Largest[I]) return Digits[I] > Largest[I];
+  return Digits.size() > Largest.size() && Digits.find_first_not_of('0', Largest.size()) != std::string_view::npos;
 }
 
 // Skips the leading spaces and an optional sign; true for a minus.
@@ -118,17 +167,26 @@ long double StrToFloat(std::string_view Text) {
   // The digits of both groups gather into one integer, each step rounded.
   long double Mantissa = 0.0L;
   bool SawNumber = false;
-  int FractionDigits = 0;
+  int FractionDigits = 0, Gathered = 0, Dropped = 0;
+  const auto Gather = [&](char Digit) {
+    if (Gathered == MantissaDigitLimit) return false;
+    Mantissa = Mantissa * 10.0L + (Digit - '0');
+    if (Mantissa != 0.0L) ++Gathered;
+    return true;
+  };
+  const std::size_t IntegerStart = I;
   for (; I < N && IsDigit(Text[I]); ++I) {
-    Mantissa = Mantissa * 10.0L + (Text[I] - '0');
+    if (!Gather(Text[I])) ++Dropped;
     SawNumber = true;
   }
+  const std::string_view IntegerDigits = Text.substr(IntegerStart, I - IntegerStart);
+  std::string_view Fraction;
   if (I < N && Text[I] == Separator) {
     SawNumber = true;  // a lone separator reads as 0
-    for (++I; I < N && IsDigit(Text[I]); ++I) {
-      Mantissa = Mantissa * 10.0L + (Text[I] - '0');
-      ++FractionDigits;
-    }
+    const std::size_t FractionStart = ++I;
+    for (; I < N && IsDigit(Text[I]); ++I)
+      if (Gather(Text[I])) ++FractionDigits;
+    Fraction = Text.substr(FractionStart, I - FractionStart);
   }
   if (!SawNumber) ThrowNotFloat(Text);
 
@@ -147,8 +205,15 @@ long double StrToFloat(std::string_view Text) {
   while (I < N && Text[I] == ' ') ++I;
   if (I != N) ThrowNotFloat(Text);
 
-  long double Value = ScaleByPowerOfTen(Mantissa, Exponent - FractionDigits);
-  if (!std::isfinite(Value)) ThrowNotFloat(Text);
+  long double Value = ScaleByPowerOfTen(Mantissa, Exponent - FractionDigits + Dropped);
+  // Near the top of the range the scaling's rounding may cross the largest
+  // finite value either way: a text is valid exactly when its value is at most
+  // that, and such a text reads as at most that.
+  if (!(Value < NearTheTop)) {
+    const long long Power = static_cast<long long>(Exponent) - static_cast<long long>(Fraction.size());
+    if (BeyondExtendedRange(std::string(IntegerDigits) + std::string(Fraction), Power)) ThrowNotFloat(Text);
+    Value = std::min(Value, LDBL_MAX);
+  }
   return Negative ? -Value : Value;
 }
 

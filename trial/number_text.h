@@ -15,7 +15,9 @@ std::int32_t StrToInt(std::string_view Text);
 
 /// Reads a real text (spaces around it, sign, digits, separator, exponent) into
 /// extended precision. Throws EConvertError "'<text>' is not a valid floating
-/// point value" when it is not one or lies beyond the extended range.
+/// point value" when it is not one or its exact value lies beyond the largest
+/// finite extended value. Texts of up to 19 significant digits with a power of
+/// ten up to 27 either way read as the nearest extended value.
 long double StrToFloat(std::string_view Text);
 
 /// Plain signed decimal.

@@ -13,7 +13,7 @@ std::string ProfileListingLine(int Direction, double SafeDistance) {
 
 std::string ResultRow(const TTrialState& State) {
   std::string Row;
-  Row.reserve(8 * (DirectionCountValue + 1));
+  Row.reserve(8 * DirectionSlots);
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     AppendFloat00(Row, State.SafeDist[Direction]);
     Row += '\t';

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,7 +93,7 @@ class TOrderedRun {
     std::exception_ptr ReportFailure;
     {
       std::vector<std::jthread> Workers;
-      for (int I = 0; I < std::max(Settings.Threads, 1); ++I) Workers.emplace_back([this] { Work(); });
+      StartWorkers(Workers);
       for (;;) {
         std::unique_lock Lock(Mutex);
         Changed.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
@@ -115,6 +116,20 @@ class TOrderedRun {
   }
 
  private:
+  // No more threads than trials; when the system refuses one, the study goes
+  // on with those started (the others' trials are taken by them).
+  void StartWorkers(std::vector<std::jthread>& Workers) {
+    const std::int64_t Wanted = std::min<std::int64_t>(std::max(Settings.Threads, 1), StopAt);
+    for (std::int64_t I = 0; I < Wanted; ++I) {
+      try {
+        Workers.emplace_back([this] { Work(); });
+      } catch (const std::system_error& Error) {
+        if (Workers.empty()) throw EThreadStart(Error.code().message());
+        break;
+      }
+    }
+  }
+
   void Work() {
     TFormControls Form = FreshControls(Settings);
     for (;;) {
@@ -122,6 +137,10 @@ class TOrderedRun {
       {
         std::unique_lock Lock(Mutex);
         Changed.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
+        if (Settings.StopRequested != nullptr && Settings.StopRequested->load() && NextToRun < StopAt) {
+          StopAt = NextToRun;  // the reporter may be waiting for exactly this
+          Changed.notify_all();
+        }
         if (NextToRun >= StopAt) return;
         Trial = NextToRun++;
       }
@@ -146,7 +165,7 @@ class TOrderedRun {
 };
 
 // The chart's baseline row keeps the black of every bar drawn on it.
-void MarkBaseRow(std::bitset<DirectionCountValue + 1>& Marked, const TTrialState& State) {
+void MarkBaseRow(std::bitset<DirectionSlots>& Marked, const TTrialState& State) {
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
     if (Round64(State.SafeDist[Direction]) >= 1) Marked.set(Direction);
 }
@@ -154,7 +173,7 @@ void MarkBaseRow(std::bitset<DirectionCountValue + 1>& Marked, const TTrialState
 // Runs the last trial (and the one before it, whose listing a failure leaves)
 // again on fresh controls: the same seeds give the same pictures and texts.
 TFormControls RebuildFinalControls(const TStudySettings& Settings, const std::vector<std::string>& LastSeedTexts,
-                                   const std::bitset<DirectionCountValue + 1>& BaseRow) {
+                                   const std::bitset<DirectionSlots>& BaseRow) {
   TFormControls Form = FreshControls(Settings);
   for (const std::string& SeedText : LastSeedTexts) {
     Form.Edit1_random = SeedText;
@@ -179,7 +198,7 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
   Observer.StudyStarted(Result.TrialCount);
   // The seeds to replay: the last trial, and after a failure the one before it.
   std::vector<std::string> LastSeedTexts;
-  std::bitset<DirectionCountValue + 1> BaseRow;
+  std::bitset<DirectionSlots> BaseRow;
 
   TOrderedRun Run(Settings, std::max<std::int64_t>(Result.TrialCount, 0));
   Run.Run([&](const TOutcome& Outcome) {

@@ -4,10 +4,12 @@
 // runs its trials on several threads while reporting them strictly in trial
 // order, with memory bounded whatever the count.
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct TStudySettings {
   /// Per-trial study files, computed on the workers; their lines reach the
   /// observer in each record's OutputLines, in this order.
   std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
+  /// Once it reads true, no further trial starts; the trials already started
+  /// still complete and are reported in order. May be set from a signal handler.
+  const std::atomic<bool>* StopRequested = nullptr;
 };
 
 /// One completed trial, handed to the observer in trial order.
@@ -76,7 +81,15 @@ struct TStudyResult {
   std::optional<TFormControls> Final;
 };
 
-/// Runs the study. A trial-count text that is not an integer throws
+/// Not a single worker thread could be started; the message is the system's reason.
+class EThreadStart : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Runs the study on up to Settings.Threads threads, never more than there are
+/// trials; when not all of them can start it runs on those that did, and with
+/// none it throws EThreadStart. A trial-count text that is not an integer throws
 /// EConvertError before any trial; an error in a trial ends the study there,
 /// after every earlier trial has been reported.
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);

@@ -42,7 +42,7 @@ class TSafeDistanceStats {
 
  private:
   using THistogram = std::vector<std::uint64_t>;  // trials per sample index
-  std::array<THistogram, DirectionCountValue + 1> PerDirection;
+  TPerDirection<THistogram> PerDirection;
 };
 
 }  // namespace talvenor

@@ -4,7 +4,6 @@
 
 #include "trial/number_text.h"
 #include "trial/object_placer.h"
-#include "trial/sweep.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {
@@ -52,21 +51,6 @@ void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObje
     PlaceUniformObjects(Used, Random);
   State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
   State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
-}
-
-}  // namespace talvenor
-
-namespace talvenor {
-
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
-  TTrialState State;
-  TRandomSource Random;
-  Random.Seed(Seed);
-  State.Radius = Radius;
-  State.ObjectCount = ObjectCount;
-  PlaceObjectsAndQuery(State, Random, Placer);
-  ComputeStartSignature(State);
-  return State;
 }
 
 }  // namespace talvenor

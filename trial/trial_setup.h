@@ -23,11 +23,6 @@ void ReadObjectCount(TTrialState& State, std::string& ObjectCountText);
 /// query point, drawing from Random. Entries beyond the objects are zero.
 void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObjectPlacer* Placer = nullptr);
 
-/// A trial ready to sweep, for studies and benchmarks that need no controls:
-/// seeded with Seed, with ObjectCount objects placed, the query point placed
-/// and the start signature computed, as the trial procedure would.
-TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
-
 /// Stores an extended value into a double, raising EOverflow beyond its range.
 double StoreDouble(long double Value);
 

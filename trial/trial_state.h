@@ -13,7 +13,12 @@ inline constexpr int MaxObjects = 5000;
 inline constexpr int MaxTrials = 1000;
 inline constexpr int SafeDistEntries = 1001;
 inline constexpr int DirectionCountValue = 360;  ///< directions 0 to 360, both ends included
+inline constexpr int DirectionSlots = DirectionCountValue + 1;  ///< one entry per direction 0 to 360
 inline constexpr double DataSpaceSize = 100.0;
+
+/// One entry per direction, indexed 0 to 360.
+template <typename T>
+using TPerDirection = std::array<T, DirectionSlots>;
 
 /// The position of one object in the 100 x 100 data space.
 struct TDataPoint {

@@ -20,8 +20,11 @@
 #include <functional>
 
 #include "app/image_view.h"
+#include "app/map_overlay.h"
 #include "app/memo.h"
+#include "motion/track_report.h"
 #include "trial/decimal_separator.h"
+#include "trial/trial_procedure.h"
 
 namespace talvenor {
 namespace {
@@ -147,11 +150,14 @@ const TControlRow Layout[] = {
     {"Memo5", IsA<TMemo>, {384, 248, 137, 257}, "", true, true},
     {"CheckBox1", IsA<QCheckBox>, {568, 224, 209, 20}, "Show Safe Region", true, true},
     {"Label11", IsA<QLabel>, {568, 246, 220, 16}, "", true, true},
+    {"CheckBox2", IsA<QCheckBox>, {568, 270, 209, 20}, "Show Track", true, true},
+    {"Label12", IsA<QLabel>, {568, 292, 222, 32}, "", true, true},
 };
 
 QString TextOf(const QWidget* Widget) {
   if (auto* Label = qobject_cast<const QLabel*>(Widget)) return Label->text();
-  if (auto* Button = qobject_cast<const QAbstractButton*>(Widget)) return Button->text();
+  if (auto* Button = qobject_cast<const QPushButton*>(Widget)) return Button->text();
+  if (auto* Box = qobject_cast<const QCheckBox*>(Widget)) return Box->text();
   if (auto* Edit = qobject_cast<const QLineEdit*>(Widget)) return Edit->text();
   return {};
 }
@@ -237,6 +243,54 @@ TEST_F(Form1Test, RunTrialsShowsTheRowListingTraceMapAndChart) {
   EXPECT_EQ(Find<TMemo>("Memo3")->Text(), Rows[0] + QStringLiteral("\r\n"));
   Click("Button1");
   EXPECT_EQ(Lines("Memo3").size(), 2) << "rows accumulate";
+}
+
+// "Show Track": the last trial's waypoint path and its exact contacts over the
+// map, the contacts of every client in Label12; the bitmap never changes.
+TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
+  Type("Edit1_random", QStringLiteral("4242"));
+  Type("Edit_queries", QStringLiteral("40"));
+  Type("Edit_radius", QStringLiteral("8"));
+  Click("Button1");
+  auto* Map = Find<TImage>("Image1");
+  const QImage Picture = Map->Picture();
+  const QImage Plain = Map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString());
+
+  Find<QCheckBox>("CheckBox2")->setChecked(true);
+  // The same trial run apart from the window, and its track.
+  TFormControls Alone;
+  Alone.Edit1_random = "4242";
+  Alone.Edit_queries = "40";
+  Alone.Edit_radius = "8";
+  FormCreate(Alone);
+  const std::shared_ptr<const TTrialState> Trial = RunTrial(Alone);
+  const TTrack Expected = RunTrack(*Trial, Alone.RandomState, TTrackSettings{});
+  ASSERT_NE(Form->ShownTrack(), nullptr);
+  EXPECT_EQ(Form->ShownTrack()->Path.Vertices.size(), Expected.Path.Vertices.size());
+  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString::fromStdString(TrackContactsText(Expected)));
+  EXPECT_TRUE(Find<QLabel>("Label12")->text().startsWith(QStringLiteral("Contacts: exact ")));
+
+  EXPECT_EQ(Map->Picture(), Picture) << "the bitmap, and so Save Pic, stays as it was";
+  const QImage Shown = Map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int Changed = 0;
+  for (int Y = 0; Y < 500; ++Y)
+    for (int X = 0; X < 500; ++X) Changed += Shown.pixel(X, Y) != Plain.pixel(X, Y);
+  EXPECT_GT(Changed, 300) << "a path of 100 units is 500 pixels long";
+  // Each exact contact is marked where the path is.
+  for (const TContact& Contact : Expected.Run(TStrategy::Exact).Contacts) {
+    const QPoint At = MapPoint(Contact.X, Contact.Y).toPoint();
+    if (At.x() < 0 || At.y() < 0 || At.x() >= 500 || At.y() >= 500) continue;
+    EXPECT_NE(Shown.pixel(At), Plain.pixel(At)) << Contact.X << ' ' << Contact.Y;
+  }
+
+  Find<QCheckBox>("CheckBox2")->setChecked(false);
+  EXPECT_EQ(Map->grab().toImage().convertToFormat(QImage::Format_RGB32), Plain);
+  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString());
+  Find<QCheckBox>("CheckBox2")->setChecked(true);
+  Click("Button2");
+  EXPECT_EQ(Form->ShownTrack(), nullptr) << "Clear blanks the map and drops the track";
+  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString());
 }
 
 TEST_F(Form1Test, RewrittenInputsShowInTheirEditBoxes) {
@@ -364,8 +418,9 @@ TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
 }
 
 TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {
+  Form->SetProgressAfter(std::chrono::milliseconds(0));  // at once, however fast the trials run
   Type("Edit1_random", QStringLiteral("4"));
-  Type("Edit_queries", QStringLiteral("0"));  // full rays: each trial takes a few milliseconds
+  Type("Edit_queries", QStringLiteral("0"));
   Type("Edit_numtrials", QStringLiteral("1000"));
   bool SawProgress = false;
   std::function<void()> Cancel = [&] {

@@ -33,6 +33,7 @@ TEST_F(Cli, InputErrorsPrintTheWindowsTextAndExitOne) {
       {"--objects 1.5", "'1.5' is not a valid integer value.\n"},
       {"--trials x", "'x' is not a valid integer value.\n"},
       {"--radius 1e400", "Floating point overflow.\n"},
+      {"--radius 1.189731495357231768e4932", "'1.189731495357231768e4932' is not a valid floating point value.\n"},
       {"--radius 2e18", "Invalid floating point operation.\n"}};
   for (const auto& [Arguments, Text] : Cases) {
     const TRun R = Run(Arguments);
@@ -43,7 +44,7 @@ TEST_F(Cli, InputErrorsPrintTheWindowsTextAndExitOne) {
 }
 
 TEST_F(Cli, UsageErrorsExitTwo) {
-  for (const char* Arguments : {"--bogus", "--radius", "stray", "--threads 0", "--sweep slow", "--seed-step 1"}) {
+  for (const char* Arguments : {"--bogus", "--radius", "stray", "--threads 0", "--threads 1025", "--sweep slow", "--seed-step 1"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
     EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;

@@ -7,6 +7,7 @@
 #include "drawing/drawing_errors.h"
 #include "drawing/pixel_math.h"
 #include "tests/drawing/canvas_picture.h"
+#include "tests/scenarios/test_random.h"
 
 namespace talvenor {
 namespace {
@@ -32,10 +33,9 @@ TEST(MapMapping, HugeCoordinatesWrapThenFail) {
 
 TEST(MapMapping, TrailTruncationMatchesTheExtendedOne) {
   // Values on both sides of every multiple of a fifth, where the double product rounds onto it.
-  std::uint64_t State = 88172645463325252ULL;
+  TTestRandom Random(88172645463325252ULL);
   for (int I = 0; I < 200000; ++I) {
-    State ^= State << 13, State ^= State >> 7, State ^= State << 17;
-    const double Base = (static_cast<double>(State % 1950000) - 700000) / 5000.0;
+    const double Base = (static_cast<double>(Random.Next() % 1950000) - 700000) / 5000.0;
     for (double V : {Base, std::nextafter(Base, 1e9), std::nextafter(Base, -1e9), Base * 1.0000000000000002}) {
       ASSERT_EQ(TruncTimesFive(V), MapColumn(V)) << std::hexfloat << V;
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "trial/trial_setup.h"
+#include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
 namespace {

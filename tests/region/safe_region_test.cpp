@@ -16,7 +16,7 @@
 #include "region/clearance.h"
 #include "trial/exact_boundary.h"
 #include "trial/sweep.h"
-#include "trial/trial_setup.h"
+#include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
 namespace {

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <limits>
 
+#include "tests/scenarios/scenarios.h"
 #include "trial/extended_math.h"
 #include "trial/sweep.h"
 #include "trial/trail_sink.h"
-#include "trial/trial_setup.h"
+#include "trial/object_placer.h"
 
 namespace talvenor {
 namespace {

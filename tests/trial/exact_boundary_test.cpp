@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+#include "tests/scenarios/scenarios.h"
+#include "trial/extended_math.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
-#include "trial/trial_setup.h"
 
 namespace talvenor {
 namespace {
@@ -76,7 +77,7 @@ TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
     TNoTrail Trail;
     SweepFast(State, Trail);
     const auto Boundaries = ExactBoundaries(State);
-    for (int Direction = 0; Direction <= 360; ++Direction) {
+    for (int Direction = 0; Direction < DirectionSlots; ++Direction) {
       const double Sampled = State.SafeDist[Direction];
       const TBoundary& Exact = Boundaries[Direction];
       ++Checked;
@@ -88,7 +89,7 @@ TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
       ++MissedBetweenSamples;
       ASSERT_EQ(Exact.Event, TBoundaryEvent::Enter) << "seed " << Seed << " direction " << Direction;
       const TDataPoint& Object = State.Objects[Exact.Object];
-      const double Angle = Direction * 3.14159265358979323846 / 180;
+      const double Angle = static_cast<double>(Direction * PiExtended / 180);
       const double Along = (Object.X - State.QueryX) * std::cos(Angle) + (Object.Y - State.QueryY) * std::sin(Angle);
       const double HalfChord = Along - Exact.Distance;
       EXPECT_LT(2 * HalfChord, 0.1 + Tolerance) << "seed " << Seed << " direction " << Direction;
@@ -96,7 +97,7 @@ TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
       EXPECT_GE(TravelSamples()[First], Exact.Distance + 2 * HalfChord - Tolerance) << "no sample inside the chord";
     }
   }
-  EXPECT_EQ(Checked, 120 * 361);
+  EXPECT_EQ(Checked, 120 * DirectionSlots);
   EXPECT_GT(MissedBetweenSamples, 0) << "small radii should graze between samples somewhere";
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/scenarios/test_random.h"
 #include "trial/decimal_separator.h"
 #include "trial/trial_errors.h"
 
@@ -104,9 +106,9 @@ TEST(RealText, LargePowersOfTenStayWithinTheExtendedRange) {
 // Texts of up to 19 digits with a power of ten up to 27 read as the nearest
 // extended value, which glibc's strtold gives.
 TEST(RealText, ShortTextsReadAsTheNearestExtendedValue) {
-  std::uint64_t Bits = 0x9E3779B97F4A7C15ULL;
+  TTestRandom Random(0x9E3779B97F4A7C15ULL);
   for (int I = 0; I < 50000; ++I) {
-    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    const std::uint64_t Bits = Random.Next();
     const int DigitCount = 1 + static_cast<int>(Bits % 19);
     std::string Mantissa = std::to_string(Bits >> 8).substr(0, static_cast<std::size_t>(DigitCount));
     const int Fraction = static_cast<int>((Bits >> 3) % (Mantissa.size() + 1));
@@ -116,6 +118,33 @@ TEST(RealText, ShortTextsReadAsTheNearestExtendedValue) {
     if (std::abs(Exponent - Fraction) > 27) continue;
     ASSERT_EQ(StrToFloat(Text), std::strtold(Text.c_str(), nullptr)) << Text;
   }
+}
+
+// The edge of the range is the largest finite extended value itself, decided on
+// the text's digits: the scaling rounds near it, so its result cannot decide.
+TEST(RealText, TheRangeEndsExactlyAtTheLargestExtendedValue) {
+  char Buffer[6000];
+  std::snprintf(Buffer, sizeof Buffer, "%.0Lf", LDBL_MAX);  // glibc prints the exact integer
+  const std::string Largest = Buffer;
+  ASSERT_EQ(Largest.size(), 4933U);
+  for (const std::string& Text :
+       std::vector<std::string>{Largest, Largest + ".000", "-" + Largest, "00" + Largest + "e0", Largest + "0e-1"})
+    EXPECT_EQ(std::fabs(StrToFloat(Text)), LDBL_MAX) << Text.substr(0, 40);
+  // Short texts just below it stay finite, as close as large powers of ten are.
+  for (const char* Text : {"1.18973149535723176502e4932", "0.118973149535723176502126e4933", "1.1897314953572317e4932"})
+    EXPECT_NEAR(static_cast<double>(StrToFloat(Text) / std::strtold(Text, nullptr)), 1.0, 1e-15) << Text;
+  std::string JustAbove = Largest;
+  JustAbove.back() += 1;
+  for (const std::string& Text : std::vector<std::string>{
+           JustAbove, Largest + ".0001", Largest + "1e-1", "1.189731495357231768e4932", "1.18973149535723176503e4932",
+           "-1.2e4932", "118973149535723176503e4912", "0.2e4933", std::string(4934, '9')})
+    ExpectConversionError(StrToFloat, Text, "is not a valid floating point value");
+}
+
+TEST(RealText, AVeryLongRunOfDigitsKeepsItsMagnitude) {
+  const std::string Digits = "3" + std::string(5000, '0');  // 3e5000, beyond the range by itself
+  EXPECT_NEAR(static_cast<double>(StrToFloat(Digits + "e-100") / 3e4900L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(StrToFloat("0." + Digits + "e-4000") / 3e-4001L), 1.0, 1e-15);
 }
 
 TEST(RealText, FollowsTheDecimalSeparator) {
@@ -156,9 +185,9 @@ TEST(RealOutput, WritesTheDecimalSeparator) {
 // The "0.00" text of random doubles against rounding their exact decimal
 // expansion (which glibc prints to the last digit) half away from zero.
 TEST(RealOutput, MatchesTheExactDecimalExpansionOfManyDoubles) {
-  std::uint64_t Bits = 0x2545F4914F6CDD1DULL;
+  TTestRandom Random(0x2545F4914F6CDD1DULL);
   for (int I = 0; I < 100000; ++I) {
-    Bits ^= Bits << 13, Bits ^= Bits >> 7, Bits ^= Bits << 17;
+    const std::uint64_t Bits = Random.Next();
     // Values near odd thousandths, where the rounding direction is decided.
     double Value = static_cast<double>(Bits % 2000000) / 2000.0 - 200;
     if (I % 3 == 1) Value = std::nextafter(Value, 1e9);

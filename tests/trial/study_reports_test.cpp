@@ -15,7 +15,7 @@ namespace {
 class TCollect final : public TStudyObserver {
  public:
   void TrialDone(const TTrialRecord& Record) override {
-    Distances.emplace_back(Record.State->SafeDist.begin(), Record.State->SafeDist.begin() + 361);
+    Distances.emplace_back(Record.State->SafeDist.begin(), Record.State->SafeDist.begin() + DirectionSlots);
     Stats.Add(*Record.State);
     Lines.push_back(StudyTableLine(Record));
   }
@@ -69,7 +69,7 @@ TEST(StudyReports, StatisticsMatchADirectComputation) {
               static_cast<std::size_t>(std::count(Values.begin(), Values.end(), TravelSamples()[SampleCount - 1])));
   };
   std::vector<double> All;
-  for (int Direction = 0; Direction <= 360; ++Direction) {
+  for (int Direction = 0; Direction < DirectionSlots; ++Direction) {
     std::getline(Report, Line);
     const auto Fields = Split(Line);
     EXPECT_EQ(Fields[0], std::to_string(Direction));

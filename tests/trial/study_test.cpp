@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <stdexcept>
 
 #include "trial/trial_errors.h"
@@ -124,6 +126,50 @@ TEST(Study, AnObserverErrorStopsTheWorkersAndPassesOn) {
   Settings.Threads = 4;
   EXPECT_THROW(RunStudy(Settings, Failing), std::runtime_error);
   EXPECT_EQ(Failing.Seen, 3);
+}
+
+// The threads of this process, as the kernel counts them.
+std::size_t ThreadCount() {
+  std::size_t Count = 0;
+  for ([[maybe_unused]] const auto& Task : std::filesystem::directory_iterator("/proc/self/task")) ++Count;
+  return Count;
+}
+
+TEST(Study, StartsNoMoreThreadsThanTrials) {
+  class TCountThreads final : public TStudyObserver {
+   public:
+    void TrialDone(const TTrialRecord&) override { Most = std::max(Most, ThreadCount()); }
+    std::size_t Most = 0;
+  } Observer;
+  TStudySettings Settings = Stepped(64);
+  Settings.TrialsText = "2";
+  const std::size_t Before = ThreadCount();
+  EXPECT_EQ(RunStudy(Settings, Observer).Completed, 2);
+  EXPECT_LE(Observer.Most, Before + 2);
+}
+
+TEST(Study, AStopRequestStartsNoFurtherTrialAndReportsThoseStartedInOrder) {
+  std::atomic<bool> Stop{false};
+  class TStopAtTen final : public TStudyObserver {
+   public:
+    explicit TStopAtTen(std::atomic<bool>& Stop) : Stop(Stop) {}
+    void TrialDone(const TTrialRecord& Record) override {
+      Trials.push_back(Record.Trial);
+      if (Record.Trial == 10) Stop = true;  // as a signal handler would, between two trials
+    }
+    std::atomic<bool>& Stop;
+    std::vector<std::int64_t> Trials;
+  } Observer(Stop);
+  TStudySettings Settings = Stepped(4);
+  Settings.TrialsText = "100000";
+  Settings.StopRequested = &Stop;
+  const TStudyResult Result = RunStudy(Settings, Observer);
+  EXPECT_FALSE(Result.Error);
+  ASSERT_GE(Result.Completed, 11);
+  // Only trials already started finish: at most the look-ahead of four per thread.
+  EXPECT_LE(Result.Completed, 11 + 4 * 4);
+  ASSERT_EQ(Observer.Trials.size(), static_cast<std::size_t>(Result.Completed));
+  for (std::size_t K = 0; K < Observer.Trials.size(); ++K) EXPECT_EQ(Observer.Trials[K], static_cast<std::int64_t>(K));
 }
 
 }  // namespace

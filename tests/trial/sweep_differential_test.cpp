@@ -1,15 +1,19 @@
-// The fast sweep against the reference sweep on trials chosen to stress the
-// rounding: every safe distance and every trail probe must be the same bits.
+// The fast sweep against the reference sweep: every safe distance and every
+// trail probe must be the same bits, on trials chosen to stress the rounding,
+// on the trials the benchmarks time, and on hand-placed trials aimed at the
+// steps of trial/fast_sweep_exactness.md.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "tests/scenarios/scenarios.h"
 #include "trial/answer.h"
-#include "trial/random_source.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
-#include "trial/trial_setup.h"
 
 namespace talvenor {
 namespace {
@@ -34,71 +38,228 @@ class TTrailFingerprint final : public TTrailSink {
   }
 };
 
-// Radii that put some object exactly on the radius: at the query point, or at
-// a probe some way along a ray, so that a sample's distance equals it to the bit.
-double ExactDistanceRadius(const TTrialState& State, TRandomSource& Pick) {
-  const TDataPoint& Object = State.Objects[Pick.NextReal() * State.UsedObjects()];
-  const int Direction = static_cast<int>(Pick.NextReal() * 361);
-  const int Sample = static_cast<int>(Pick.NextReal() * 60);
-  const double Angle = DirectionAngle(Direction);
-  const double Travel = TravelSamples()[Sample];
-  const double ProbeX = ProbeCoordinate(ProcessorCos(Angle), Travel, State.QueryX);
-  const double ProbeY = ProbeCoordinate(ProcessorSin(Angle), Travel, State.QueryY);
-  return ProbeDistance(ProbeX, ProbeY, Object);
-}
-
-// A trial for case Index: counts from 0 to 5000, radii from 0 to 1000 and at
-// exact object distances, objects on the query point and on each other.
-TTrialState StressTrial(int Index) {
-  TRandomSource Pick;
-  Pick.Seed(0x9E3779B9U * static_cast<std::uint32_t>(Index + 1));
-  auto Draw = [&](double Below) { return static_cast<double>(Pick.NextReal() * Below); };
-
-  TTrialState State;
-  // Mostly modest counts, where the reference is quick; every tenth case crowded.
-  const int Count = Index % 10 == 0 ? static_cast<int>(Draw(5001)) : static_cast<int>(Draw(Index % 3 == 0 ? 300 : 40));
-  static const double Radii[] = {0, 1e-300, 1e-12, 0.05, 0.1, 0.35, 1, 2.5, 7.3, 10, 33.3, 1000};
-  State.Radius = Radii[static_cast<int>(Draw(std::size(Radii)))];
-  State.ObjectCount = Count;
-  TRandomSource Place;
-  Place.Seed(static_cast<std::uint32_t>(Index) * 2654435761U);
-  PlaceObjectsAndQuery(State, Place);
-  if (Count == 0) return State;
-
-  if (Draw(1) < 0.3) State.Objects[static_cast<int>(Draw(Count))] = {State.QueryX, State.QueryY};
-  if (Draw(1) < 0.3) State.Objects[static_cast<int>(Draw(Count))] = State.Objects[static_cast<int>(Draw(Count))];
-  if (Draw(1) < 0.35) State.Radius = ExactDistanceRadius(State, Pick);
-  // Beyond a few dozen objects, rays are kept short so that the reference stays
-  // affordable: a radius that holds every object, or none, would run every ray
-  // to its end, at the cost of every object at every one of its probes.
-  if (Count > 40 && !(State.Radius >= 0.35 && State.Radius <= 12)) State.Radius = 1 + Draw(10);
-  return State;
+// Sweeps a copy of Prepared both ways and expects the same bits everywhere;
+// with Safe, hands back the reference's safe distances.
+void ExpectSweepsAgree(const TTrialState& Prepared, TPerDirection<double>* Safe = nullptr) {
+  auto Reference = std::make_unique<TTrialState>(Prepared);
+  auto Fast = std::make_unique<TTrialState>(Prepared);
+  TTrailFingerprint ReferenceTrail, FastTrail;
+  SweepReference(*Reference, ReferenceTrail);
+  SweepFast(*Fast, FastTrail);
+  SCOPED_TRACE(std::to_string(Reference->ObjectCount) + " objects, radius " + std::to_string(Reference->Radius));
+  for (int Direction = 0; Direction < DirectionSlots; ++Direction)
+    ASSERT_EQ(Fast->SafeDist[Direction], Reference->SafeDist[Direction]) << "direction " << Direction;
+  ASSERT_EQ(Fast->SafeDist, Reference->SafeDist);
+  ASSERT_EQ(FastTrail.Count, ReferenceTrail.Count);
+  ASSERT_TRUE(FastTrail == ReferenceTrail) << "trail probes differ";
+  ASSERT_EQ(Fast->Angle, Reference->Angle);
+  if (Safe) std::copy(Reference->SafeDist.begin(), Reference->SafeDist.begin() + DirectionSlots, Safe->begin());
 }
 
 class SweepsAgree : public testing::TestWithParam<int> {};
 
 constexpr int TrialsPerShard = 100;
+static_assert(StressTrialCount % TrialsPerShard == 0);
 
 TEST_P(SweepsAgree, OnStressedTrials) {
   for (int Index = GetParam() * TrialsPerShard; Index < (GetParam() + 1) * TrialsPerShard; ++Index) {
-    TTrialState Reference = StressTrial(Index);
-    ComputeStartSignature(Reference);
-    TTrialState Fast = Reference;
-    TTrailFingerprint ReferenceTrail, FastTrail;
-    SweepReference(Reference, ReferenceTrail);
-    SweepFast(Fast, FastTrail);
-    SCOPED_TRACE("case " + std::to_string(Index) + ", " + std::to_string(Reference.ObjectCount) + " objects, radius " +
-                 std::to_string(Reference.Radius));
-    for (int Direction = 0; Direction <= 360; ++Direction)
-      ASSERT_EQ(Fast.SafeDist[Direction], Reference.SafeDist[Direction]) << "direction " << Direction;
-    ASSERT_EQ(Fast.SafeDist, Reference.SafeDist);
-    ASSERT_EQ(FastTrail.Count, ReferenceTrail.Count);
-    ASSERT_TRUE(FastTrail == ReferenceTrail) << "trail probes differ";
-    ASSERT_EQ(Fast.Angle, Reference.Angle);
+    SCOPED_TRACE("case " + std::to_string(Index));
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(*std::make_unique<TTrialState>(StressTrial(Index))));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SweepsAgree, testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Shards, SweepsAgree, testing::Range(0, StressTrialCount / TrialsPerShard));
+
+// Every trial the sweep benchmark times, one test each.
+class GridSweepsAgree : public testing::TestWithParam<std::tuple<int, double>> {};
+
+TEST_P(GridSweepsAgree, OnTheBenchmarkGrid) {
+  const auto [Objects, Radius] = GetParam();
+  ExpectSweepsAgree(*std::make_unique<TTrialState>(PrepareTrial(GridSeed, Objects, Radius)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridSweepsAgree, testing::Combine(testing::ValuesIn(GridCounts), testing::ValuesIn(GridRadii)));
+
+// Hand-placed trials around one query point, objects within the data space.
+constexpr double QueryX = 53.713267391, QueryY = 46.089951072;
+
+TTrialState Fixture(double Radius, const std::vector<TDataPoint>& Objects) {
+  auto State = std::make_unique<TTrialState>();
+  State->Radius = Radius;
+  State->QueryX = QueryX;
+  State->QueryY = QueryY;
+  State->ObjectCount = static_cast<int>(Objects.size());
+  std::copy(Objects.begin(), Objects.end(), State->Objects.begin());
+  ComputeStartSignature(*State);
+  return *State;
+}
+
+// The point Offset to the left of the ray of Direction (to its right when
+// negative) at Travel along it, in extended and stored as doubles.
+TDataPoint BesideRay(int Direction, long double Travel, long double Offset) {
+  const double Angle = DirectionAngle(Direction);
+  const long double Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
+  return {static_cast<double>(QueryX + Cos * Travel - Sin * Offset), static_cast<double>(QueryY + Sin * Travel + Cos * Offset)};
+}
+
+double Nudged(double Value, int Ulps) {
+  for (; Ulps > 0; --Ulps) Value = std::nextafter(Value, 1e300);
+  for (; Ulps < 0; ++Ulps) Value = std::nextafter(Value, -1e300);
+  return Value;
+}
+
+// Radii at the key filter's limit: an object whose key |start distance -
+// radius| is the last sample's travel, give or take the last bits, leaves the
+// radius at the last sample or not at all. Where the roundings put the key a
+// hair past that travel, only the margin keeps the object in reach. The other
+// objects lie nearer the query point, so their keys exceed the limit.
+struct TKeyLimitCase {
+  double Distance;  ///< of the object at the limit, from the query point
+  int Away;         ///< the direction whose ray runs straight away from it
+  int Sample;       ///< at which its distance along that ray is the radius
+  int Nudge;        ///< ulps added to that radius
+  bool KeyPast;     ///< the key lies past the travel of Sample
+};
+
+class KeyLimit : public testing::TestWithParam<TKeyLimitCase> {};
+
+TEST_P(KeyLimit, SweepsAgree) {
+  const auto [Distance, Away, Sample, Nudge, KeyPast] = GetParam();
+  TTrialState State = Fixture(0, {BesideRay(Away, -Distance, 0), BesideRay(37, 0.6 * Distance, 0),
+                                  BesideRay(291, 0.3 * Distance, 0.1 * Distance)});
+  State.Radius = Nudged(ProbeDistanceAt(State, 0, Away, Sample), Nudge);
+  ComputeStartSignature(State);
+  ASSERT_EQ(State.StartSignature, "111");
+  TPerDirection<double> Safe;
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+  // The fixture is where it claims to be: the object leaves at Sample exactly
+  // when its distance there is not below the radius.
+  const auto& T = TravelSamples();
+  EXPECT_EQ(Safe[Away], Nudge > 0 ? T[Sample] : T[Sample - 1]);
+  const long double Key = std::fabs(static_cast<long double>(ProbeDistance(QueryX, QueryY, State.Objects[0])) - State.Radius);
+  if (KeyPast) {
+    EXPECT_GT(Key, T[Sample]) << "only the margin keeps this key in reach";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, KeyLimit,
+                         testing::Values(TKeyLimitCase{3.7, 200, 1500, 0, false}, TKeyLimitCase{3.7, 200, 1500, 1, false},
+                                         TKeyLimitCase{3.7, 200, 1500, -1, false}, TKeyLimitCase{3.7, 123, 1500, 0, true},
+                                         TKeyLimitCase{7.3, 200, 1500, 0, true}, TKeyLimitCase{7.3, 200, 1500, 1, true},
+                                         TKeyLimitCase{7.3, 200, 1499, 0, false}, TKeyLimitCase{7.3, 200, 1499, 1, false},
+                                         TKeyLimitCase{31.4, 123, 1500, 0, true}, TKeyLimitCase{0.5, 300, 1500, 0, true},
+                                         TKeyLimitCase{44.5, 17, 1500, -2, false}, TKeyLimitCase{0.01, 200, 1500, 0, false}));
+
+// Keys about MaxTravel: the last sample lies 4.2e-12 short of it, so a key
+// 1e-9 short leaves there, and keys a hair short, kept by the filter, or past
+// it and its margin, never change.
+TEST(KeyLimit, KeysAtMaxTravel) {
+  for (const double Beyond : {-1e-9, -1e-12, 1e-12, 2e-9}) {
+    TTrialState State = Fixture(0, {BesideRay(200, -12.25, 0), BesideRay(37, 3, 0)});
+    State.Radius = ProbeDistance(QueryX, QueryY, State.Objects[0]) + MaxTravel + Beyond;
+    ComputeStartSignature(State);
+    TPerDirection<double> Safe;
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+    EXPECT_EQ(Safe[200], TravelSamples()[Beyond < -1e-11 ? SampleCount - 2 : SampleCount - 1]) << Beyond;
+  }
+}
+
+// Rays that graze a circle. Each object touches one ray at a perpendicular
+// distance of the radius plus Offset, at a sample or halfway between two;
+// several do so on rays 0, 1 and 359, so their cones wrap past directions 0
+// and 360. With a radius tied to the bit (the reference's distance of object 0
+// at its touching sample, nudged), the flag at that sample is decided by the
+// last rounding; offsets of the margin put the ray on the edge of the band that
+// is surely out, where the discriminant is nearly 0 and the cone's edge lies.
+struct TGrazeCase {
+  double Radius;
+  double Offset;   ///< added to the radius as the perpendicular distance
+  bool TieToBits;  ///< make the radius object 0's distance at its touching sample
+  int Nudge;       ///< ulps added to that radius
+};
+
+class Grazing : public testing::TestWithParam<TGrazeCase> {};
+
+TEST_P(Grazing, SweepsAgree) {
+  const auto [Radius, Offset, TieToBits, Nudge] = GetParam();
+  const auto& T = TravelSamples();
+  struct TTouch {
+    int Direction;
+    int Side;  // +1 left of the ray, -1 right
+    long double Travel;
+  };
+  const std::vector<TTouch> Touches = {{0, 1, T[60]},   {0, -1, T[97] + 0.05L},  {1, -1, T[73]},   {359, 1, T[81] + 0.05L},
+                                       {90, 1, T[120]}, {180, -1, T[44] + 0.05L}, {225, 1, T[150]}, {300, -1, T[200] + 0.05L}};
+  std::vector<TDataPoint> Objects;
+  for (const TTouch& Touch : Touches)
+    Objects.push_back(BesideRay(Touch.Direction, Touch.Travel, Touch.Side * (static_cast<long double>(Radius) + Offset)));
+  TTrialState State = Fixture(Radius, Objects);
+  if (TieToBits) {
+    State.Radius = Nudged(ProbeDistanceAt(State, 0, 0, 60), Nudge);
+    ComputeStartSignature(State);
+  }
+  ASSERT_EQ(State.StartSignature, std::string(Touches.size(), '0'));
+  TPerDirection<double> Safe;
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+  if (TieToBits) {
+    // Object 0 is entered at its touching sample exactly when its distance there is below the radius.
+    if (Nudge > 0)
+      EXPECT_EQ(Safe[0], T[59]);
+    else
+      EXPECT_GE(Safe[0], T[60]);
+  }
+}
+
+constexpr double Margin = 1e-9;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, Grazing,
+    testing::Values(TGrazeCase{0.05, 0, true, 0}, TGrazeCase{0.05, 0, true, 1}, TGrazeCase{0.05, 0, true, -1},
+                    TGrazeCase{0.35, 0, true, 0}, TGrazeCase{0.35, 0, true, 1}, TGrazeCase{2.5, 0, true, 0},
+                    TGrazeCase{2.5, 0, true, 1}, TGrazeCase{0.05, Margin, false, 0},
+                    TGrazeCase{0.05, -Margin, false, 0}, TGrazeCase{0.35, Margin * (1 + 1e-6), false, 0},
+                    TGrazeCase{0.35, -Margin * (1 - 1e-6), false, 0}, TGrazeCase{2.5, Margin, false, 0},
+                    TGrazeCase{2.5, -Margin, false, 0}, TGrazeCase{0.35, -1e-12, false, 0},
+                    TGrazeCase{0.35, 1e-12, false, 0}, TGrazeCase{0.05, -1e-7, false, 0}));
+
+// Objects far outside the data space, as a points file may hold them, with a
+// radius near their distance: the reference's distances then round in units
+// far above 1e-9, and the margin must grow with the radius to cover them.
+TEST(FarObjects, SweepsAgree) {
+  for (const double Far : {1e6, 3e7, 1e9, 1e12, 1e15, 1e300}) {
+    for (const int Sample : {1, 112, 297, 1500}) {
+      TTrialState State = Fixture(0, {{QueryX + Far, QueryY + 0.3}, {QueryX - 0.6 * Far, QueryY + 0.8 * Far},
+                                      {QueryX + 2.5, QueryY - Far}, {QueryX - 0.8 * Far, QueryY - 0.6 * Far}});
+      State.Radius = ProbeDistanceAt(State, 0, 180, Sample);
+      ComputeStartSignature(State);
+      SCOPED_TRACE("objects " + std::to_string(Far) + " away, radius at sample " + std::to_string(Sample));
+      ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State));
+    }
+  }
+}
+
+// Cones that wrap: objects seen just either side of direction 0, and just
+// either side of 180 (where atan2 turns from 180 to -180 degrees), near enough
+// to the rays to be entered, with radii that keep their cones narrow.
+TEST(WrappingCones, SweepsAgree) {
+  for (const double Radius : {0.05, 0.35, 1.5}) {
+    std::vector<TDataPoint> Objects;
+    int Direction = 0;
+    for (const long double Bearing : {-0.3L, 0.3L, -4.0L, 4.6L, 359.5L, 0.0L, 180.0L, 179.7L, 180.4L, -179.9L}) {
+      const long double Angle = Bearing * PiExtended / 180;
+      const long double Distance = 6 + 1.7L * Direction++;
+      Objects.push_back({static_cast<double>(QueryX + Distance * std::cos(Angle)),
+                         static_cast<double>(QueryY + Distance * std::sin(Angle))});
+    }
+    SCOPED_TRACE("radius " + std::to_string(Radius));
+    TTrialState State = Fixture(Radius, Objects);
+    TPerDirection<double> Safe;
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+    EXPECT_LT(Safe[0], 10) << "the objects ahead end ray 0";
+    EXPECT_LT(Safe[360], 10) << "and ray 360";
+    EXPECT_LT(Safe[359], 150) << "ray 359 meets one too";
+  }
+}
 
 }  // namespace
 }  // namespace talvenor

@@ -9,7 +9,6 @@
 #include "drawing/map.h"
 #include "trial/reports.h"
 #include "trial/sweep.h"
-#include "trial/travel_samples.h"
 #include "trial/trial_procedure.h"
 
 namespace talvenor {
@@ -34,19 +33,7 @@ TrialRun RunSeeded(const char* Seed, const char* Objects, const char* Radius, TS
 }
 
 int DirectionsAtMaximum(const TTrialState& State) {
-  return static_cast<int>(std::count(State.SafeDist.begin(), State.SafeDist.begin() + 361, Longest));
-}
-
-TEST(TravelSamples, DriftFromExactTenthsAsExtendedStepsDo) {
-  const auto& T = TravelSamples();
-  const std::vector<std::pair<int, double>> Expected = {
-      {0, 0},       {1, 0.1},     {2, 0.2},   {3, 0.3},
-      {4, 0.39999999999999997},   {5, 0.49999999999999994},    {6, 0.6},
-      {7, 0.7},     {10, 0.9999999999999999},  {25, 2.500000000000001},
-      {45, 4.5},    {55, 5.4999999999999964},  {100, 9.99999999999998},
-      {190, 19.0},  {1000, 99.9999999999986},  {1500, Longest},
-      {1501, 150.09999999999576}};
-  for (const auto& [K, Travel] : Expected) EXPECT_EQ(T[K], Travel) << "sample " << K;
+  return static_cast<int>(std::count(State.SafeDist.begin(), State.SafeDist.begin() + DirectionSlots, Longest));
 }
 
 class BothSweeps : public testing::TestWithParam<TSweepKind> {};
@@ -74,15 +61,15 @@ TEST_P(BothSweeps, SeedOneFiveObjectsRadiusTen) {
                                                     {320, 4.5}, {360, 1.2}};
   for (const auto& [Direction, Distance] : Safe) EXPECT_EQ(S.SafeDist[Direction], Distance) << Direction;
   EXPECT_EQ(DirectionsAtMaximum(S), 0);
-  EXPECT_EQ(*std::min_element(S.SafeDist.begin(), S.SafeDist.begin() + 361), 0.7);
-  EXPECT_EQ(*std::max_element(S.SafeDist.begin(), S.SafeDist.begin() + 361), 19.200000000000003);
-  EXPECT_TRUE(std::all_of(S.SafeDist.begin() + 361, S.SafeDist.end(), [](double D) { return D == 0; }));
+  EXPECT_EQ(*std::min_element(S.SafeDist.begin(), S.SafeDist.begin() + DirectionSlots), 0.7);
+  EXPECT_EQ(*std::max_element(S.SafeDist.begin(), S.SafeDist.begin() + DirectionSlots), 19.200000000000003);
+  EXPECT_TRUE(std::all_of(S.SafeDist.begin() + DirectionSlots, S.SafeDist.end(), [](double D) { return D == 0; }));
   EXPECT_EQ(S.Angle, 6.283185307179586);
 
   ASSERT_EQ(R.Form.Memo3.size(), 1U);
   EXPECT_EQ(R.Form.Memo3[0].rfind("1.20\t1.20\t1.20\t1.10\t1.10\t1.10\t1.10\t1.10\t", 0), 0U);
   EXPECT_EQ(R.Form.Memo1, (TMemoLines{"47.98\t15.65\t0.00\t0.00\t0.00", "47.98\t15.65\t6.28\t0.00\t0.00"}));
-  ASSERT_EQ(R.Form.Memo5.size(), 361U);
+  ASSERT_EQ(R.Form.Memo5.size(), static_cast<std::size_t>(DirectionSlots));
   EXPECT_EQ(R.Form.Memo5[0], "0\t1.20");
   EXPECT_EQ(R.Form.Memo5[320], "320\t4.50");
 }
@@ -97,7 +84,7 @@ TEST_P(BothSweeps, SeedTwelveThousandTenObjects) {
   for (const auto& [Direction, Distance] : Safe) EXPECT_EQ(S.SafeDist[Direction], Distance) << Direction;
   EXPECT_EQ(DirectionsAtMaximum(S), 190);
   EXPECT_EQ(R.Form.Memo3[0].rfind("10.90\t11.00\t11.20\t11.40\t11.60\t11.90\t12.10\t12.50\t", 0), 0U);
-  for (int Direction = 0; Direction <= 360; ++Direction) {
+  for (int Direction = 0; Direction < DirectionSlots; ++Direction) {
     const bool Maximal = (Direction >= 79 && Direction <= 82) || (Direction >= 126 && Direction <= 311);
     EXPECT_EQ(R.Form.Memo5[Direction] == std::to_string(Direction) + "\t150.00", Maximal) << Direction;
   }
@@ -107,7 +94,7 @@ TEST_P(BothSweeps, RadiusZeroReachesTheMaximumEverywhere) {
   TrialRun R = RunSeeded("7", "20", "0", GetParam());
   EXPECT_EQ(R.State->StartSignature, std::string(20, '0'));
   EXPECT_EQ(CircleBox(R.State->Objects[0].X, R.State->Objects[0].Y, 0), (TRect{109, 81, 109, 81}));
-  EXPECT_EQ(DirectionsAtMaximum(*R.State), 361);
+  EXPECT_EQ(DirectionsAtMaximum(*R.State), DirectionSlots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, BothSweeps, testing::Values(TSweepKind::Reference, TSweepKind::Fast),
@@ -137,7 +124,7 @@ TEST(TrialExamples, PlacementOfSeedsZeroAndSeven) {
 
 TEST(TrialExamples, NoObjectsAndHugeRadiusNeverChange) {
   std::string AllMaximal;
-  for (int I = 0; I <= 360; ++I) AllMaximal += "150.00\t";
+  for (int I = 0; I < DirectionSlots; ++I) AllMaximal += "150.00\t";
   for (const char* Objects : {"0", "-3"}) {
     TrialRun R = RunSeeded("3", Objects, "10");
     EXPECT_EQ(R.State->StartSignature, "");

@@ -192,11 +192,5 @@ TEST_F(TrialProcedure, ClearEmptiesRowsAndMapOnly) {
   EXPECT_EQ(Form.Map.Bitmap(), Fresh.Map.Bitmap());
 }
 
-TEST(ErrorDisplayText, AppendsAPeriodAfterLettersAndDigits) {
-  const std::vector<std::pair<const char*, const char*>> Cases = {
-      {"abc", "abc."}, {"", ""}, {"done.", "done."}, {"what!", "what!"}, {"(x)", "(x)"}, {"2", "2."}, {"a/", "a/."}};
-  for (const auto& [Message, Text] : Cases) EXPECT_EQ(ErrorDisplayText(Message), Text) << Message;
-}
-
 }  // namespace
 }  // namespace talvenor

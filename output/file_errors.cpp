@@ -1,4 +1,4 @@
-#include "drawing/drawing_errors.h"
+#include "output/file_errors.h"
 
 #include <cstring>
 #include <filesystem>

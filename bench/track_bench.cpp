@@ -1,0 +1,122 @@
+// Moving clients against the trial's own fast sweep on the same trials: the
+// whole track (path, answer changes, the four clients), and the path with its
+// answer changes alone, with a closing table of the ratios track / sweep.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "motion/track.h"
+#include "trial/sweep.h"
+#include "trial/trial_setup.h"
+
+namespace talvenor {
+namespace {
+
+constexpr std::uint32_t BenchSeed = 20261222;
+const int Counts[] = {200, 5000};
+const double Radii[] = {1, 10};
+const TPathKind Kinds[] = {TPathKind::Line, TPathKind::Waypoint, TPathKind::Walk};
+
+// The trial and the random source as the trial leaves it.
+struct TPrepared {
+  std::unique_ptr<TTrialState> State;
+  TRandomSource Random;
+};
+
+TPrepared Prepare(int Objects, double Radius) {
+  TPrepared P{std::make_unique<TTrialState>(), {}};
+  P.Random.Seed(BenchSeed);
+  P.State->Radius = Radius;
+  P.State->ObjectCount = Objects;
+  PlaceObjectsAndQuery(*P.State, P.Random);
+  ComputeStartSignature(*P.State);
+  return P;
+}
+
+void SweepOnly(benchmark::State& Bench, int Objects, double Radius) {
+  TPrepared P = Prepare(Objects, Radius);
+  TNoTrail Trail;
+  for (auto _ : Bench) {
+    SweepFast(*P.State, Trail);
+    benchmark::DoNotOptimize(P.State->SafeDist.data());
+  }
+}
+
+void WholeTrack(benchmark::State& Bench, TPathKind Kind, int Objects, double Radius) {
+  const TPrepared P = Prepare(Objects, Radius);
+  TTrackSettings Settings;
+  Settings.Kind = Kind;
+  for (auto _ : Bench) benchmark::DoNotOptimize(RunTrack(*P.State, P.Random, Settings).Runs.data());
+}
+
+void ChangesOnly(benchmark::State& Bench, TPathKind Kind, int Objects, double Radius) {
+  const TPrepared P = Prepare(Objects, Radius);
+  for (auto _ : Bench) {
+    TRandomSource Random = P.Random;
+    const TPath Path = MakePath(Kind, P.State->QueryX, P.State->QueryY, 100, 5, Random);
+    benchmark::DoNotOptimize(AnswerEvents(TObjectGrid(*P.State), Path).data());
+  }
+}
+
+std::string Key(int Objects, double Radius) {
+  char Text[48];
+  std::snprintf(Text, sizeof Text, "/%d/%g", Objects, Radius);
+  return Text;
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  TRatioReporter() : ConsoleReporter(OO_None) {}
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\ntime / fast sweep of the same trial (seed %u), track of length 100\n", BenchSeed);
+    std::printf("%-10s %8s %7s %12s %12s\n", "path", "objects", "radius", "whole track", "changes only");
+    for (TPathKind Kind : Kinds)
+      for (int Objects : Counts)
+        for (double Radius : Radii) {
+          const std::string K = Key(Objects, Radius);
+          const double Sweep = Seconds["Sweep" + K];
+          const std::string Name = PathKindName(Kind);
+          std::printf("%-10s %8d %7g %12.1f %12.2f\n", Name.c_str(), Objects, Radius,
+                      Seconds["Track/" + Name + K] / Sweep, Seconds["Changes/" + Name + K] / Sweep);
+        }
+  }
+
+ private:
+  std::map<std::string, double> Seconds;
+};
+
+void RegisterAll() {
+  for (int Objects : Counts)
+    for (double Radius : Radii) {
+      const std::string K = Key(Objects, Radius);
+      benchmark::RegisterBenchmark(("Sweep" + K).c_str(), SweepOnly, Objects, Radius)->Unit(benchmark::kMicrosecond);
+      for (TPathKind Kind : Kinds) {
+        const std::string Name = PathKindName(Kind);
+        benchmark::RegisterBenchmark(("Track/" + Name + K).c_str(), WholeTrack, Kind, Objects, Radius)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.1);
+        benchmark::RegisterBenchmark(("Changes/" + Name + K).c_str(), ChangesOnly, Kind, Objects, Radius)
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  talvenor::RegisterAll();
+  talvenor::TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Standard output, written with every write checked: a study whose rows do not
+// all arrive must not end as a success.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+/// Standard output could not be written: "write error: <reason>".
+class EStandardOutputError : public std::runtime_error {
+ public:
+  explicit EStandardOutputError(int ErrorNumber);
+};
+
+/// Opens /dev/null on standard input, output or error where one is closed, so
+/// that no file the program opens takes its place. A closed standard output
+/// is opened for reading only: every write to it then fails, as it should.
+void GuardStandardDescriptors();
+
+/// Appends Bytes to standard output; they are written in blocks
+/// (EStandardOutputError when a block cannot be written).
+void PutStandardOutput(std::string_view Bytes);
+
+/// Writes everything appended so far (EStandardOutputError).
+void FlushStandardOutput();
+
+}  // namespace talvenor

@@ -1,0 +1,106 @@
+// The numerical argument of the moving client, relied on by every strategy.
+//
+// Exact by construction: whether an object is in the answer at a path vertex
+// is one extended-precision decision on stored doubles, evaluated the same way
+// for both legs that share the vertex, so an object's events along the whole
+// path alternate enter, leave, enter, ... and its flag after its last event is
+// its flag at the last vertex. Within a leg, the number of crossings follows
+// from the flags at its ends (convexity of the disc): inside at both ends, none;
+// one end inside, one; outside at both, none or two.
+//
+// Approximate: where a crossing lies. The roots of |A + u (B - A) - O|^2 = R^2
+// for u in [0, 1] are computed in extended with the cancellation-free form of
+// the quadratic formula: with coordinates below 256 every product carries a
+// relative error of a few 2^-64, so a root of a transversal crossing is good to
+// about 1e-16 units of travel, and one of a crossing at angle a to the circle
+// to about 1e-16 / sin a (a graze within 1e-8 of tangency may be seen as
+// touching, a change of answer over under 1e-8 of travel). A root is clamped to
+// its leg, so events never leave the leg whose end flags demand them.
+// Consequently an answer change is placed to better than 1e-12 units of travel
+// on any leg that meets its circle at more than 1e-4 radians; tests that count
+// changes by stepping along the path keep their samples farther than that from
+// every event.
+
+#include "motion/answer_events.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvenor {
+namespace {
+
+// Outside at both ends, a leg holds a chord only if both roots lie on it; a
+// root this far beyond an end is an end on the circle, seen through rounding.
+constexpr long double EndSlack = 1e-12L;
+
+struct TRoots {
+  bool Crosses = false;  // two distinct roots
+  long double Low = 0, High = 0;
+};
+
+// Where the line through A and B meets the circle, as parts u of the leg.
+TRoots CircleRoots(const TDataPoint& A, const TDataPoint& B, const TDataPoint& O, long double R) {
+  const long double Wx = static_cast<long double>(B.X) - A.X, Wy = static_cast<long double>(B.Y) - A.Y;
+  const long double Fx = static_cast<long double>(A.X) - O.X, Fy = static_cast<long double>(A.Y) - O.Y;
+  const long double Quadratic = Wx * Wx + Wy * Wy;
+  const long double Half = Fx * Wx + Fy * Wy;
+  const long double Constant = Fx * Fx + Fy * Fy - R * R;
+  const long double Discriminant = Half * Half - Quadratic * Constant;
+  TRoots Roots;
+  if (Quadratic == 0 || !(Discriminant > 0)) return Roots;
+  // q = -(h + sign(h) sqrt(D)) keeps both roots free of cancellation.
+  const long double Q = -(Half + std::copysign(std::sqrt(Discriminant), Half));
+  const long double First = Q / Quadratic;
+  const long double Second = Q != 0 ? Constant / Q : -First;
+  Roots.Crosses = true;
+  Roots.Low = std::min(First, Second);
+  Roots.High = std::max(First, Second);
+  return Roots;
+}
+
+}  // namespace
+
+bool InAnswerAt(const TTrialState& State, int Object, double X, double Y) {
+  const long double Dx = static_cast<long double>(X) - State.Objects[Object].X;
+  const long double Dy = static_cast<long double>(Y) - State.Objects[Object].Y;
+  const long double R = State.Radius;
+  return Dx * Dx + Dy * Dy < R * R;
+}
+
+std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Path) {
+  const TTrialState& State = Grid.State;
+  std::vector<TAnswerEvent> Events;
+  if (!(State.Radius > 0)) return Events;  // nothing is ever nearer than a radius of 0
+  const long double R = State.Radius;
+  for (int Leg = 0; Leg < Path.LegCount(); ++Leg) {
+    const TDataPoint &A = Path.Vertices[Leg], &B = Path.Vertices[Leg + 1];
+    const long double Begin = Path.Travel[Leg], Span = Path.Travel[Leg + 1] - Begin;
+    auto At = [&](long double Part) { return Begin + Span * std::clamp(Part, 0.0L, 1.0L); };
+    // A circle that meets the leg's segment has its centre within R of the leg's box.
+    const long double Reach = R * (1 + 1e-12L);
+    Grid.ForEachNear(std::min(A.X, B.X) - Reach, std::max(A.X, B.X) + Reach, std::min(A.Y, B.Y) - Reach,
+                     std::max(A.Y, B.Y) + Reach, [&](int I) {
+                       const bool InAtA = InAnswerAt(State, I, A.X, A.Y), InAtB = InAnswerAt(State, I, B.X, B.Y);
+                       if (InAtA && InAtB) return;
+                       const TRoots Roots = CircleRoots(A, B, State.Objects[I], R);
+                       if (InAtA != InAtB) {
+                         // One crossing: where the flag at the inside end gives way.
+                         const long double Part = InAtA ? Roots.High : Roots.Low;
+                         Events.push_back({Roots.Crosses ? At(Part) : At(InAtA ? 0 : 1), I, InAtB});
+                       } else if (Roots.Crosses && Roots.Low < Roots.High && Roots.High > 0 && Roots.Low < 1 &&
+                                  Roots.Low >= -EndSlack && Roots.High <= 1 + EndSlack) {
+                         // Outside at both ends and a chord between (a chord from
+                         // end to end when both ends lie on the circle).
+                         Events.push_back({At(Roots.Low), I, true});
+                         Events.push_back({At(Roots.High), I, false});
+                       }
+                     });
+  }
+  // Stable: an object's events at one travel (a crossing clamped to a vertex) keep their path order.
+  std::stable_sort(Events.begin(), Events.end(), [](const TAnswerEvent& P, const TAnswerEvent& Q) {
+    return P.Travel != Q.Travel ? P.Travel < Q.Travel : P.Object < Q.Object;
+  });
+  return Events;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,183 @@
+#include "motion/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "motion/object_grid.h"
+#include "motion/star_zone.h"
+
+namespace talvenor {
+namespace {
+
+// Follows the true answer along the path, event by event, against the answer
+// the client holds since its last contact, and sums the travel along which
+// they differ.
+class TAnswerTracker {
+ public:
+  TAnswerTracker(const std::vector<TAnswerEvent>& Events, int ObjectCount)
+      : Events(Events), Differs(static_cast<std::size_t>(ObjectCount), 0) {}
+
+  /// Passes every event up to and including Travel.
+  void AdvanceTo(long double Travel) {
+    for (; Next < Events.size() && Events[Next].Travel <= Travel; ++Next) {
+      Accumulate(Events[Next].Travel);
+      const int Object = Events[Next].Object;
+      Differs[Object] ^= 1;
+      DifferCount += Differs[Object] ? 1 : -1;
+      Touched.push_back(Object);
+    }
+    Accumulate(Travel);
+  }
+
+  /// A contact at Travel: the client now holds the answer just after it.
+  void Contact(long double Travel) {
+    AdvanceTo(Travel);
+    for (int Object : Touched) Differs[Object] = 0;
+    Touched.clear();
+    DifferCount = 0;
+  }
+
+  long double WrongLength = 0;
+
+ private:
+  void Accumulate(long double Travel) {
+    if (DifferCount > 0) WrongLength += Travel - Position;
+    Position = Travel;
+  }
+
+  const std::vector<TAnswerEvent>& Events;
+  std::size_t Next = 0;
+  std::vector<char> Differs;  // per object: its true flag differs from the held one
+  std::vector<int> Touched;   // objects whose Differs may be set
+  int DifferCount = 0;
+  long double Position = 0;
+};
+
+// Every contact of a zone client moves it on by at least this much, so a track ends.
+constexpr long double MinLeastTravel = 1e-12L;
+
+double Stored(long double Value) { return static_cast<double>(Value); }
+
+void AddContact(TStrategyRun& Run, TAnswerTracker& Tracker, const TPath& Path, long double Travel) {
+  const TPathPoint Point = PointAt(Path, Travel);
+  Run.Contacts.push_back({Travel, Stored(Point.X), Stored(Point.Y)});
+  Tracker.Contact(Travel);
+}
+
+TStrategyRun ExactRun(const TTrack& Track, int ObjectCount) {
+  TStrategyRun Run;
+  TAnswerTracker Tracker(Track.Events, ObjectCount);
+  AddContact(Run, Tracker, Track.Path, 0);
+  for (const TAnswerEvent& Event : Track.Events)
+    if (Event.Travel > Run.Contacts.back().Travel) AddContact(Run, Tracker, Track.Path, Event.Travel);
+  Tracker.AdvanceTo(Track.Path.Length);
+  Run.WrongLength = Tracker.WrongLength;
+  return Run;
+}
+
+TStrategyRun PeriodicRun(const TTrack& Track, int ObjectCount, double Period) {
+  TStrategyRun Run;
+  TAnswerTracker Tracker(Track.Events, ObjectCount);
+  const long double Length = Track.Path.Length;
+  if (!(Period > 0)) Period = std::max(Track.Path.Length, 1.0);  // a period of nothing: the first contact only
+  for (long double K = 0; K * Period <= Length; ++K) AddContact(Run, Tracker, Track.Path, K * Period);
+  Tracker.AdvanceTo(Length);
+  Run.WrongLength = Tracker.WrongLength;
+  return Run;
+}
+
+// The first travel at or after From at which the path is at least Radius away
+// from the centre (the disc is convex: on each leg, the larger root); negative
+// when it never is.
+long double DiscExit(const TPath& Path, long double From, double CentreX, double CentreY, long double Radius) {
+  const long double R2 = Radius * Radius;
+  for (int Leg = LegAt(Path, From); Leg < Path.LegCount(); ++Leg) {
+    const long double Begin = std::max(From, Path.Travel[Leg]), End = Path.Travel[Leg + 1];
+    if (End < Begin) continue;
+    const TPathPoint S = PointAt(Path, Begin);
+    const TDataPoint& E = Path.Vertices[Leg + 1];
+    const long double Ex = E.X - static_cast<long double>(CentreX), Ey = E.Y - static_cast<long double>(CentreY);
+    if (Ex * Ex + Ey * Ey < R2) continue;  // still inside at the leg's end
+    const long double Fx = S.X - CentreX, Fy = S.Y - CentreY;
+    const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
+    const long double Quadratic = Dx * Dx + Dy * Dy, Half = Fx * Dx + Fy * Dy, Constant = Fx * Fx + Fy * Fy - R2;
+    long double Part = 0;
+    if (Constant < 0 && Quadratic > 0) {
+      // The start is inside, so the roots straddle 0 and the larger is positive;
+      // q = -(h + sqrt(D)) is then negative and the larger root is c / q.
+      const long double Q = -(Half + std::sqrt(std::max(0.0L, Half * Half - Quadratic * Constant)));
+      Part = Q != 0 ? std::clamp(Constant / Q, 0.0L, 1.0L) : 0;
+    }
+    return Begin + (End - Begin) * Part;
+  }
+  return -1;
+}
+
+// A zone client: at each contact the zone is built around the stored contact
+// position, and the next contact is where the path leaves it, but never
+// sooner than LeastTravel after the last.
+template <typename TExitAfter>
+TStrategyRun ZoneRun(const TTrack& Track, int ObjectCount, double LeastTravel, TExitAfter&& ExitAfter) {
+  TStrategyRun Run;
+  TAnswerTracker Tracker(Track.Events, ObjectCount);
+  const long double Length = Track.Path.Length;
+  const long double Least = std::max<long double>(LeastTravel, MinLeastTravel);
+  for (long double Travel = 0;;) {
+    AddContact(Run, Tracker, Track.Path, Travel);
+    const TContact& Contact = Run.Contacts.back();
+    long double Exit = ExitAfter(Contact);
+    if (Exit < 0) break;
+    Exit = std::max(Exit, Travel + Least);
+    if (Exit > Length) break;
+    Travel = Exit;
+  }
+  Tracker.AdvanceTo(Length);
+  Run.WrongLength = Tracker.WrongLength;
+  return Run;
+}
+
+}  // namespace
+
+const char* StrategyName(TStrategy Strategy) {
+  switch (Strategy) {
+    case TStrategy::Exact: return "exact";
+    case TStrategy::Circle: return "circle";
+    case TStrategy::Star: return "star";
+    case TStrategy::Periodic: return "periodic";
+  }
+  return "";
+}
+
+TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings) {
+  TTrack Track;
+  Track.Path = std::move(Path);
+  const TObjectGrid Grid(State);
+  Track.Events = AnswerEvents(Grid, Track.Path);
+  const int Count = State.UsedObjects();
+  const TPath& Along = Track.Path;
+  Track.Runs[static_cast<int>(TStrategy::Exact)] = ExactRun(Track, Count);
+  Track.Runs[static_cast<int>(TStrategy::Periodic)] = PeriodicRun(Track, Count, Settings.Period);
+  // The clearance moves by at most the distance moved, which bounds the search
+  // for the next one.
+  TContact Last{0, State.QueryX, State.QueryY};
+  long double LastClearance = -1;
+  Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
+    const long double Moved = std::hypot(static_cast<long double>(C.X) - Last.X, static_cast<long double>(C.Y) - Last.Y);
+    const long double AtLeast = LastClearance < 0 ? -1 : (LastClearance + Moved) * (1 + 1e-12L) + 1e-15L;
+    LastClearance = Grid.ClearanceAt(C.X, C.Y, AtLeast);
+    Last = C;
+    return DiscExit(Along, C.Travel, C.X, C.Y, LastClearance);
+  });
+  TStarSweeper Sweeper(State);
+  Track.Runs[static_cast<int>(TStrategy::Star)] = ZoneRun(Track, Count, Settings.StarLeastTravel, [&](const TContact& C) {
+    return Sweeper.ZoneAt(C.X, C.Y).ExitTravel(Along, C.Travel);
+  });
+  return Track;
+}
+
+TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings) {
+  return RunStrategies(State, MakePath(Settings.Kind, State.QueryX, State.QueryY, Settings.Length, Settings.Leg, Random),
+                       Settings);
+}
+
+}  // namespace talvenor

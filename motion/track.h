@@ -1,0 +1,75 @@
+#pragma once
+// A moving client along a path and the server contacts of each kind of safe
+// zone: how often it asks the server again, and along how much of the path
+// the answer it holds is wrong. Objects are static; the path starts at the
+// query point.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "motion/answer_events.h"
+#include "motion/path.h"
+#include "trial/random_source.h"
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+enum class TStrategy {
+  Exact,     ///< holds the exact safe region of its last contact: contacts at every answer change
+  Circle,    ///< holds the disc of the clearance around its last contact position
+  Star,      ///< holds the star polygon of the sweep run from its last contact position
+  Periodic,  ///< contacts every Period units of path, whatever happens
+};
+inline constexpr int StrategyCount = 4;
+inline constexpr std::array<TStrategy, StrategyCount> Strategies = {TStrategy::Exact, TStrategy::Circle,
+                                                                   TStrategy::Star, TStrategy::Periodic};
+
+/// "exact", "circle", "star" or "periodic".
+const char* StrategyName(TStrategy Strategy);
+
+struct TTrackSettings {
+  TPathKind Kind = TPathKind::Waypoint;
+  double Length = 100;  ///< of the path
+  double Leg = 5;       ///< a walk's leg
+  double Period = 1;    ///< of the periodic client; one that is not positive contacts only at the start
+  /// The least travel between two contacts of the circle client. Near a circle
+  /// the clearance discs shrink towards it without end (a continuous client
+  /// would contact infinitely often before crossing, and could never leave a
+  /// contact on a circle); the client resolves its position to this travel and
+  /// keeps its answer that far, and an answer change meanwhile counts as wrong.
+  double CircleLeastTravel = 1e-6;
+  /// The same for the star client: one sweep step. The star holds nothing of
+  /// the last step before a circle, so from within a step of one it gives no
+  /// room towards it; the client then keeps its answer for a step.
+  double StarLeastTravel = 0.1;
+};
+
+/// One server contact: where along the path, and the stored position sent.
+struct TContact {
+  long double Travel = 0;
+  double X = 0, Y = 0;
+};
+
+struct TStrategyRun {
+  std::vector<TContact> Contacts;  ///< the first at travel 0
+  long double WrongLength = 0;     ///< path along which the held answer differs from the true one
+};
+
+struct TTrack {
+  TPath Path;
+  std::vector<TAnswerEvent> Events;
+  std::array<TStrategyRun, StrategyCount> Runs;  ///< in the order of Strategies
+
+  const TStrategyRun& Run(TStrategy Strategy) const { return Runs[static_cast<int>(Strategy)]; }
+};
+
+/// The clients along a given path (the trial's objects and radius; the
+/// path's first vertex need not be the query point).
+TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings);
+
+/// The path of Settings from the trial's query point, drawn from Random (the
+/// trial's random source as the trial left it), and the clients along it.
+TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings);
+
+}  // namespace talvenor

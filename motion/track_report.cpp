@@ -1,0 +1,179 @@
+#include "motion/track_report.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "trial/number_text.h"
+
+namespace talvenor {
+namespace {
+
+std::atomic<std::uint64_t> NextStudyId{1};
+
+std::string Full(long double Value) { return FormatFull(static_cast<double>(Value)); }
+
+std::string TrialText(const TTrialRecord& Record) { return std::to_string(Record.Trial); }
+
+struct TSummary {
+  std::uint64_t Count = 0;
+  long double Mean = 0, Deviation = -1;
+  double Min = 0, Median = 0, Max = 0;
+};
+
+std::string SummaryFields(const TSummary& S) {
+  std::string Line = std::to_string(S.Count);
+  if (S.Count == 0) return Line + "\t\t\t\t\t";
+  Line += '\t' + Full(S.Mean);
+  Line += '\t' + (S.Deviation >= 0 ? Full(S.Deviation) : std::string());
+  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + FormatFull(Value);
+  return Line;
+}
+
+}  // namespace
+
+TTrackStudy::TTrackStudy() : Id(NextStudyId++) {}
+
+const TTrack& TTrackStudy::TrackOf(const TTrialRecord& Record) const {
+  // The files of one trial are computed one after another on the worker that
+  // ran it, so each worker keeps the last track it computed.
+  struct TCache {
+    std::uint64_t Study = 0;
+    std::int64_t Trial = -1;
+    TTrack Track;
+  };
+  thread_local TCache Cache;
+  if (Cache.Study != Id || Cache.Trial != Record.Trial) {
+    Cache.Track = RunTrack(*Record.State, Record.RandomAfterTrial, Settings);
+    Cache.Study = Id;
+    Cache.Trial = Record.Trial;
+  }
+  return Cache.Track;
+}
+
+std::string TMovesOutput::Header() const {
+  return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction";
+}
+
+std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
+  const TTrack& Track = Study->TrackOf(Record);
+  const long double Length = Track.Path.Length;
+  std::string Lines;
+  for (TStrategy Strategy : Strategies) {
+    const TStrategyRun& Run = Track.Run(Strategy);
+    const auto Contacts = static_cast<long double>(Run.Contacts.size());
+    Lines += TrialText(Record) + '\t' + StrategyName(Strategy) + '\t' + Full(Length) + '\t' +
+             std::to_string(Run.Contacts.size()) + '\t' + Full(Contacts / Length) + '\t' + Full(Run.WrongLength) + '\t' +
+             Full(Run.WrongLength / Length) + '\n';
+  }
+  return Lines;
+}
+
+std::string TTrackPathOutput::Header() const { return "trial\tvertex\tx\ty"; }
+
+std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
+  const TTrack& Track = Study->TrackOf(Record);
+  std::string Lines;
+  for (std::size_t K = 0; K < Track.Path.Vertices.size(); ++K)
+    Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + FormatFull(Track.Path.Vertices[K].X) + '\t' +
+             FormatFull(Track.Path.Vertices[K].Y) + '\n';
+  return Lines;
+}
+
+std::string TTrackEventsOutput::Header() const { return "trial\tstrategy\ttravelled\tx\ty"; }
+
+std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
+  const TTrack& Track = Study->TrackOf(Record);
+  std::string Lines;
+  for (TStrategy Strategy : Strategies)
+    for (const TContact& Contact : Track.Run(Strategy).Contacts)
+      Lines += TrialText(Record) + '\t' + StrategyName(Strategy) + '\t' + Full(Contact.Travel) + '\t' +
+               FormatFull(Contact.X) + '\t' + FormatFull(Contact.Y) + '\n';
+  return Lines;
+}
+
+std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
+  const TTrack& Track = Study->TrackOf(Record);
+  std::string Lines;
+  for (TStrategy Strategy : Strategies) {
+    const TStrategyRun& Run = Track.Run(Strategy);
+    // The fraction's bits, free of any locale.
+    const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Path.Length));
+    std::uint64_t Bits = 0;
+    std::memcpy(&Bits, &Fraction, sizeof Bits);
+    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + '\n';
+  }
+  return Lines;
+}
+
+std::string TrackContactsText(const TTrack& Track) {
+  auto Count = [&](TStrategy Strategy) { return std::to_string(Track.Run(Strategy).Contacts.size()); };
+  return "Contacts: exact " + Count(TStrategy::Exact) + ", circle " + Count(TStrategy::Circle) + "\nstar " +
+         Count(TStrategy::Star) + ", periodic " + Count(TStrategy::Periodic);
+}
+
+void TMovesStats::Add(const std::string& SummaryLines) {
+  std::istringstream In(SummaryLines);
+  for (int S = 0; S < StrategyCount; ++S) {
+    std::int64_t Count = 0;
+    std::uint64_t Bits = 0;
+    In >> Count >> Bits;
+    double Fraction = 0;
+    std::memcpy(&Fraction, &Bits, sizeof Bits);
+    ++Contacts[S][Count];
+    WrongFractions[S].push_back(Fraction);
+  }
+}
+
+std::string TMovesStats::Report() const {
+  std::string Report = "strategy\tmeasure\tcount\tmean\tsd\tmin\tmedian\tmax\n";
+  const long double L = Length;
+  for (int S = 0; S < StrategyCount; ++S) {
+    TSummary PerUnit;
+    long double Sum = 0;
+    for (const auto& [Value, Times] : Contacts[S]) PerUnit.Count += Times, Sum += static_cast<long double>(Value) * Times;
+    auto ValueAtRank = [&](std::uint64_t Rank) {
+      std::uint64_t Seen = 0;
+      for (const auto& [Value, Times] : Contacts[S])
+        if ((Seen += Times) > Rank) return static_cast<long double>(Value);
+      return 0.0L;
+    };
+    if (PerUnit.Count > 0) {
+      const long double MeanContacts = Sum / PerUnit.Count;
+      PerUnit.Mean = MeanContacts / L;
+      long double Squares = 0;
+      for (const auto& [Value, Times] : Contacts[S]) Squares += Times * (Value - MeanContacts) * (Value - MeanContacts);
+      if (PerUnit.Count > 1) PerUnit.Deviation = std::sqrt(Squares / (PerUnit.Count - 1)) / L;
+      PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
+      PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
+      const std::uint64_t Half = PerUnit.Count / 2;
+      PerUnit.Median = static_cast<double>(
+          (PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2) / L);
+    }
+    TSummary Wrong;
+    std::vector<double> Sorted = WrongFractions[S];
+    std::sort(Sorted.begin(), Sorted.end());
+    Wrong.Count = Sorted.size();
+    if (Wrong.Count > 0) {
+      long double WrongSum = 0;
+      for (double Value : Sorted) WrongSum += Value;
+      Wrong.Mean = WrongSum / Wrong.Count;
+      long double Squares = 0;
+      for (double Value : Sorted) Squares += (Value - Wrong.Mean) * (Value - Wrong.Mean);
+      if (Wrong.Count > 1) Wrong.Deviation = std::sqrt(Squares / (Wrong.Count - 1));
+      Wrong.Min = Sorted.front();
+      Wrong.Max = Sorted.back();
+      const std::size_t Half = Sorted.size() / 2;
+      Wrong.Median = Sorted.size() % 2 == 1 ? Sorted[Half]
+                                            : static_cast<double>((static_cast<long double>(Sorted[Half - 1]) + Sorted[Half]) / 2);
+    }
+    const std::string Name = StrategyName(Strategies[S]);
+    Report += Name + "\tcontacts_per_unit\t" + SummaryFields(PerUnit) + '\n';
+    Report += Name + "\twrong_fraction\t" + SummaryFields(Wrong) + '\n';
+  }
+  return Report;
+}
+
+}  // namespace talvenor

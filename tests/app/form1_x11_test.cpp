@@ -1,0 +1,379 @@
+// The window under a real X server, as x11_session.sh starts it (Xvfb with the
+// Openbox window manager): the captions the window manager reads, the keys of
+// a keyboard user, the memos' view and focus, a close request from the window
+// manager during a batch, and the window program without a display.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "app/memo.h"
+
+namespace talvenor {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until Condition holds or TimeoutMs have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 3000) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Condition()) {
+    if (Clock.elapsed() > TimeoutMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// xprop's line for one property of a window: `_NET_WM_NAME = "text"`, or
+// `WM_NAME:  not found.` when the window has none.
+QString XpropLine(QWidget* Window, const char* Property) {
+  QProcess Xprop;
+  Xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Window->winId()),
+                                        QStringLiteral("-notype"), QLatin1String(Property)});
+  EXPECT_TRUE(Xprop.waitForFinished(5000));
+  return QString::fromUtf8(Xprop.readAllStandardOutput()).trimmed();
+}
+
+// Whether a window manager reading that property finds a name in it.
+bool CarriesAName(const QString& XpropLine) {
+  const qsizetype Equals = XpropLine.indexOf(QLatin1Char('='));
+  if (Equals < 0) return false;  // not found
+  QString Value = XpropLine.mid(Equals + 1).trimmed();
+  if (Value.startsWith(QLatin1Char('"')) && Value.endsWith(QLatin1Char('"'))) Value = Value.mid(1, Value.size() - 2);
+  return !Value.isEmpty();
+}
+
+// Presses and releases a key (an X keysym name) in the window that has the
+// keyboard focus, through the X server.
+void Press(const char* Key) {
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(Key)}), 0);
+}
+
+// Asks the window manager to close Window, as a taskbar does; the manager
+// passes it on as the window's close button would.
+void AskWindowManagerToClose(xcb_window_t Window) {
+  xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(Connection), 0);
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+  const char* Name = "_NET_CLOSE_WINDOW";
+  xcb_intern_atom_reply_t* Atom =
+      xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, std::strlen(Name), Name), nullptr);
+  ASSERT_NE(Atom, nullptr);
+  xcb_client_message_event_t Message{};
+  Message.response_type = XCB_CLIENT_MESSAGE;
+  Message.format = 32;
+  Message.window = Window;
+  Message.type = Atom->atom;
+  Message.data.data32[0] = XCB_CURRENT_TIME;
+  Message.data.data32[1] = 2;  // asked by a pager or taskbar: the user
+  std::free(Atom);
+  xcb_send_event(Connection, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&Message));
+  // A round trip: the server has taken the request before the connection goes.
+  std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+  xcb_disconnect(Connection);
+}
+
+// A save dialog that counts its calls and cancels.
+class TCountingDialog final : public TSaveDialog {
+ public:
+  std::optional<QString> Execute(QWidget*) override {
+    ++Shown;
+    return std::nullopt;
+  }
+  int Shown = 0;
+};
+
+class Form1X11Test : public testing::Test {
+ protected:
+  Form1X11Test() {
+    auto Dialog = std::make_unique<TCountingDialog>();
+    SaveDialog = Dialog.get();
+    Form = std::make_unique<TForm1>(std::move(Dialog));
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get())) << "the window manager activates the window";
+  }
+
+  template <typename T>
+  T* Find(const char* Name) const {
+    T* Widget = Form->findChild<T*>(QLatin1String(Name));
+    EXPECT_NE(Widget, nullptr) << Name;
+    return Widget;
+  }
+
+  void Type(const char* Edit, const QString& Text) { Find<QLineEdit>(Edit)->setText(Text); }
+  void Click(const char* Button) { Find<QPushButton>(Button)->click(); }
+  int RowCount() const { return Find<TMemo>("Memo3")->document()->blockCount() - 1; }  // each row ends in a line feed
+
+  void TypeLongBatch() {
+    Type("Edit1_random", QStringLiteral("4"));
+    Type("Edit_queries", QStringLiteral("0"));  // rays run to the cap: a few milliseconds a trial
+    Type("Edit_numtrials", QStringLiteral("1000"));
+  }
+
+  TCountingDialog* SaveDialog = nullptr;
+  std::unique_ptr<TForm1> Form;
+};
+
+// Whether Widget is on screen as far as the X server and the window manager go.
+bool Exposed(QWidget* Widget) {
+  return Widget != nullptr && Widget->isVisible() && Widget->windowHandle() != nullptr &&
+         Widget->windowHandle()->isExposed();
+}
+
+TEST_F(Form1X11Test, TheErrorBoxCarriesNoCaption) {
+  EXPECT_EQ(XpropLine(Form.get(), "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"Talvenor V5.0\""));
+  Type("Edit_radius", QString());
+  QString NetName, WmName;
+  int Boxes = 0;
+  std::function<void()> Answer = [&] {
+    auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!Exposed(Box)) {
+      QTimer::singleShot(10, Answer);
+      return;
+    }
+    ++Boxes;
+    NetName = XpropLine(Box, "_NET_WM_NAME");
+    WmName = XpropLine(Box, "WM_NAME");
+    Box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, Answer);
+  Click("Button1");
+  ASSERT_EQ(Boxes, 1);
+  EXPECT_FALSE(CarriesAName(NetName)) << NetName.toStdString();
+  EXPECT_FALSE(CarriesAName(WmName)) << WmName.toStdString();
+}
+
+TEST_F(Form1X11Test, TheProgressDialogCarriesNoCaption) {
+  Form->SetProgressAfter(0ms);
+  TypeLongBatch();
+  QString NetName, WmName;
+  bool Seen = false;
+  std::function<void()> Look = [&] {
+    auto* Progress = Form->findChild<QProgressDialog*>(QStringLiteral("BatchProgress"));
+    if (!Exposed(Progress)) {
+      QTimer::singleShot(10, Look);
+      return;
+    }
+    Seen = true;
+    NetName = XpropLine(Progress, "_NET_WM_NAME");
+    WmName = XpropLine(Progress, "WM_NAME");
+    Progress->cancel();
+  };
+  QTimer::singleShot(0, Look);
+  Click("Button1");
+  ASSERT_TRUE(Seen);
+  EXPECT_FALSE(CarriesAName(NetName)) << NetName.toStdString();
+  EXPECT_FALSE(CarriesAName(WmName)) << WmName.toStdString();
+}
+
+TEST_F(Form1X11Test, ReturnEnterAndSpaceClickTheFocusedButton) {
+  Type("Edit1_random", QStringLiteral("1"));
+  Type("Edit_queries", QStringLiteral("5"));
+  for (const char* Key : {"Return", "KP_Enter", "space"}) {
+    SCOPED_TRACE(Key);
+    struct TCase {
+      const char* Button;
+      std::function<bool()> Clicked;
+    };
+    const int Rows = RowCount();
+    const int Saves = SaveDialog->Shown;
+    const TCase Cases[] = {
+        {"Button1", [&] { return RowCount() == Rows + 1; }},          // Run Trials adds a row
+        {"Button3", [&] { return SaveDialog->Shown == Saves + 1; }},  // Save Pic asks for a name
+        {"Button2", [&] { return RowCount() == 0; }},                 // Clear empties the rows
+    };
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(Case.Button);
+      auto* Button = Find<QPushButton>(Case.Button);
+      Button->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(WaitFor([&] { return Button->hasFocus(); }));
+      Press(Key);
+      EXPECT_TRUE(WaitFor(Case.Clicked, 2000));
+    }
+  }
+}
+
+TEST_F(Form1X11Test, Memo3ShowsItsLastRowAfterABatchAndAfterATrial) {
+  auto* Memo3 = Find<TMemo>("Memo3");
+  auto ShowsTheLastRow = [&] {
+    QApplication::processEvents();
+    const QScrollBar* Bar = Memo3->verticalScrollBar();
+    EXPECT_GT(Bar->maximum(), 0) << "the rows overflow the memo";
+    EXPECT_EQ(Bar->value(), Bar->maximum()) << "the scroll bar at the bottom";
+    QTextCursor EndOfLastRow(Memo3->document()->lastBlock().previous());
+    EndOfLastRow.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_TRUE(Memo3->viewport()->rect().contains(Memo3->cursorRect(EndOfLastRow))) << "the last row in view";
+  };
+  Type("Edit1_random", QStringLiteral("1"));
+  Type("Edit_queries", QStringLiteral("5"));
+  Type("Edit_numtrials", QStringLiteral("30"));
+  Click("Button1");
+  ASSERT_EQ(RowCount(), 30);
+  ShowsTheLastRow();
+  Type("Edit_numtrials", QStringLiteral("1"));
+  Click("Button1");
+  ASSERT_EQ(RowCount(), 31);
+  ShowsTheLastRow();
+}
+
+TEST_F(Form1X11Test, MemosShowTheFocusAndHideASelectionWithoutIt) {
+  const int FlashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a steady caret, so that one picture shows it
+  Type("Edit1_random", QStringLiteral("1"));
+  Type("Edit_queries", QStringLiteral("5"));
+  Click("Button1");
+  auto* Memo5 = Find<TMemo>("Memo5");
+  auto Picture = [&] {
+    QApplication::processEvents();
+    return Memo5->viewport()->grab().toImage();
+  };
+  auto Select = [&](bool All) {
+    QTextCursor Cursor = Memo5->textCursor();
+    Cursor.movePosition(QTextCursor::Start);
+    if (All) Cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+    Memo5->setTextCursor(Cursor);
+  };
+  Find<QPushButton>("Button3")->setFocus(Qt::TabFocusReason);
+  Press("Tab");  // Save Pic, then Memo5
+  ASSERT_TRUE(WaitFor([&] { return Memo5->hasFocus(); }));
+  const QImage Focused = Picture();
+  Press("Tab");
+  ASSERT_TRUE(WaitFor([&] { return !Memo5->hasFocus(); }));
+  const QImage Unfocused = Picture();
+  EXPECT_NE(Focused, Unfocused) << "a caret shows where the focus is";
+
+  Select(true);
+  EXPECT_EQ(Picture(), Unfocused) << "a selection without the focus is not painted";
+  Memo5->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return Memo5->hasFocus(); }));
+  EXPECT_NE(Picture(), Focused) << "with the focus the selection shows";
+  QApplication::setCursorFlashTime(FlashTime);
+}
+
+TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
+  TypeLongBatch();
+  const auto Window = static_cast<xcb_window_t>(Form->winId());
+  const QPoint SavePic = Find<QPushButton>("Button3")->mapToGlobal(QPoint(40, 28));
+  std::atomic<std::int64_t> AskedAtMs{-1};
+  std::int64_t EndedAtMs = -1;
+  QElapsedTimer Clock;
+  Clock.start();
+  // While the batch runs: a click on Save Pic, which the window must not take,
+  // then the close request.
+  std::thread User([&] {
+    std::this_thread::sleep_for(300ms);
+    std::system(
+        ("xdotool mousemove " + std::to_string(SavePic.x()) + " " + std::to_string(SavePic.y()) + " click 1").c_str());
+    std::this_thread::sleep_for(100ms);
+    AskedAtMs = Clock.elapsed();
+    AskWindowManagerToClose(Window);
+  });
+  // The program's event loop, which ends when its last window closes.
+  bool TimedOut = false;
+  QTimer::singleShot(0, Form.get(), [&] {
+    Click("Button1");
+    EndedAtMs = Clock.elapsed();
+  });
+  QTimer::singleShot(60000, qApp, [&] {
+    TimedOut = true;
+    QCoreApplication::quit();
+  });
+  QApplication::exec();
+  User.join();
+  EXPECT_FALSE(TimedOut) << "the program ends";
+  EXPECT_FALSE(Form->isVisible()) << "the window closes";
+  ASSERT_GT(AskedAtMs.load(), 0);
+  EXPECT_LT(EndedAtMs - AskedAtMs.load(), 2000) << "the batch ends after its running trial";
+  EXPECT_GT(RowCount(), 0) << "the trials completed before the request keep their rows";
+  EXPECT_LT(RowCount(), 1000);
+  EXPECT_EQ(SaveDialog->Shown, 0) << "input waits out the batch";
+}
+
+// The window program run with Environment, Arguments added: its exit status
+// and standard error, or nullopt while it still runs after WaitMs.
+struct TRun {
+  int Status = -1;
+  QString Err;
+};
+std::optional<TRun> RunWindowProgram(const std::vector<std::pair<const char*, QString>>& Environment,
+                                     const QStringList& Arguments, int WaitMs) {
+  QProcessEnvironment Variables = QProcessEnvironment::systemEnvironment();
+  for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+    Variables.remove(QLatin1String(Name));
+  for (const auto& [Name, Value] : Environment) Variables.insert(QLatin1String(Name), Value);
+  QProcess Program;
+  Program.setProcessEnvironment(Variables);
+  Program.start(QStringLiteral(TALVENOR_WINDOW_PROGRAM), Arguments);
+  if (!Program.waitForFinished(WaitMs)) {
+    Program.kill();
+    Program.waitForFinished();
+    return std::nullopt;
+  }
+  return TRun{Program.exitStatus() == QProcess::NormalExit ? Program.exitCode() : -1,
+              QString::fromUtf8(Program.readAllStandardError())};
+}
+
+// A display number that no X server here serves.
+QString FreeDisplay() {
+  for (int Number = 900;; ++Number)
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(Number)) &&
+        !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Number)))
+      return QStringLiteral(":%1").arg(Number);
+}
+
+TEST(WindowProgram, WithoutADisplaySaysSoAndExitsOne) {
+  const QString Unserved = FreeDisplay();
+  const std::vector<std::pair<std::vector<std::pair<const char*, QString>>, QStringList>> Cases = {
+      {{}, {}},
+      {{{"DISPLAY", Unserved}}, {}},
+      {{{"QT_QPA_PLATFORM", QStringLiteral("xcb")}}, {}},
+      {{{"DISPLAY", QString::fromLocal8Bit(qgetenv("DISPLAY"))}}, {QStringLiteral("-display"), Unserved}},
+      {{{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}}, {QStringLiteral("-platform"), QStringLiteral("xcb")}},
+  };
+  for (const auto& [Environment, Arguments] : Cases) {
+    SCOPED_TRACE(Arguments.join(QLatin1Char(' ')).toStdString() + " " +
+                 (Environment.empty() ? std::string() : Environment[0].first));
+    const std::optional<TRun> Run = RunWindowProgram(Environment, Arguments, 20000);
+    ASSERT_TRUE(Run.has_value());
+    EXPECT_EQ(Run->Status, 1);
+    EXPECT_EQ(Run->Err.toStdString(), NoDisplayMessage);
+  }
+}
+
+TEST(WindowProgram, OnTheOffscreenPlatformNeedsNoDisplay) {
+  EXPECT_FALSE(RunWindowProgram({{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}}, {}, 1500).has_value())
+      << "it runs until it is closed";
+}
+
+}  // namespace
+}  // namespace talvenor
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");  // the X server of the session, whatever the other window tests use
+  QApplication Application(argc, argv);
+  QGuiApplication::setApplicationDisplayName(QString());  // as the window program does
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,51 @@
+// Fuzzes the command line's option parsing: the input's lines are the
+// arguments. Parsing either gives options that keep the usage's promises or
+// raises a usage error; nothing else may escape.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+
+namespace {
+
+using namespace talvenor;
+
+[[noreturn]] void Fail(const char* What) {
+  std::fprintf(stderr, "%s\n", What);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  std::vector<std::string> Arguments(1);
+  for (std::size_t I = 0; I < Size; ++I) {
+    if (Data[I] == '\n')
+      Arguments.emplace_back();
+    else
+      Arguments.back() += static_cast<char>(Data[I]);
+  }
+  TCliOptions Options;
+  try {
+    Options = ParseCliOptions(Arguments);
+  } catch (const TUsageError& Error) {
+    if (std::string(Error.what()).empty()) Fail("a usage error without a message");
+    return 0;
+  }
+  const TStudySettings& Study = Options.Study;
+  if (Study.Threads < 1 || Study.Threads > MaxStudyThreads) Fail("a thread count outside the usage");
+  if (Options.TrialFiles.size() != Study.TrialOutputs.size()) Fail("study files and their outputs differ");
+  for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I) {
+    if (Options.TrialFiles[I].Path.empty()) Fail("a study file without a name");
+    if (Options.TrialFiles[I].Output != Study.TrialOutputs[I]) Fail("a study file with another's output");
+  }
+  const bool WantsLastTrial = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
+                              !Options.ChartFile.empty();
+  if (Study.KeepFinalControls != WantsLastTrial) Fail("the last trial kept without need, or lost");
+  if (Study.StopRequested != nullptr) Fail("a stop request from parsing");
+  return 0;
+}
