@@ -35,6 +35,13 @@ void BlankMap(TCanvas& Map) {
   Map.Brush.Style = TBrushStyle::bsClear;
 }
 
+void AppendObjectMarkBoxes(std::vector<TEllipseBox>& Boxes, double X, double Y, double Radius) {
+  const TRect Disc = CircleBox(X, Y, DiscHalf);
+  Boxes.push_back({Disc.Left, Disc.Top, Disc.Right, Disc.Bottom, true});
+  const TRect Circle = CircleBox(X, Y, Radius);
+  Boxes.push_back({Circle.Left, Circle.Top, Circle.Right, Circle.Bottom, false});
+}
+
 void DrawObjectMark(TCanvas& Map, double X, double Y, double Radius) {
   Map.Brush.Style = TBrushStyle::bsSolid;
   Map.Brush.Color = clBlack;
@@ -56,22 +63,27 @@ void DrawQueryMark(TCanvas& Map, double QueryX, double QueryY, double Radius) {
   Map.Pen.Width = 1;
 }
 
-std::int32_t TruncTimesFive(double V) {
-  // V * 5 needs up to 56 bits; its double rounding can land on a whole number
-  // the exact product lies just short of. The sign of the exact remainder
-  // decides: 4V - Q is exact (the two lie within a factor of two of each other,
-  // or Q is 0), and rounding its sum with V cannot change that sum's sign.
-  const double Rounded = V * 5.0;
+std::int32_t TruncTimesScale(double V) {
+  // V * MapScale needs up to 56 bits; its double rounding can land on a whole
+  // number the exact product lies just short of. The sign of the exact
+  // remainder decides: (MapScale - 1) V is exact, a power of two times V, and
+  // so is its difference with Q (the two lie within a factor of two of each
+  // other, or Q is 0); rounding that difference's sum with V cannot change the
+  // sum's sign.
+  static_assert(MapScale >= 2 && MapScale <= 9 && ((MapScale - 1) & (MapScale - 2)) == 0,
+                "the remainder needs MapScale - 1 a power of two and the product within 56 bits");
+  constexpr double Scale = MapScale, ScaleLessOne = MapScale - 1;
+  const double Rounded = V * Scale;
   const auto Whole = static_cast<std::int64_t>(Rounded);  // truncates
   const double Q = static_cast<double>(Whole);
-  const double Remainder = (V * 4.0 - Q) + V;
+  const double Remainder = (V * ScaleLessOne - Q) + V;
   if (Rounded >= 0 && Remainder < 0) return static_cast<std::int32_t>(Whole - 1);
   if (Rounded < 0 && Remainder > 0) return static_cast<std::int32_t>(Whole + 1);
   return static_cast<std::int32_t>(Whole);
 }
 
 bool DrawTrailPixel(TCanvas& Map, double ProbeX, double ProbeY) {
-  const int Column = TruncTimesFive(ProbeX), Row = MapSize - TruncTimesFive(ProbeY);
+  const int Column = TruncTimesScale(ProbeX), Row = MapSize - TruncTimesScale(ProbeY);
   if (!Map.Contains(Column, Row)) return false;
   Map.SetPixel(Column, Row, clBlue);
   return true;

@@ -35,6 +35,7 @@ struct TFormControls {
 
   TRandomSource RandomState;           ///< the process's random source
   TSweepKind SweepKind = TSweepKind::Fast;
+  TMapDrawing MapDrawing = TMapDrawing::Composed;
 
   /// The chart bitmap, created white on first use.
   TCanvas& ChartCanvas() {

@@ -37,7 +37,7 @@ TEST(MapMapping, TrailTruncationMatchesTheExtendedOne) {
     State ^= State << 13, State ^= State >> 7, State ^= State << 17;
     const double Base = (static_cast<double>(State % 1950000) - 700000) / 5000.0;
     for (double V : {Base, std::nextafter(Base, 1e9), std::nextafter(Base, -1e9), Base * 1.0000000000000002}) {
-      ASSERT_EQ(TruncTimesFive(V), MapColumn(V)) << std::hexfloat << V;
+      ASSERT_EQ(TruncTimesScale(V), MapColumn(V)) << std::hexfloat << V;
     }
   }
 }

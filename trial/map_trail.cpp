@@ -1,0 +1,84 @@
+#include "trial/map_trail.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "trial/answer.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+// Where the double filter below holds: the query point within this distance of
+// the origin and a bearing of length at most one, so that every probe lies
+// within 256 units.
+constexpr double FilteredQueryReach = 100;
+
+// A probe's pixel coordinate is t(5 p) for the stored probe coordinate
+// p = double(ext(ext(c T) + Q)), with c the bearing's extended cosine (or sine),
+// T the travel (0 to 150.1) and Q the query's coordinate (|Q| <= 100). The
+// filter computes v = double(double(double(c) T + Q) * 5) instead. With
+// |c T| <= 151, |c T + Q| < 256 = 2^8, and u = 2^-53 the double unit roundoff:
+//   p lies within 2 * 2^8 * 2^-64 (two extended roundings) + 2^8 u = 2^-45 (+2^-55) of c T + Q;
+//   double(c) T lies within 151 u < 2^-45.7 of c T, its rounding within 2^8 u = 2^-45,
+//   and the sum with Q rounds within 2^-45 again, so b = double(double(c) T + Q)
+//   lies within 2.62 * 2^-45 of c T + Q, and within 3.63 * 2^-45 of p;
+//   5 b < 2^11 rounds within 2^11 u = 2^-42 = 8 * 2^-45.
+// So |v - 5 p| <= (5 * 3.63 + 8) * 2^-45 = 26.2 * 2^-45 < 7.5e-13, and v - E, v + E
+// round within another 2^-42 < 2.3e-13. With E = 2e-12, double(v - E) <= 5 p <=
+// double(v + E); t is monotone, so where both ends truncate alike, t(5 p) is
+// their value. The few probes within E of a pixel edge are computed exactly.
+constexpr double ProbeBound = 2e-12;
+
+// The pixel coordinate t(5 p) of probe K along one axis, in double where certain.
+inline std::int32_t ProbePixel(double Trig, long double TrigExtended, double Travel, double Origin) {
+  const double V = (Trig * Travel + Origin) * MapScale;
+  const auto Low = static_cast<std::int32_t>(V - ProbeBound);
+  const auto High = static_cast<std::int32_t>(V + ProbeBound);
+  if (Low == High) return Low;
+  return TruncTimesScale(ProbeCoordinate(TrigExtended, Travel, Origin));
+}
+
+}  // namespace
+
+void TMapTrail::LiteralRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) {
+  const auto& Samples = TravelSamples();
+  bool Entered = false;
+  for (int K = 0; K < Count; ++K) {
+    const bool OnMap = DrawTrailPixel(Map, ProbeCoordinate(Cos, Samples[K], QueryX), ProbeCoordinate(Sin, Samples[K], QueryY));
+    if (OnMap) {
+      Entered = true;
+    } else if (Entered) {
+      return;
+    }
+  }
+}
+
+void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) {
+  const bool Filtered = std::fabs(QueryX) <= FilteredQueryReach && std::fabs(QueryY) <= FilteredQueryReach &&
+                        std::fabs(Cos) <= 1 && std::fabs(Sin) <= 1 && Count <= SampleCount + 1;
+  if (Drawing == TMapDrawing::Literal || !Filtered) {
+    LiteralRay(Cos, Sin, QueryX, QueryY, Count);
+    return;
+  }
+  const auto& Samples = TravelSamples();
+  const double C = static_cast<double>(Cos), S = static_cast<double>(Sin);
+  // Successive probes lie half a pixel apart: most repeat the pixel before,
+  // which is then already blue.
+  std::int32_t LastColumn = 0, LastRow = 0;
+  bool Entered = false;
+  for (int K = 0; K < Count; ++K) {
+    const std::int32_t Column = ProbePixel(C, Cos, Samples[K], QueryX);
+    const std::int32_t Row = MapSize - ProbePixel(S, Sin, Samples[K], QueryY);
+    if (K > 0 && Column == LastColumn && Row == LastRow) continue;
+    LastColumn = Column, LastRow = Row;
+    if (Map.Contains(Column, Row)) {
+      Map.SetPixel(Column, Row, clBlue);
+      Entered = true;
+    } else if (Entered) {
+      return;
+    }
+  }
+}
+
+}  // namespace talvenor
