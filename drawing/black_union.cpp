@@ -10,6 +10,20 @@ std::uint64_t RowBits(std::int64_t From, std::int64_t To) {
   return ((std::uint64_t{1} << (To - From + 1)) - 1) << From;
 }
 
+// Per tile row of bits, the masks that clear the pixels whose bits are set.
+struct TClearMasks {
+  std::uint32_t Masks[256][8];
+};
+
+constexpr TClearMasks MakeClearMasks() {
+  TClearMasks Table{};
+  for (unsigned Byte = 0; Byte < 256; ++Byte)
+    for (unsigned Bit = 0; Bit < 8; ++Bit) Table.Masks[Byte][Bit] = (Byte >> Bit) & 1U ? 0U : 0xFFFFFFFFU;
+  return Table;
+}
+
+constexpr TClearMasks ClearMasks = MakeClearMasks();
+
 }  // namespace
 
 TBlackUnion::TBlackUnion(int Width, int Height)
@@ -93,9 +107,10 @@ void TBlackUnion::BuildPattern(TPattern& Pattern) const {
 }
 
 const TBlackUnion::TPattern& TBlackUnion::PatternFor(std::int64_t Width, std::int64_t Height, int PenWidth, bool Filled) {
-  for (const TPattern& Pattern : Patterns)
-    if (Pattern.Width == Width && Pattern.Height == Height && Pattern.PenWidth == PenWidth && Pattern.Filled == Filled)
-      return Pattern;
+  const std::uint64_t Key = PatternKey(Width, Height, PenWidth, Filled);
+  for (std::size_t I = 0; I < PatternKeys.size(); ++I)
+    if (PatternKeys[I] == Key) return Patterns[I];
+  PatternKeys[NextPattern] = Key;
   TPattern& Pattern = Patterns[NextPattern];
   NextPattern = (NextPattern + 1) % Patterns.size();
   Pattern.Width = Width, Pattern.Height = Height, Pattern.PenWidth = PenWidth, Pattern.Filled = Filled;
@@ -106,7 +121,7 @@ const TBlackUnion::TPattern& TBlackUnion::PatternFor(std::int64_t Width, std::in
 void TBlackUnion::AddEllipse(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2, int PenWidth,
                              bool Filled, TEllipseShapeCache& Rows) {
   const std::int64_t Width = X2 - X1, Height = Y2 - Y1;
-  if (Width <= LargestPatterned && Height <= LargestPatterned) {
+  if (Width <= LargestPatterned && Height <= LargestPatterned && PenWidth <= WidestPatternedPen) {
     const TPattern& Pattern = PatternFor(Width, Height, PenWidth, Filled);
     if (Pattern.Tiled) {
       const int Phase = static_cast<int>((Y1 & (TileSide - 1)) * TileSide + (X1 & (TileSide - 1)));
@@ -146,7 +161,14 @@ void TBlackUnion::PaintBlack(std::vector<std::uint32_t>& Pixels) const {
         if (Byte == 0) continue;
         std::uint32_t* Out = Pixels.data() + static_cast<std::size_t>(Ty * TileSide + Ry) * BitmapWidth + Tx * TileSide;
         // Black is 0: clearing a pixel whose bit is set paints it, and the others keep their colour.
-        for (int Rx = 0; Rx < ColumnsHere; ++Rx) Out[Rx] &= ((Byte >> Rx) & 1U) - 1U;
+        const std::uint32_t* Mask = ClearMasks.Masks[Byte];
+        if (ColumnsHere == TileSide && Byte == 0xFFU) {
+          std::fill(Out, Out + TileSide, 0U);
+        } else if (ColumnsHere == TileSide) {
+          for (int Rx = 0; Rx < TileSide; ++Rx) Out[Rx] &= Mask[Rx];
+        } else {
+          for (int Rx = 0; Rx < ColumnsHere; ++Rx) Out[Rx] &= Mask[Rx];
+        }
       }
     }
   }

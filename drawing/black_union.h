@@ -37,10 +37,11 @@ class TBlackUnion {
   static constexpr int TileShift = 3;
   // Tiles kept around the bitmap, so that figures standing partly outside it
   // are laid down without a check per word.
-  static constexpr int PadTiles = 16;
+  static constexpr int PadTiles = 8;
   // Figures larger than this, or whose pattern would need more words per
   // offset, are composed row by row instead.
   static constexpr std::int64_t LargestPatterned = 1024;
+  static constexpr int WidestPatternedPen = 255;
   static constexpr std::size_t MostWordsPerPhase = 1024;
   static constexpr int Phases = TileSide * TileSide;
 
@@ -49,6 +50,12 @@ class TBlackUnion {
     std::int32_t Offset = 0;  ///< Dy * GridWidth + Dx
     std::int16_t Dx = 0, Dy = 0;  ///< from the tile holding the box's top-left pixel
   };
+
+  /// A figure's size, pen and brush in one word, for a quick search.
+  static std::uint64_t PatternKey(std::int64_t Width, std::int64_t Height, int PenWidth, bool Filled) {
+    return static_cast<std::uint64_t>(Width) | static_cast<std::uint64_t>(Height) << 16 |
+           static_cast<std::uint64_t>(PenWidth) << 32 | static_cast<std::uint64_t>(Filled) << 48;
+  }
 
   struct TPattern {
     std::int64_t Width = -1, Height = -1;
@@ -69,6 +76,7 @@ class TBlackUnion {
   int GridWidth, GridHeight;
   std::vector<std::uint64_t> Tiles;
   std::array<TPattern, 24> Patterns;
+  std::array<std::uint64_t, 24> PatternKeys{};  ///< 0 for a pattern not yet made
   std::size_t NextPattern = 0;
 };
 

@@ -54,7 +54,9 @@ class TCanvas {
   int Width() const { return BitmapWidth; }
   int Height() const { return BitmapHeight; }
   TColor Pixel(int X, int Y) const { return Pixels[Index(X, Y)]; }
-  bool Contains(int X, int Y) const { return Inside(X, Y); }
+  bool Contains(int X, int Y) const {
+    return static_cast<unsigned>(X) < static_cast<unsigned>(BitmapWidth) && static_cast<unsigned>(Y) < static_cast<unsigned>(BitmapHeight);
+  }
   const std::vector<TColor>& Bitmap() const { return Pixels; }
 
   TPen Pen;
@@ -72,7 +74,11 @@ class TCanvas {
   /// black pen every pixel painted is black, so the union is composed and each
   /// of its pixels written once; the picture and the brush come out the same.
   void BlackEllipses(const std::vector<TEllipseBox>& Boxes);
-  void SetPixel(int X, int Y, TColor Color);
+  void SetPixel(int X, int Y, TColor Color) {
+    if (Inside(X, Y)) Pixels[Index(X, Y)] = Color;
+  }
+  /// SetPixel(Columns[I], Rows[I], Color) for I from 0 to Count - 1.
+  void SetPixels(const std::int32_t* Columns, const std::int32_t* Rows, int Count, TColor Color);
   void MoveTo(int X, int Y);
   /// Draws from the current position up to, not including, (X, Y), which
   /// becomes the current position.

@@ -42,21 +42,22 @@ void BlankMap(TCanvas& Map);
 /// the current pen.
 void DrawObjectMark(TCanvas& Map, double X, double Y, double Radius);
 
-/// The boxes DrawObjectMark draws for one object, appended to Boxes: its disc,
-/// then its radius circle. EInvalidOp from the circle's box comes after the
-/// disc's box has been appended, as DrawObjectMark fails after the disc.
-void AppendObjectMarkBoxes(std::vector<TEllipseBox>& Boxes, double X, double Y, double Radius);
+/// The boxes DrawObjectMark draws for one object: its disc, then its radius
+/// circle. EInvalidOp from the circle's box comes after Disc has been set, as
+/// DrawObjectMark fails after drawing the disc.
+void ObjectMarkBoxes(double X, double Y, double Radius, TEllipseBox& Disc, TEllipseBox& Circle);
 
 /// DrawObjectMark for Count points in turn (anything with fields X and Y), the
 /// marks composed and painted at once: the same pixels and brush, and on an
 /// EInvalidOp the same marks painted before it is raised.
 template <typename TPoint>
 void DrawObjectMarks(TCanvas& Map, const TPoint* Points, int Count, double Radius) {
-  std::vector<TEllipseBox> Boxes;
-  Boxes.reserve(2 * static_cast<std::size_t>(Count > 0 ? Count : 0));
+  std::vector<TEllipseBox> Boxes(2 * static_cast<std::size_t>(Count > 0 ? Count : 0));
+  std::size_t I = 0;
   try {
-    for (int I = 0; I < Count; ++I) AppendObjectMarkBoxes(Boxes, Points[I].X, Points[I].Y, Radius);
+    for (; I < Boxes.size() / 2; ++I) ObjectMarkBoxes(Points[I].X, Points[I].Y, Radius, Boxes[2 * I], Boxes[2 * I + 1]);
   } catch (...) {
+    Boxes.resize(2 * I + 1);  // up to the failing object's disc
     Map.BlackEllipses(Boxes);
     throw;
   }

@@ -1,5 +1,6 @@
 #include "trial/map_trail.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,14 +31,8 @@ constexpr double FilteredQueryReach = 100;
 // their value. The few probes within E of a pixel edge are computed exactly.
 constexpr double ProbeBound = 2e-12;
 
-// The pixel coordinate t(5 p) of probe K along one axis, in double where certain.
-inline std::int32_t ProbePixel(double Trig, long double TrigExtended, double Travel, double Origin) {
-  const double V = (Trig * Travel + Origin) * MapScale;
-  const auto Low = static_cast<std::int32_t>(V - ProbeBound);
-  const auto High = static_cast<std::int32_t>(V + ProbeBound);
-  if (Low == High) return Low;
-  return TruncTimesScale(ProbeCoordinate(TrigExtended, Travel, Origin));
-}
+// Probes are worked out a block at a time, in a loop the compiler can vectorise.
+constexpr int BlockProbes = 64;
 
 }  // namespace
 
@@ -63,20 +58,34 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
   }
   const auto& Samples = TravelSamples();
   const double C = static_cast<double>(Cos), S = static_cast<double>(Sin);
-  // Successive probes lie half a pixel apart: most repeat the pixel before,
-  // which is then already blue.
-  std::int32_t LastColumn = 0, LastRow = 0;
   bool Entered = false;
-  for (int K = 0; K < Count; ++K) {
-    const std::int32_t Column = ProbePixel(C, Cos, Samples[K], QueryX);
-    const std::int32_t Row = MapSize - ProbePixel(S, Sin, Samples[K], QueryY);
-    if (K > 0 && Column == LastColumn && Row == LastRow) continue;
-    LastColumn = Column, LastRow = Row;
-    if (Map.Contains(Column, Row)) {
-      Map.SetPixel(Column, Row, clBlue);
-      Entered = true;
-    } else if (Entered) {
-      return;
+  for (int First = 0; First < Count; First += BlockProbes) {
+    const int Probes = std::min(BlockProbes, Count - First);
+    const double* Travel = Samples.data() + First;
+    std::int32_t Columns[BlockProbes], Rows[BlockProbes];
+    std::int32_t Unsure = 0;
+    for (int I = 0; I < Probes; ++I) {
+      const double Vx = (C * Travel[I] + QueryX) * MapScale, Vy = (S * Travel[I] + QueryY) * MapScale;
+      const auto Column = static_cast<std::int32_t>(Vx - ProbeBound), Row = static_cast<std::int32_t>(Vy - ProbeBound);
+      Unsure |= (Column ^ static_cast<std::int32_t>(Vx + ProbeBound)) | (Row ^ static_cast<std::int32_t>(Vy + ProbeBound));
+      Columns[I] = Column;
+      Rows[I] = MapSize - Row;
+    }
+    if (Unsure != 0)
+      for (int I = 0; I < Probes; ++I) {
+        const double Vx = (C * Travel[I] + QueryX) * MapScale, Vy = (S * Travel[I] + QueryY) * MapScale;
+        if (static_cast<std::int32_t>(Vx - ProbeBound) != static_cast<std::int32_t>(Vx + ProbeBound))
+          Columns[I] = TruncTimesScale(ProbeCoordinate(Cos, Travel[I], QueryX));
+        if (static_cast<std::int32_t>(Vy - ProbeBound) != static_cast<std::int32_t>(Vy + ProbeBound))
+          Rows[I] = MapSize - TruncTimesScale(ProbeCoordinate(Sin, Travel[I], QueryY));
+      }
+    for (int I = 0; I < Probes; ++I) {
+      if (Map.Contains(Columns[I], Rows[I])) {
+        Map.SetPixel(Columns[I], Rows[I], clBlue);
+        Entered = true;
+      } else if (Entered) {
+        return;  // the ray has left the map
+      }
     }
   }
 }

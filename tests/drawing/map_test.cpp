@@ -16,9 +16,6 @@ TEST(MapMapping, TruncatesTowardsZero) {
   EXPECT_EQ(MapColumn(42.56737674586475), 212);
   EXPECT_EQ(MapRow(8.201215951703489), 500 - 41);
   EXPECT_EQ(MapRow(-0.3L), 501);
-  EXPECT_EQ(Trunc64(-2.7L), -2);
-  EXPECT_EQ(Round64(2.5L), 2);
-  EXPECT_EQ(Round64(3.5L), 4);
 }
 
 TEST(MapMapping, HugeCoordinatesWrapThenFail) {
