@@ -59,6 +59,7 @@ void DrawObjectMarks(TCanvas& Map, const TPoint* Points, int Count, double Radiu
   } catch (...) {
     Boxes.resize(2 * I + 1);  // up to the failing object's disc
     Map.BlackEllipses(Boxes);
+    Map.Brush.Style = TBrushStyle::bsClear;  // set for the circle before its box failed
     throw;
   }
   Map.BlackEllipses(Boxes);
