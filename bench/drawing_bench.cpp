@@ -88,8 +88,10 @@ void DrawTrial(TCanvas& Map, TCanvas& Chart, const TScene& Scene, TMapDrawing Dr
   BlankChart(Chart);
   if (Drawing == TMapDrawing::Literal) Objects();  // the composed drawing leaves out what step 13 repaints
   DrawQueryMark(Map, S.QueryX, S.QueryY, S.Radius);
-  TMapTrail Trail(Map, Drawing);
-  for (const auto& Ray : Scene.Trail.Rays) Trail.TrailRay(Ray.Cos, Ray.Sin, Ray.QueryX, Ray.QueryY, Ray.Count);
+  {
+    TMapTrail Trail(Map, Drawing);
+    for (const auto& Ray : Scene.Trail.Rays) Trail.TrailRay(Ray.Cos, Ray.Sin, Ray.QueryX, Ray.QueryY, Ray.Count);
+  }
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) DrawChartBar(Chart, Direction, S.SafeDist[Direction]);
   Objects();
   DrawQueryMark(Map, S.QueryX, S.QueryY, S.Radius);
@@ -110,6 +112,21 @@ void Drawing(benchmark::State& Bench, TCase Case, TMapDrawing Kind) {
   double Probes = 0;
   for (const auto& Ray : Scene.Trail.Rays) Probes += Ray.Count;
   Bench.counters["probes"] = Probes;
+}
+
+// The trail alone, its probes drawn onto a blank map: the time per probe.
+void Trail(benchmark::State& Bench, TCase Case, TMapDrawing Kind) {
+  const TScene& Scene = SceneFor(Case);
+  TCanvas Map(MapSize, MapSize);
+  TMapTrail Sink(Map, Kind);
+  double Probes = 0;
+  for (const auto& Ray : Scene.Trail.Rays) Probes += Ray.Count;
+  for (auto _ : Bench) {
+    for (const auto& Ray : Scene.Trail.Rays) Sink.TrailRay(Ray.Cos, Ray.Sin, Ray.QueryX, Ray.QueryY, Ray.Count);
+    Sink.Finish();
+    benchmark::DoNotOptimize(Map.Bitmap().data());
+  }
+  Bench.counters["per_probe"] = benchmark::Counter(Probes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Blanking, then every pixel that the finished pictures hold apart from the
@@ -199,6 +216,10 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("Drawing/Composed/" + Name).c_str(), Drawing, Case, TMapDrawing::Composed)
         ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark(("Drawing/Literal/" + Name).c_str(), Drawing, Case, TMapDrawing::Literal)
+        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("Trail/Composed/" + Name).c_str(), Trail, Case, TMapDrawing::Composed)
+        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("Trail/Literal/" + Name).c_str(), Trail, Case, TMapDrawing::Literal)
         ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark(("WholeTrial/Composed/" + Name).c_str(), WholeTrial, Case, TMapDrawing::Composed)
         ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

@@ -88,15 +88,6 @@ void TCanvas::BlackEllipses(const std::vector<TEllipseBox>& Boxes) {
   Brush.Style = Boxes.back().Filled ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
 }
 
-void TCanvas::SetPixels(const std::int32_t* Columns, const std::int32_t* Rows, int Count, TColor Color) {
-  const auto Width = static_cast<unsigned>(BitmapWidth), Height = static_cast<unsigned>(BitmapHeight);
-  TColor* Out = Pixels.data();
-  for (int I = 0; I < Count; ++I) {
-    const auto X = static_cast<unsigned>(Columns[I]), Y = static_cast<unsigned>(Rows[I]);
-    if (X < Width && Y < Height) Out[static_cast<std::size_t>(Y) * Width + X] = Color;
-  }
-}
-
 void TCanvas::MoveTo(int X, int Y) { Position = {X, Y}; }
 
 void TCanvas::PenDot(int X, int Y) {

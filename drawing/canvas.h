@@ -11,6 +11,7 @@
 
 #include "drawing/black_union.h"
 #include "drawing/ellipse_shape.h"
+#include "drawing/pixel_set.h"
 
 namespace talvenor {
 
@@ -77,8 +78,9 @@ class TCanvas {
   void SetPixel(int X, int Y, TColor Color) {
     if (Inside(X, Y)) Pixels[Index(X, Y)] = Color;
   }
-  /// SetPixel(Columns[I], Rows[I], Color) for I from 0 to Count - 1.
-  void SetPixels(const std::int32_t* Columns, const std::int32_t* Rows, int Count, TColor Color);
+  /// SetPixel(X, Y, Color) for every pixel (X, Y) of the set, which is of the
+  /// bitmap's size, in memory order.
+  void SetPixels(const TPixelSet& Set, TColor Color) { Set.Paint(Pixels, Color); }
   void MoveTo(int X, int Y);
   /// Draws from the current position up to, not including, (X, Y), which
   /// becomes the current position.

@@ -36,6 +36,11 @@ constexpr int BlockProbes = 64;
 
 }  // namespace
 
+void TMapTrail::Finish() {
+  Map.SetPixels(Pixels, clBlue);
+  Pixels.Clear();
+}
+
 void TMapTrail::LiteralRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) {
   const auto& Samples = TravelSamples();
   bool Entered = false;
@@ -81,7 +86,7 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
       }
     for (int I = 0; I < Probes; ++I) {
       if (Map.Contains(Columns[I], Rows[I])) {
-        Map.SetPixel(Columns[I], Rows[I], clBlue);
+        Pixels.Add(Columns[I], Rows[I]);
         Entered = true;
       } else if (Entered) {
         return;  // the ray has left the map

@@ -69,8 +69,10 @@ std::unique_ptr<TTrialState> RunTrial(TFormControls& Form) {
   DrawQuery(Form, *State);
 
   ComputeStartSignature(*State);
-  TMapTrail Trail(Form.Map, Form.MapDrawing);
-  Sweep(Form.SweepKind, *State, Trail);
+  {
+    TMapTrail Trail(Form.Map, Form.MapDrawing);
+    Sweep(Form.SweepKind, *State, Trail);
+  }
 
   WriteProfileAndChart(Form, *State);
   Form.Memo3.push_back(ResultRow(*State));

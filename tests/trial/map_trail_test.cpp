@@ -37,6 +37,7 @@ void ExpectSameTrail(const std::vector<TRay>& Rays) {
     ComposedTrail.TrailRay(Bearing.Cos, Bearing.Sin, Ray.QueryX, Ray.QueryY, Ray.Count);
     LiteralTrail.TrailRay(Bearing.Cos, Bearing.Sin, Ray.QueryX, Ray.QueryY, Ray.Count);
   }
+  ComposedTrail.Finish();
   ASSERT_EQ(Composed.Bitmap(), Literal.Bitmap());
 }
 
