@@ -156,15 +156,13 @@ void TBlackUnion::PaintBlack(std::vector<std::uint32_t>& Pixels) const {
       const std::uint64_t Bits = Row[Tx];
       if (Bits == 0) continue;
       const int ColumnsHere = std::min(TileSide, BitmapWidth - Tx * TileSide);
-      for (int Ry = 0; Ry < RowsHere; ++Ry) {
-        const auto Byte = static_cast<unsigned>(Bits >> (Ry * TileSide)) & 0xFFU;
-        if (Byte == 0) continue;
-        std::uint32_t* Out = Pixels.data() + static_cast<std::size_t>(Ty * TileSide + Ry) * BitmapWidth + Tx * TileSide;
-        // Black is 0: clearing a pixel whose bit is set paints it, and the others keep their colour.
-        const std::uint32_t* Mask = ClearMasks.Masks[Byte];
-        if (ColumnsHere == TileSide && Byte == 0xFFU) {
-          std::fill(Out, Out + TileSide, 0U);
-        } else if (ColumnsHere == TileSide) {
+      std::uint32_t* Out = Pixels.data() + static_cast<std::size_t>(Ty) * TileSide * BitmapWidth + Tx * TileSide;
+      // Black is 0: clearing a pixel whose bit is set paints it, and the
+      // others keep their colour. Every row of the tile is masked, without a
+      // test per row, which would be mispredicted half the time.
+      for (int Ry = 0; Ry < RowsHere; ++Ry, Out += BitmapWidth) {
+        const std::uint32_t* Mask = ClearMasks.Masks[(Bits >> (Ry * TileSide)) & 0xFFU];
+        if (ColumnsHere == TileSide) {
           for (int Rx = 0; Rx < TileSide; ++Rx) Out[Rx] &= Mask[Rx];
         } else {
           for (int Rx = 0; Rx < ColumnsHere; ++Rx) Out[Rx] &= Mask[Rx];

@@ -102,8 +102,13 @@ void TCanvas::LineTo(int X, int Y) {
   const std::int64_t Dx = std::llabs(std::int64_t{X} - Cx), Dy = -std::llabs(std::int64_t{Y} - Cy);
   const int StepX = Cx < X ? 1 : -1, StepY = Cy < Y ? 1 : -1;
   std::int64_t Error = Dx + Dy;
+  const bool Thin = Pen.Width <= 1;
   while (Cx != X || Cy != Y) {
-    PenDot(static_cast<int>(Cx), static_cast<int>(Cy));
+    if (Thin) {
+      if (Inside(Cx, Cy)) Pixels[Index(static_cast<int>(Cx), static_cast<int>(Cy))] = Pen.Color;
+    } else {
+      PenDot(static_cast<int>(Cx), static_cast<int>(Cy));
+    }
     const std::int64_t Twice = 2 * Error;
     if (Twice >= Dy) {
       Error += Dy;

@@ -23,6 +23,11 @@ class TPixelSet {
     Any = true;
   }
 
+  /// Adds the pixels (Columns[I], Rows[I]) for I from 0 to Count - 1, all of
+  /// them inside the bitmap, most of them next to the one before: the bits of
+  /// one word are gathered before the word is written.
+  void AddRun(const std::int32_t* Columns, const std::int32_t* Rows, int Count);
+
   bool Empty() const { return !Any; }
   void Clear();
 

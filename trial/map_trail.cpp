@@ -33,6 +33,8 @@ constexpr double ProbeBound = 2e-12;
 
 // Probes are worked out a block at a time, in a loop the compiler can vectorise.
 constexpr int BlockProbes = 64;
+// The map's pixels, as t(5 x) from 0 and t(5 y) from 1 up to these.
+constexpr std::int32_t LastColumn = MapSize - 1, LastRowFromBottom = MapSize;
 
 }  // namespace
 
@@ -68,13 +70,15 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
     const int Probes = std::min(BlockProbes, Count - First);
     const double* Travel = Samples.data() + First;
     std::int32_t Columns[BlockProbes], Rows[BlockProbes];
-    std::int32_t Unsure = 0;
+    std::int32_t Unsure = 0, Outside = 0;
     for (int I = 0; I < Probes; ++I) {
       const double Vx = (C * Travel[I] + QueryX) * MapScale, Vy = (S * Travel[I] + QueryY) * MapScale;
       const auto Column = static_cast<std::int32_t>(Vx - ProbeBound), Row = static_cast<std::int32_t>(Vy - ProbeBound);
       Unsure |= (Column ^ static_cast<std::int32_t>(Vx + ProbeBound)) | (Row ^ static_cast<std::int32_t>(Vy + ProbeBound));
       Columns[I] = Column;
       Rows[I] = MapSize - Row;
+      // Negative where the column or the row lies off the map.
+      Outside |= Column | (LastColumn - Column) | (Row - 1) | (LastRowFromBottom - Row);
     }
     if (Unsure != 0)
       for (int I = 0; I < Probes; ++I) {
@@ -84,14 +88,20 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
         if (static_cast<std::int32_t>(Vy - ProbeBound) != static_cast<std::int32_t>(Vy + ProbeBound))
           Rows[I] = MapSize - TruncTimesScale(ProbeCoordinate(Sin, Travel[I], QueryY));
       }
-    for (int I = 0; I < Probes; ++I) {
-      if (Map.Contains(Columns[I], Rows[I])) {
-        Pixels.Add(Columns[I], Rows[I]);
-        Entered = true;
-      } else if (Entered) {
-        return;  // the ray has left the map
-      }
+    if (Unsure == 0 && Outside >= 0) {  // all on the map, as most blocks are
+      Pixels.AddRun(Columns, Rows, Probes);
+      Entered = true;
+      continue;
     }
+    int Begin = 0;
+    if (!Entered) {
+      while (Begin < Probes && !Map.Contains(Columns[Begin], Rows[Begin])) ++Begin;
+      Entered = Begin < Probes;
+    }
+    int End = Begin;
+    while (End < Probes && Map.Contains(Columns[End], Rows[End])) ++End;
+    Pixels.AddRun(Columns + Begin, Rows + Begin, End - Begin);
+    if (End < Probes && Entered) return;  // the ray has left the map
   }
 }
 
