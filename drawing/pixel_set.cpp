@@ -10,20 +10,11 @@ void TPixelSet::Clear() {
 }
 
 void TPixelSet::AddRun(const std::int32_t* Columns, const std::int32_t* Rows, int Count) {
-  if (Count <= 0) return;
   std::uint64_t* Out = Words.data();
-  std::size_t Word = static_cast<std::size_t>(Rows[0]) * WordsPerRow + (static_cast<std::uint32_t>(Columns[0]) >> 6);
-  std::uint64_t Bits = 0;
-  for (int I = 0; I < Count; ++I) {
-    const std::size_t Next = static_cast<std::size_t>(Rows[I]) * WordsPerRow + (static_cast<std::uint32_t>(Columns[I]) >> 6);
-    if (Next != Word) {
-      Out[Word] |= Bits;
-      Word = Next, Bits = 0;
-    }
-    Bits |= std::uint64_t{1} << (Columns[I] & 63);
-  }
-  Out[Word] |= Bits;
-  Any = true;
+  const auto PerRow = static_cast<std::size_t>(WordsPerRow);
+  for (int I = 0; I < Count; ++I)
+    Out[static_cast<std::size_t>(Rows[I]) * PerRow + (static_cast<std::uint32_t>(Columns[I]) >> 6)] |= std::uint64_t{1} << (Columns[I] & 63);
+  Any = Any || Count > 0;
 }
 
 void TPixelSet::Paint(std::vector<std::uint32_t>& Pixels, std::uint32_t Color) const {

@@ -33,8 +33,7 @@ constexpr double ProbeBound = 2e-12;
 
 // Probes are worked out a block at a time, in a loop the compiler can vectorise.
 constexpr int BlockProbes = 64;
-// The map's pixels, as t(5 x) from 0 and t(5 y) from 1 up to these.
-constexpr std::int32_t LastColumn = MapSize - 1, LastRowFromBottom = MapSize;
+
 
 }  // namespace
 
@@ -65,6 +64,7 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
   }
   const auto& Samples = TravelSamples();
   const double C = static_cast<double>(Cos), S = static_cast<double>(Sin);
+  const std::int32_t LastColumn = Map.Width() - 1, LastRow = Map.Height() - 1;
   bool Entered = false;
   for (int First = 0; First < Count; First += BlockProbes) {
     const int Probes = std::min(BlockProbes, Count - First);
@@ -77,8 +77,8 @@ void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double
       Unsure |= (Column ^ static_cast<std::int32_t>(Vx + ProbeBound)) | (Row ^ static_cast<std::int32_t>(Vy + ProbeBound));
       Columns[I] = Column;
       Rows[I] = MapSize - Row;
-      // Negative where the column or the row lies off the map.
-      Outside |= Column | (LastColumn - Column) | (Row - 1) | (LastRowFromBottom - Row);
+      // Negative where the pixel lies off the map.
+      Outside |= Column | (LastColumn - Column) | Rows[I] | (LastRow - Rows[I]);
     }
     if (Unsure != 0)
       for (int I = 0; I < Probes; ++I) {
