@@ -23,6 +23,7 @@ constexpr TClearMasks MakeClearMasks() {
 }
 
 constexpr TClearMasks ClearMasks = MakeClearMasks();
+constexpr std::uint32_t clBlackPixel = 0;
 
 }  // namespace
 
@@ -108,8 +109,14 @@ void TBlackUnion::BuildPattern(TPattern& Pattern) const {
 
 const TBlackUnion::TPattern& TBlackUnion::PatternFor(std::int64_t Width, std::int64_t Height, int PenWidth, bool Filled) {
   const std::uint64_t Key = PatternKey(Width, Height, PenWidth, Filled);
+  std::uint8_t& Last = LastFound[(Key * 0x9E3779B97F4A7C15ULL) >> 58];
+  if (PatternKeys[Last] == Key) return Patterns[Last];
   for (std::size_t I = 0; I < PatternKeys.size(); ++I)
-    if (PatternKeys[I] == Key) return Patterns[I];
+    if (PatternKeys[I] == Key) {
+      Last = static_cast<std::uint8_t>(I);
+      return Patterns[I];
+    }
+  Last = static_cast<std::uint8_t>(NextPattern);
   PatternKeys[NextPattern] = Key;
   TPattern& Pattern = Patterns[NextPattern];
   NextPattern = (NextPattern + 1) % Patterns.size();
@@ -157,6 +164,10 @@ void TBlackUnion::PaintBlack(std::vector<std::uint32_t>& Pixels) const {
       if (Bits == 0) continue;
       const int ColumnsHere = std::min(TileSide, BitmapWidth - Tx * TileSide);
       std::uint32_t* Out = Pixels.data() + static_cast<std::size_t>(Ty) * TileSide * BitmapWidth + Tx * TileSide;
+      if (Bits == ~std::uint64_t{0} && RowsHere == TileSide && ColumnsHere == TileSide) {
+        for (int Ry = 0; Ry < TileSide; ++Ry, Out += BitmapWidth) std::fill(Out, Out + TileSide, clBlackPixel);
+        continue;
+      }
       // Black is 0: clearing a pixel whose bit is set paints it, and the
       // others keep their colour. Every row of the tile is masked, without a
       // test per row, which would be mispredicted half the time.

@@ -78,6 +78,8 @@ class TBlackUnion {
   std::array<TPattern, 24> Patterns;
   std::array<std::uint64_t, 24> PatternKeys{};  ///< 0 for a pattern not yet made
   std::size_t NextPattern = 0;
+  /// Per hash of a key, the pattern last found for it: most lookups end there.
+  std::array<std::uint8_t, 64> LastFound{};
 };
 
 }  // namespace talvenor
