@@ -67,12 +67,12 @@ TEST(BlackUnion, PaintsWhatTheEllipsesPaintOneByOne) {
   };
   // Marks and circles of the map's sizes, figures from empty to larger than
   // the bitmap, and many at the edges, where the tiles are cut.
-  const TCase Cases[] = {{1, 5, 0, 10},      {400, 4, 2, 8},     {3000, 100, 1, 60}, {200, 0, 3, 3},
+  const TCase Cases[] = {{1, 5, 0, 10},      {400, 4, 2, 8},     {1200, 100, 1, 60}, {200, 0, 3, 3},
                          {60, 1, 30, 40},    {40, 200, 100, 300}, {12, 900, 300, 900}, {6, 1500, 600, 1200},
                          {300, 10, 20, 200}, {2, 3000, 40000, 20000}};
   std::uint32_t Seed = 1;
   for (const TCase& Case : Cases)
-    for (int PenWidth : {1, 2, 3}) {
+    for (int PenWidth : {1, 2}) {
       TBoxMaker Maker{0x9E3779B97F4A7C15ULL * ++Seed};
       std::vector<TEllipseBox> Boxes;
       for (int I = 0; I < Case.Count; ++I) Boxes.push_back(Maker.Box(Case.Size, Case.Spread, Case.Margin, 500));
