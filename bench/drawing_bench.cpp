@@ -1,7 +1,9 @@
 // A window batch's drawing per trial: the map and the chart drawn as the trial
 // draws them, composed and literally, against the drawing floor (blanking, then
-// each distinct pixel of the finished pictures written once); and whole trials
-// drawn both ways. Closes with the ratios of one run.
+// each distinct pixel of the finished pictures written once); the trail alone,
+// per probe; and whole trials drawn both ways. Closes with the ratios of the
+// run; with --benchmark_repetitions=N they are those of the fastest repetitions,
+// as other work on the machine only ever slows a run down.
 
 #include <benchmark/benchmark.h>
 
@@ -126,7 +128,8 @@ void Trail(benchmark::State& Bench, TCase Case, TMapDrawing Kind) {
     Sink.Finish();
     benchmark::DoNotOptimize(Map.Bitmap().data());
   }
-  Bench.counters["per_probe"] = benchmark::Counter(Probes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  Bench.counters["per_probe"] =
+      benchmark::Counter(Probes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Blanking, then every pixel that the finished pictures hold apart from the
@@ -176,7 +179,6 @@ void WholeTrial(benchmark::State& Bench, TCase Case, TMapDrawing Kind) {
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   TRatioReporter() : ConsoleReporter(OO_None) {}
-  // With repetitions, the fastest of them: other work on the machine only ever slows a run down.
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& R : Runs) {
       const bool Fastest = R.run_type == Run::RT_Aggregate && R.aggregate_name == "min";
@@ -210,21 +212,20 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 double Fastest(const std::vector<double>& Times) { return *std::min_element(Times.begin(), Times.end()); }
 
 void RegisterAll() {
+  auto Register = [](const std::string& Name, auto Function, auto... Arguments) {
+    benchmark::RegisterBenchmark(Name.c_str(), Function, Arguments...)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Fastest);
+  };
   for (const TCase& Case : Cases) {
     const std::string Name = CaseName(Case);
-    benchmark::RegisterBenchmark(("Floor/" + Name).c_str(), Floor, Case)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("Drawing/Composed/" + Name).c_str(), Drawing, Case, TMapDrawing::Composed)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("Drawing/Literal/" + Name).c_str(), Drawing, Case, TMapDrawing::Literal)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("Trail/Composed/" + Name).c_str(), Trail, Case, TMapDrawing::Composed)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("Trail/Literal/" + Name).c_str(), Trail, Case, TMapDrawing::Literal)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("WholeTrial/Composed/" + Name).c_str(), WholeTrial, Case, TMapDrawing::Composed)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-    benchmark::RegisterBenchmark(("WholeTrial/Literal/" + Name).c_str(), WholeTrial, Case, TMapDrawing::Literal)
-        ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+    Register("Floor/" + Name, Floor, Case);
+    for (TMapDrawing Kind : {TMapDrawing::Composed, TMapDrawing::Literal}) {
+      const std::string Way = Kind == TMapDrawing::Composed ? "Composed/" : "Literal/";
+      Register("Drawing/" + Way + Name, Drawing, Case, Kind);
+      Register("Trail/" + Way + Name, Trail, Case, Kind);
+      Register("WholeTrial/" + Way + Name, WholeTrial, Case, Kind);
+    }
   }
 }
 

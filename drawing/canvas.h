@@ -56,7 +56,8 @@ class TCanvas {
   int Height() const { return BitmapHeight; }
   TColor Pixel(int X, int Y) const { return Pixels[Index(X, Y)]; }
   bool Contains(int X, int Y) const {
-    return static_cast<unsigned>(X) < static_cast<unsigned>(BitmapWidth) && static_cast<unsigned>(Y) < static_cast<unsigned>(BitmapHeight);
+    return static_cast<unsigned>(X) < static_cast<unsigned>(BitmapWidth) &&
+           static_cast<unsigned>(Y) < static_cast<unsigned>(BitmapHeight);
   }
   const std::vector<TColor>& Bitmap() const { return Pixels; }
 

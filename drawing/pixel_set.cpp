@@ -12,8 +12,10 @@ void TPixelSet::Clear() {
 void TPixelSet::AddRun(const std::int32_t* Columns, const std::int32_t* Rows, int Count) {
   std::uint64_t* Out = Words.data();
   const auto PerRow = static_cast<std::size_t>(WordsPerRow);
-  for (int I = 0; I < Count; ++I)
-    Out[static_cast<std::size_t>(Rows[I]) * PerRow + (static_cast<std::uint32_t>(Columns[I]) >> 6)] |= std::uint64_t{1} << (Columns[I] & 63);
+  for (int I = 0; I < Count; ++I) {
+    const std::size_t Word = static_cast<std::size_t>(Rows[I]) * PerRow + (static_cast<std::uint32_t>(Columns[I]) >> 6);
+    Out[Word] |= std::uint64_t{1} << (Columns[I] & 63);
+  }
   Any = Any || Count > 0;
 }
 

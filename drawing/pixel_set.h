@@ -12,7 +12,10 @@ class TPixelSet {
  public:
   /// An empty set for a Width x Height bitmap.
   TPixelSet(int Width, int Height)
-      : Width(Width), Height(Height), WordsPerRow((Width + 63) / 64), Words(static_cast<std::size_t>(WordsPerRow) * Height, 0) {}
+      : Width(Width),
+        Height(Height),
+        WordsPerRow((Width + 63) / 64),
+        Words(static_cast<std::size_t>(WordsPerRow) * Height, 0) {}
 
   /// Adds the pixels (Columns[I], Rows[I]) for I from 0 to Count - 1, all of
   /// them inside the bitmap, without a test per pixel.

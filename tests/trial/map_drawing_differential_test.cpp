@@ -40,7 +40,9 @@ std::string TrialError(TFormControls& Form, const TInputs& Inputs) {
 void ExpectSameControls(const TFormControls& Composed, const TFormControls& Literal) {
   ASSERT_EQ(Composed.Map.Bitmap(), Literal.Map.Bitmap());
   ASSERT_EQ(Composed.Chart.has_value(), Literal.Chart.has_value());
-  if (Composed.Chart) ASSERT_EQ(Composed.Chart->Bitmap(), Literal.Chart->Bitmap());
+  if (Composed.Chart) {
+    ASSERT_EQ(Composed.Chart->Bitmap(), Literal.Chart->Bitmap());
+  }
   EXPECT_EQ(Composed.Map.Pen.Color, Literal.Map.Pen.Color);
   EXPECT_EQ(Composed.Map.Pen.Width, Literal.Map.Pen.Width);
   EXPECT_EQ(Composed.Map.Brush.Color, Literal.Map.Brush.Color);
