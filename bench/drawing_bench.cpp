@@ -190,13 +190,15 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nper trial, one run (seed %u)\n%-10s %14s %14s %14s\n", BenchSeed, "case", "composed/floor",
-                "literal/floor", "trial lit/comp");
+    std::printf("\nper trial (seed %u): drawing / floor, composed and literal; whole trial literal / composed;\n"
+                "ns per trail probe, composed and literal\n%-10s %9s %9s %9s %9s %9s\n",
+                BenchSeed, "case", "composed", "literal", "trial", "probe", "probe");
     for (const TCase& Case : Cases) {
       const std::string Name = CaseName(Case);
-      std::printf("%-10s %14.2f %14.2f %14.2f\n", Name.c_str(), Ratio("Drawing/Composed/" + Name, "Floor/" + Name),
+      std::printf("%-10s %9.2f %9.2f %9.2f %9.1f %9.1f\n", Name.c_str(), Ratio("Drawing/Composed/" + Name, "Floor/" + Name),
                   Ratio("Drawing/Literal/" + Name, "Floor/" + Name),
-                  Ratio("WholeTrial/Literal/" + Name, "WholeTrial/Composed/" + Name));
+                  Ratio("WholeTrial/Literal/" + Name, "WholeTrial/Composed/" + Name),
+                  PerProbe("Trail/Composed/" + Name, Case), PerProbe("Trail/Literal/" + Name, Case));
     }
   }
 
@@ -204,6 +206,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   double Ratio(const std::string& Over, const std::string& Under) const {
     auto A = Seconds.find(Over), B = Seconds.find(Under);
     return A == Seconds.end() || B == Seconds.end() ? 0 : A->second / B->second;
+  }
+  double PerProbe(const std::string& Name, const TCase& Case) const {
+    auto It = Seconds.find(Name);
+    double Probes = 0;
+    for (const auto& Ray : SceneFor(Case).Trail.Rays) Probes += Ray.Count;
+    return It == Seconds.end() || Probes == 0 ? 0 : It->second / Probes * 1e9;
   }
   std::map<std::string, double> Seconds;
   std::set<std::string> Minimum;
