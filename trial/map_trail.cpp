@@ -34,7 +34,6 @@ constexpr double ProbeBound = 2e-12;
 // Probes are worked out a block at a time, in a loop the compiler can vectorise.
 constexpr int BlockProbes = 64;
 
-
 }  // namespace
 
 void TMapTrail::Finish() {
