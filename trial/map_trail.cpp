@@ -55,19 +55,19 @@ void TMapTrail::LiteralRay(long double Cos, long double Sin, double QueryX, doub
 }
 
 void TMapTrail::TrailRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) {
+  const double C = static_cast<double>(Cos), S = static_cast<double>(Sin);
+  // |C| <= 1 holds exactly when |Cos| <= 1, as 1 is a double.
   const bool Filtered = std::fabs(QueryX) <= FilteredQueryReach && std::fabs(QueryY) <= FilteredQueryReach &&
-                        std::fabs(Cos) <= 1 && std::fabs(Sin) <= 1 && Count <= SampleCount + 1;
+                        std::fabs(C) <= 1 && std::fabs(S) <= 1 && Count <= SampleCount + 1;
   if (Drawing == TMapDrawing::Literal || !Filtered) {
     LiteralRay(Cos, Sin, QueryX, QueryY, Count);
     return;
   }
-  const auto& Samples = TravelSamples();
-  const double C = static_cast<double>(Cos), S = static_cast<double>(Sin);
   const std::int32_t LastColumn = Map.Width() - 1, LastRow = Map.Height() - 1;
   bool Entered = false;
   for (int First = 0; First < Count; First += BlockProbes) {
     const int Probes = std::min(BlockProbes, Count - First);
-    const double* Travel = Samples.data() + First;
+    const double* Travel = Samples + First;
     std::int32_t Columns[BlockProbes], Rows[BlockProbes];
     std::int32_t Unsure = 0, Outside = 0;
     for (int I = 0; I < Probes; ++I) {

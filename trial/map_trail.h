@@ -5,6 +5,7 @@
 #include "drawing/map.h"
 #include "drawing/pixel_set.h"
 #include "trial/trail_sink.h"
+#include "trial/travel_samples.h"
 
 namespace talvenor {
 
@@ -14,7 +15,7 @@ class TMapTrail final : public TTrailSink {
   /// Composed works most probes out in double and gathers the pixels, which
   /// are all blue and drawn over nothing else, to set each once at the end.
   explicit TMapTrail(TCanvas& Map, TMapDrawing Drawing = TMapDrawing::Composed)
-      : Map(Map), Drawing(Drawing), Pixels(Map.Width(), Map.Height()) {}
+      : Map(Map), Drawing(Drawing), Pixels(Map.Width(), Map.Height()), Samples(TravelSamples().data()) {}
   TMapTrail(const TMapTrail&) = delete;
   TMapTrail& operator=(const TMapTrail&) = delete;
   /// Sets the gathered pixels, also when a sweep ends with an error.
@@ -32,6 +33,7 @@ class TMapTrail final : public TTrailSink {
   TCanvas& Map;
   TMapDrawing Drawing;
   TPixelSet Pixels;
+  const double* Samples;  ///< the travels of samples 0 to SampleCount
 };
 
 }  // namespace talvenor
