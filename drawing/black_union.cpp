@@ -24,6 +24,8 @@ constexpr TClearMasks MakeClearMasks() {
 
 constexpr TClearMasks ClearMasks = MakeClearMasks();
 constexpr std::uint32_t clBlackPixel = 0;
+// Tiles with at most this many pixels are painted pixel by pixel.
+constexpr int SparseTileBits = 12;
 
 }  // namespace
 
@@ -164,10 +166,19 @@ void TBlackUnion::PaintBlack(std::vector<std::uint32_t>& Pixels) const {
       if (Bits == 0) continue;
       const int ColumnsHere = std::min(TileSide, BitmapWidth - Tx * TileSide);
       std::uint32_t* Out = Pixels.data() + static_cast<std::size_t>(Ty) * TileSide * BitmapWidth + Tx * TileSide;
-      if (Bits == ~std::uint64_t{0} && RowsHere == TileSide && ColumnsHere == TileSide) {
+      // Whole tiles (not cut by the bitmap's edge) that are full, or hold few
+      // pixels, are painted by stores alone, without reading the bitmap.
+      const bool Whole = RowsHere == TileSide && ColumnsHere == TileSide;
+      if (Whole && Bits == ~std::uint64_t{0}) {
         for (int Ry = 0; Ry < TileSide; ++Ry, Out += BitmapWidth) std::fill(Out, Out + TileSide, clBlackPixel);
         continue;
       }
+      std::uint64_t Left = Bits;
+      for (int Stored = 0; Whole && Left != 0 && Stored < SparseTileBits; ++Stored, Left &= Left - 1) {
+        const int Bit = __builtin_ctzll(Left);
+        Out[(Bit >> TileShift) * BitmapWidth + (Bit & (TileSide - 1))] = clBlackPixel;
+      }
+      if (Left == 0) continue;
       // Black is 0: clearing a pixel whose bit is set paints it, and the
       // others keep their colour. Every row of the tile is masked, without a
       // test per row, which would be mispredicted half the time.
