@@ -67,7 +67,7 @@ void TBlackUnion::BuildPattern(TPattern& Pattern) const {
       Runs.push_back({Y, Left, Right});
     });
   Pattern.Tiled = false;
-  Pattern.Words.clear();
+  Pattern.Bits.clear(), Pattern.Offsets.clear(), Pattern.Dxs.clear(), Pattern.Dys.clear();
   if (Runs.empty()) {
     Pattern.Tiled = true;
     Pattern.PhaseStart.fill(0);
@@ -92,20 +92,22 @@ void TBlackUnion::BuildPattern(TPattern& Pattern) const {
         X = End + 1;
       }
     }
-    Pattern.PhaseStart[Phase] = static_cast<std::uint32_t>(Pattern.Words.size());
+    Pattern.PhaseStart[Phase] = static_cast<std::uint32_t>(Pattern.Bits.size());
     for (std::size_t I = 0; I < Scratch.size(); ++I) {
       if (Scratch[I] == 0) continue;
       const auto Dx = static_cast<std::int64_t>(I % ScratchWidth) + Pattern.MinDx;
       const auto Dy = static_cast<std::int64_t>(I / ScratchWidth) + Pattern.MinDy;
-      Pattern.Words.push_back({Scratch[I], static_cast<std::int32_t>(Dy * GridWidth + Dx), static_cast<std::int16_t>(Dx),
-                               static_cast<std::int16_t>(Dy)});
+      Pattern.Bits.push_back(Scratch[I]);
+      Pattern.Offsets.push_back(static_cast<std::int32_t>(Dy * GridWidth + Dx));
+      Pattern.Dxs.push_back(static_cast<std::int16_t>(Dx));
+      Pattern.Dys.push_back(static_cast<std::int16_t>(Dy));
     }
-    if (Phase == 0 && Pattern.Words.size() > MostWordsPerPhase) {
-      Pattern.Words.clear();
+    if (Phase == 0 && Pattern.Bits.size() > MostWordsPerPhase) {
+      Pattern.Bits.clear(), Pattern.Offsets.clear(), Pattern.Dxs.clear(), Pattern.Dys.clear();
       return;
     }
   }
-  Pattern.PhaseStart[Phases] = static_cast<std::uint32_t>(Pattern.Words.size());
+  Pattern.PhaseStart[Phases] = static_cast<std::uint32_t>(Pattern.Bits.size());
   Pattern.Tiled = true;
 }
 
@@ -134,17 +136,18 @@ void TBlackUnion::AddEllipse(std::int64_t X1, std::int64_t Y1, std::int64_t X2, 
     const TPattern& Pattern = PatternFor(Width, Height, PenWidth, Filled);
     if (Pattern.Tiled) {
       const int Phase = static_cast<int>((Y1 & (TileSide - 1)) * TileSide + (X1 & (TileSide - 1)));
-      const TTileBits* Word = Pattern.Words.data() + Pattern.PhaseStart[Phase];
-      const TTileBits* End = Pattern.Words.data() + Pattern.PhaseStart[Phase + 1];
+      const std::uint32_t First = Pattern.PhaseStart[Phase], Last = Pattern.PhaseStart[Phase + 1];
+      const std::uint64_t* Bits = Pattern.Bits.data();
       const std::int64_t Gx = (X1 >> TileShift) + PadTiles, Gy = (Y1 >> TileShift) + PadTiles;
       if (Gx + Pattern.MinDx >= 0 && Gx + Pattern.MaxDx < GridWidth && Gy + Pattern.MinDy >= 0 &&
           Gy + Pattern.MaxDy < GridHeight) {
         std::uint64_t* Base = Tiles.data() + Gy * GridWidth + Gx;
-        for (; Word != End; ++Word) Base[Word->Offset] |= Word->Bits;
+        const std::int32_t* Offsets = Pattern.Offsets.data();
+        for (std::uint32_t I = First; I < Last; ++I) Base[Offsets[I]] |= Bits[I];
       } else {
-        for (; Word != End; ++Word) {
-          const std::int64_t Tx = Gx + Word->Dx, Ty = Gy + Word->Dy;
-          if (Tx >= 0 && Tx < GridWidth && Ty >= 0 && Ty < GridHeight) Tiles[Ty * GridWidth + Tx] |= Word->Bits;
+        for (std::uint32_t I = First; I < Last; ++I) {
+          const std::int64_t Tx = Gx + Pattern.Dxs[I], Ty = Gy + Pattern.Dys[I];
+          if (Tx >= 0 && Tx < GridWidth && Ty >= 0 && Ty < GridHeight) Tiles[Ty * GridWidth + Tx] |= Bits[I];
         }
       }
       return;

@@ -45,12 +45,6 @@ class TBlackUnion {
   static constexpr std::size_t MostWordsPerPhase = 1024;
   static constexpr int Phases = TileSide * TileSide;
 
-  struct TTileBits {
-    std::uint64_t Bits = 0;
-    std::int32_t Offset = 0;  ///< Dy * GridWidth + Dx
-    std::int16_t Dx = 0, Dy = 0;  ///< from the tile holding the box's top-left pixel
-  };
-
   /// A figure's size, pen and brush in one word, for a quick search.
   static std::uint64_t PatternKey(std::int64_t Width, std::int64_t Height, int PenWidth, bool Filled) {
     return static_cast<std::uint64_t>(Width) | static_cast<std::uint64_t>(Height) << 16 |
@@ -63,8 +57,13 @@ class TBlackUnion {
     bool Filled = false;
     bool Tiled = false;  ///< false for a figure composed row by row
     std::int64_t MinDx = 0, MaxDx = 0, MinDy = 0, MaxDy = 0;  ///< bounds of every phase's tiles
-    std::array<std::uint32_t, Phases + 1> PhaseStart{};  ///< phase P's words: Words[PhaseStart[P] .. PhaseStart[P + 1])
-    std::vector<TTileBits> Words;
+    /// Phase P's words are those from PhaseStart[P] to PhaseStart[P + 1] - 1:
+    /// their bits, and where they go, from the tile holding the box's top-left
+    /// pixel, as an offset in the grid (Dy * GridWidth + Dx) and as Dx and Dy.
+    std::array<std::uint32_t, Phases + 1> PhaseStart{};
+    std::vector<std::uint64_t> Bits;
+    std::vector<std::int32_t> Offsets;
+    std::vector<std::int16_t> Dxs, Dys;
   };
 
   const TPattern& PatternFor(std::int64_t Width, std::int64_t Height, int PenWidth, bool Filled);
