@@ -362,7 +362,10 @@ TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
 
 TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {
   Type("Edit1_random", QStringLiteral("4"));
-  Type("Edit_queries", QStringLiteral("0"));  // full rays: each trial takes a few milliseconds
+  // 5000 objects with circles 600 pixels across: each trial takes a few
+  // milliseconds, so the batch outlasts the second before progress shows.
+  Type("Edit_queries", QStringLiteral("5000"));
+  Type("Edit_radius", QStringLiteral("60"));
   Type("Edit_numtrials", QStringLiteral("1000"));
   bool SawProgress = false;
   std::function<void()> Cancel = [&] {
