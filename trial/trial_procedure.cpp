@@ -22,10 +22,12 @@ void DrawObjects(TFormControls& Form, const TTrialState& State) {
 }
 
 // The objects' first drawing is painted over, pixel for pixel and all black,
-// by their second, when both use the black 1-pixel pen that DrawQuery leaves:
-// nothing between them can fail once the marks' boxes are surely in range, so
-// the first drawing need not be painted. The pen differs only after a trial
-// that failed at the query's circle; the first drawing is then painted.
+// by their second, when both use the black 1-pixel pen that DrawQuery leaves.
+// Nothing between them can fail once the boxes of the marks around the objects
+// and the query point, all in the data space, are surely in range (the sweep,
+// the chart and the texts raise nothing): the first drawing then need not be
+// painted. The pen differs only after a trial that failed at the query's
+// circle, and the first drawing is then painted.
 void DrawObjectsUnlessRepainted(TFormControls& Form, const TTrialState& State) {
   const bool Repainted = Form.MapDrawing == TMapDrawing::Composed && Form.Map.Pen.Color == clBlack &&
                          Form.Map.Pen.Width <= 1 && State.Radius < MarkRadiusSurelyInRange;
