@@ -4,7 +4,7 @@
 
 #include "drawing/chart.h"
 #include "drawing/map.h"
-#include "trial/answer.h"
+#include "trial/map_trail.h"
 #include "trial/number_text.h"
 #include "trial/reports.h"
 #include "trial/travel_samples.h"
@@ -13,32 +13,25 @@
 namespace talvenor {
 namespace {
 
-class TMapTrail final : public TTrailSink {
- public:
-  explicit TMapTrail(TCanvas& Map) : Map(Map) {}
-  void TrailPixel(double ProbeX, double ProbeY) override { DrawTrailPixel(Map, ProbeX, ProbeY); }
-
-  // A ray's pixels move monotonically across the map, so once it has left the
-  // map it never returns: the rest of its probes need no computing.
-  void TrailRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) override {
-    const auto& Samples = TravelSamples();
-    bool Entered = false;
-    for (int K = 0; K < Count; ++K) {
-      const bool OnMap = DrawTrailPixel(Map, ProbeCoordinate(Cos, Samples[K], QueryX), ProbeCoordinate(Sin, Samples[K], QueryY));
-      if (OnMap) {
-        Entered = true;
-      } else if (Entered) {
-        return;
-      }
-    }
-  }
-
- private:
-  TCanvas& Map;
-};
-
 void DrawObjects(TFormControls& Form, const TTrialState& State) {
-  for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
+  if (Form.MapDrawing == TMapDrawing::Literal) {
+    for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
+    return;
+  }
+  DrawObjectMarks(Form.Map, State.Objects.data(), State.UsedObjects(), State.Radius);
+}
+
+// The objects' first drawing is painted over, pixel for pixel and all black,
+// by their second, when both use the black 1-pixel pen that DrawQuery leaves.
+// Nothing between them can fail once the boxes of the marks around the objects
+// and the query point, all in the data space, are surely in range (the sweep,
+// the chart and the texts raise nothing): the first drawing then need not be
+// painted. The pen differs only after a trial that failed at the query's
+// circle, and the first drawing is then painted.
+void DrawObjectsUnlessRepainted(TFormControls& Form, const TTrialState& State) {
+  const bool Repainted = Form.MapDrawing == TMapDrawing::Composed && Form.Map.Pen.Color == clBlack &&
+                         Form.Map.Pen.Width <= 1 && State.Radius < MarkRadiusSurelyInRange;
+  if (!Repainted) DrawObjects(Form, State);
 }
 
 void DrawQuery(TFormControls& Form, const TTrialState& State) {
@@ -74,12 +67,14 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   ReadObjectCount(*State, Form.Edit_queries);
   PlaceObjectsAndQuery(*State, Form.RandomState, Form.ObjectPlacer.get());
 
-  DrawObjects(Form, *State);
+  DrawObjectsUnlessRepainted(Form, *State);
   DrawQuery(Form, *State);
 
   ComputeStartSignature(*State);
-  TMapTrail Trail(Form.Map);
-  Sweep(Form.SweepKind, *State, Trail);
+  {
+    TMapTrail Trail(Form.Map, Form.MapDrawing);
+    Sweep(Form.SweepKind, *State, Trail);
+  }
 
   WriteProfileAndChart(Form, *State);
   Form.Memo3.push_back(ResultRow(*State));
