@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "drawing/bitmap_file.h"
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
+#include "trial/number_text.h"
 #include "trial/trial_procedure.h"
 
 namespace talvenor {
@@ -54,6 +56,13 @@ void PaintTrack(QPainter& Painter, const TTrack& Track) {
   for (const TContact& Contact : Track.Run(TStrategy::Exact).Contacts)
     Painter.drawEllipse(MapPoint(Contact.X, Contact.Y), ContactPixels, ContactPixels);
 }
+// The safe region over the map: green, which the map never uses, outlined in
+// steps of a tenth of a unit (half a pixel), the guards ringed.
+const QString RegionOverlayName = QStringLiteral("region");
+const QColor RegionColour(0, 190, 0);
+constexpr double RegionPenWidth = 2;
+constexpr double RegionOutlineStep = 0.1;
+constexpr double GuardMarkRadius = 4;
 
 const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
                            "LSP = Number of points for sampling travel", "NSReg = Number of Safe Regions"};
@@ -220,6 +229,10 @@ void TForm1::CreateControls() {
   Edit1_random = MakeEdit("Edit1_random", 696, 352, 81, 24);
   Button3 = MakeButton("Button3", 696, 448, 81, 57, "Save Pic", &TForm1::Button3Click);
   Memo5 = MakeMemo("Memo5", 384, 248, 137, 257);
+  CheckBox1 = Place(new QCheckBox(QStringLiteral("Show Safe Region"), this), "CheckBox1", 568, 224, 209, 20);
+  CheckBox1->setFont(Bold);
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { ShowSafeRegion(); });
+  Label11 = MakeLabel("Label11", 568, 246, 220, 16, "");
   CheckBox2 = Place(new QCheckBox(QStringLiteral("Show Track"), this), "CheckBox2", 568, 270, 209, 20);
   CheckBox2->setFont(Bold);
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
@@ -251,6 +264,34 @@ void TForm1::MirrorControls() {
   for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
   Image1->SetPicture(CanvasImage(Model.Map));
   if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+  ShowSafeRegion();
+}
+
+void TForm1::ShowSafeRegion() {
+  if (Model.LastTrial != RegionTrial) {
+    RegionTrial = Model.LastTrial;
+    Region.reset();
+    if (RegionTrial) Region = ComputeSafeRegion(*RegionTrial);
+  }
+  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
+  if (!Region || !CheckBox1->isChecked()) {
+    Image1->SetOverlay(RegionOverlayName, {});
+    return;
+  }
+  std::vector<QPolygonF> Outline;
+  for (const auto& Line : RegionPolylines(*Region, RegionOutlineStep)) {
+    QPolygonF Points;
+    for (const TDataPoint& P : Line) Points << MapPoint(P.X, P.Y);
+    Outline.push_back(Points);
+  }
+  std::vector<QPointF> Guards;
+  for (int Guard : Region->Guards) Guards.push_back(MapPoint(RegionTrial->Objects[Guard].X, RegionTrial->Objects[Guard].Y));
+  Image1->SetOverlay(RegionOverlayName, [Outline, Guards](QPainter& Painter) {
+    Painter.setPen(QPen(RegionColour, RegionPenWidth));
+    Painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
+    for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkRadius, GuardMarkRadius);
+  });
 }
 
 template <typename TCommand>
@@ -284,6 +325,12 @@ void TForm1::ShowTrack(bool TrialsRan) {
   Image1->SetOverlay(TrackOverlay, [Shown = Track](QPainter& Painter) { PaintTrack(Painter, *Shown); });
 }
 
+void TForm1::ForgetSafeRegion() {
+  RegionTrial = Model.LastTrial;
+  Region.reset();
+  ShowSafeRegion();
+}
+
 void TForm1::ForgetTrack() {
   TrackTrial.reset();
   Track.reset();
@@ -297,10 +344,12 @@ void TForm1::FormCreate() {
 // A failed trial leaves the map half drawn and the random source of another
 // trial than the last completed one: no track then.
 void TForm1::Cmd_startClick() {
-  if (RunCommand([&] { talvenor::Cmd_startClick(Model); }))
+  if (RunCommand([&] { talvenor::Cmd_startClick(Model); })) {
     ShowTrack(true);
-  else
+  } else {
     ForgetTrack();
+    ForgetSafeRegion();
+  }
 }
 
 void TForm1::Button1Click() {
@@ -308,16 +357,20 @@ void TForm1::Button1Click() {
     TBatchWatch Progress(this, ProgressAfter, CloseRequested);
     talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
   });
-  if (Done)
+  if (Done) {
     ShowTrack(true);
-  else
+  } else {
     ForgetTrack();
+    ForgetSafeRegion();
+  }
   if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }
 
 void TForm1::Button2Click() {
   RunCommand([&] { talvenor::Button2Click(Model); });
-  ForgetTrack();  // the map is blank again
+  // The map is blank again: the region and the track it showed go with it.
+  ForgetSafeRegion();
+  ForgetTrack();
 }
 
 void TForm1::Button3Click() {

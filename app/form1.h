@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/save_dialog.h"
 #include "motion/track.h"
+#include "region/safe_region.h"
 #include "trial/form_controls.h"
 
 class QCheckBox;
@@ -52,6 +54,12 @@ class TForm1 : public QWidget {
   void ReadEditTexts();
   void MirrorControls();
   void RefreshDecimalSeparatorFromLocale();
+  /// Computes the last trial's safe region when it is new, shows its area, and
+  /// lays its outline over the map while "Show Safe Region" is checked.
+  void ShowSafeRegion();
+  /// Shows no region until the next trial completes: after "Clear", and after a
+  /// failed trial, which leaves the map half drawn.
+  void ForgetSafeRegion();
   /// Runs a command over the model; an error ends it and is shown once the
   /// widgets show what the command left.
   template <typename TCommand>
@@ -96,6 +104,11 @@ class TForm1 : public QWidget {
   TMemo* Memo5 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
   QLabel* Label12 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
+  QLabel* Label11 = nullptr;       ///< the last trial's region area
+
+  std::shared_ptr<const TTrialState> RegionTrial;  ///< the trial Region belongs to
+  std::optional<TSafeRegion> Region;               ///< none before a trial and after "Clear"
 };
 
 }  // namespace talvenor

@@ -9,6 +9,7 @@
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
+#include "region/region_report.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
@@ -135,6 +136,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
+      {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
+      {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -178,8 +181,9 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
-  if (Options.Sharded && (WantsPictures || !Options.SceneFile.empty()))
-    throw TUsageError("--listing, --trace, --map, --chart and --scene show the last trial of a whole study, not of a shard");
+  if (Options.Sharded && (WantsPictures || !Options.SceneFile.empty() || !Options.RegionSvgFile.empty()))
+    throw TUsageError(
+        "--listing, --trace, --map, --chart, --scene and --region-svg show the last trial of a whole study, not of a shard");
   // A summary gathered over the trials (unlike --stats) keeps no counts to merge shards' summaries by.
   for (const TTrialFile& File : Options.TrialFiles)
     if (Options.Sharded && dynamic_cast<const TMovesSummaryOutput*>(File.Output.get()) != nullptr)
@@ -251,6 +255,9 @@ std::string CliUsage() {
          "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
+         "  --region FILE      per trial, the exact safe region: area, perimeter, holes,\n"
+         "                     guards (their count), clearance, star_area (the polygon of\n"
+         "                     the sampled rays 0 to 359) and guard_objects (ascending)\n"
          "Shards of a study, for several machines:\n"
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
@@ -278,6 +285,7 @@ std::string CliUsage() {
          "  --map FILE         its map, as a " + MapBitmap + " bitmap\n"
          "  --chart FILE       the distance profile chart, as a " + ChartBitmap + " bitmap\n"
          "  --scene FILE       its query point and objects, as a points file\n"
+         "  --region-svg FILE  its exact safe region with objects, guards and rays, as SVG\n"
          "  --help             this text\n"
          "Every file is written beside its target and renamed into place once complete.\n"
          "Exit status: 0 on success, 1 when a trial fails (its error on standard error)\n"

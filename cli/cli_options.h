@@ -39,6 +39,7 @@ struct TCliOptions {
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
+  std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
   /// With --track: the moving clients' settings, shared by the track files.
   std::shared_ptr<TTrackStudy> Track;

@@ -39,7 +39,7 @@ std::string BaseName(const std::string& Path) {
 
 std::vector<std::string> StudyFilePaths(const TCliOptions& Options) {
   std::vector<std::string> Paths = {Options.ListingFile, Options.TraceFile, Options.MapFile, Options.ChartFile,
-                                    Options.SceneFile, Options.StatsFile};
+                                    Options.SceneFile, Options.RegionSvgFile, Options.StatsFile};
   for (const TTrialFile& File : Options.TrialFiles) Paths.push_back(File.Path);
   return Paths;
 }
@@ -49,7 +49,7 @@ void PlaceStudyFilesIn(TCliOptions& Options, const std::string& Folder) {
     if (!Path.empty()) Path = Folder + "/" + BaseName(Path);
   };
   for (std::string* Path : {&Options.ListingFile, &Options.TraceFile, &Options.MapFile, &Options.ChartFile,
-                            &Options.SceneFile, &Options.StatsFile})
+                            &Options.SceneFile, &Options.RegionSvgFile, &Options.StatsFile})
     Place(*Path);
   for (TTrialFile& File : Options.TrialFiles) Place(File.Path);
 }

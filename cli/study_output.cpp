@@ -4,6 +4,7 @@
 
 #include "cli/standard_output.h"
 #include "drawing/bitmap_file.h"
+#include "region/region_report.h"
 #include "scene/points_file.h"
 
 namespace talvenor {
@@ -60,6 +61,7 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   }
   StatsFile = Prepare(Options.StatsFile);
   SceneFile = Prepare(Options.SceneFile);
+  RegionSvgFile = Prepare(Options.RegionSvgFile);
   ListingFile = Prepare(Options.ListingFile);
   TraceFile = Prepare(Options.TraceFile);
   MapFile = Prepare(Options.MapFile);
@@ -86,7 +88,7 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
       TrialFiles[I]->Write(Record.OutputLines[I]);
   }
   if (Stats) Stats->Add(*Record.State);
-  if (!Options.SceneFile.empty()) LastScene = Record.State;
+  if (!Options.SceneFile.empty() || !Options.RegionSvgFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
@@ -114,9 +116,17 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
       SceneFile.reset();  // the old scene, if any, stays
     }
   }
+  if (RegionSvgFile) {
+    if (LastScene) {
+      RegionSvgFile->Write(RegionSvg(*LastScene, ComputeSafeRegion(*LastScene)));
+    } else {
+      std::fputs("talvenor-cli: no trial ran, so there is no region to draw\n", stderr);
+      RegionSvgFile.reset();  // the old picture, if any, stays
+    }
+  }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StatsFile, &SceneFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

@@ -55,9 +55,9 @@ class TStudyOutput final : public TStudyObserver {
   /// Per trial file: the statistics it gathers instead of writing each trial's
   /// lines (--moves-stats), or none.
   std::vector<std::optional<TMovesStats>> TrialStats;
-  std::unique_ptr<TOutputFile> StatsFile, SceneFile, ListingFile, TraceFile, MapFile, ChartFile;
+  std::unique_ptr<TOutputFile> StatsFile, SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
-  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene
+  std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene and --region-svg
   std::int64_t Total = 0;
   TProgressLine Progress;
 };

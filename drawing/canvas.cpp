@@ -56,61 +56,36 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const int PenWidth = std::max(Pen.Width, 1);
   const TEllipseShape Shape(Width, Height, PenWidth);
   const std::vector<TEllipseRow>* Kept = ShapeCache.Rows(Width, Height, PenWidth);
-  auto RowAt = [&](std::int64_t Y) {
-    const std::int64_t Row = Y - Y1;
-    return Kept != nullptr ? (*Kept)[static_cast<std::size_t>(Row - Shape.FirstRow())] : Shape.Row(Row);
-  };
-
-  // Only the rows inside the bitmap are visited, so a circle millions of pixels
-  // across costs what its visible part does.
-  const std::int64_t FirstRow = std::max<std::int64_t>(Y1 + Shape.FirstRow(), 0);
-  const std::int64_t LastRow = std::min<std::int64_t>(Y1 + Shape.LastRow(), BitmapHeight - 1);
-  if (FirstRow > LastRow) return;
-
-  // A hollow figure far larger than the bitmap paints nothing on the rows whose
-  // inside spans every column. Those rows form one band around the centre,
-  // since the inside narrows away from it: find its ends by bisection.
-  auto InsideSpansAll = [&](std::int64_t Y) {
-    const TEllipseRow Row = RowAt(Y);
-    return Brush.Style == TBrushStyle::bsClear && Row.HasInside() && X1 + Row.InnerLeft <= 0 &&
-           X1 + Row.InnerRight >= BitmapWidth - 1;
-  };
-  std::int64_t BandFirst = LastRow + 1, BandLast = LastRow;  // rows skipped; none by default
-  const std::int64_t Middle = std::clamp<std::int64_t>(Y1 + (Height - 1) / 2, FirstRow, LastRow);
-  if (InsideSpansAll(Middle)) {
-    std::int64_t Low = FirstRow, High = Middle;  // the first skipped row lies in [Low, High]
-    while (Low < High) {
-      const std::int64_t Mid = Low + (High - Low) / 2;
-      if (InsideSpansAll(Mid)) High = Mid; else Low = Mid + 1;
-    }
-    BandFirst = Low;
-    Low = Middle, High = LastRow;  // the last skipped row lies in [Low, High]
-    while (Low < High) {
-      const std::int64_t Mid = High - (High - Low) / 2;
-      if (InsideSpansAll(Mid)) Low = Mid; else High = Mid - 1;
-    }
-    BandLast = Low;
-  }
-
-  for (std::int64_t Y = FirstRow; Y <= LastRow; ++Y) {
-    if (Y == BandFirst) {
-      Y = BandLast;
-      continue;
-    }
-    const TEllipseRow Row = RowAt(Y);
-    if (!Row.HasOutline()) continue;
-    if (!Row.HasInside()) {
-      Span(Y, X1 + Row.Left, X1 + Row.Right, Pen.Color);
-      continue;
-    }
-    if (Brush.Style == TBrushStyle::bsSolid) Span(Y, X1 + Row.InnerLeft, X1 + Row.InnerRight, Brush.Color);
-    Span(Y, X1 + Row.Left, X1 + Row.InnerLeft - 1, Pen.Color);
-    Span(Y, X1 + Row.InnerRight + 1, X1 + Row.Right, Pen.Color);
-  }
+  const bool Filled = Brush.Style == TBrushStyle::bsSolid;
+  ForEachEllipseSpan(Shape, Kept, X1, Y1, Height, Filled, BitmapWidth, BitmapHeight,
+                     [&](std::int64_t Y, std::int64_t Left, std::int64_t Right, bool IsPen) {
+                       Span(Y, Left, Right, IsPen ? Pen.Color : Brush.Color);
+                     });
 }
 
-void TCanvas::SetPixel(int X, int Y, TColor Color) {
-  if (Inside(X, Y)) Pixels[Index(X, Y)] = Color;
+void TCanvas::BlackEllipses(const std::vector<TEllipseBox>& Boxes) {
+  static_assert(clBlack == 0, "the union paints by clearing bits");
+  if (Boxes.empty()) return;
+  if (Pen.Color != clBlack) {
+    for (const TEllipseBox& Box : Boxes) {
+      Brush.Style = Box.Filled ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
+      if (Box.Filled) Brush.Color = clBlack;
+      Ellipse(Box.X1, Box.Y1, Box.X2, Box.Y2);
+    }
+    return;
+  }
+  if (!Union) Union.emplace(BitmapWidth, BitmapHeight);
+  Union->Clear();
+  const int PenWidth = std::max(Pen.Width, 1);
+  for (TEllipseBox Box : Boxes) {
+    Normalize(Box.X1, Box.X2);
+    Normalize(Box.Y1, Box.Y2);
+    if (Box.Filled) Brush.Color = clBlack;
+    if (Box.X1 == Box.X2 || Box.Y1 == Box.Y2) continue;
+    Union->AddEllipse(Box.X1, Box.Y1, Box.X2, Box.Y2, PenWidth, Box.Filled, ShapeCache);
+  }
+  Union->PaintBlack(Pixels);
+  Brush.Style = Boxes.back().Filled ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
 }
 
 void TCanvas::MoveTo(int X, int Y) { Position = {X, Y}; }
@@ -127,8 +102,13 @@ void TCanvas::LineTo(int X, int Y) {
   const std::int64_t Dx = std::llabs(std::int64_t{X} - Cx), Dy = -std::llabs(std::int64_t{Y} - Cy);
   const int StepX = Cx < X ? 1 : -1, StepY = Cy < Y ? 1 : -1;
   std::int64_t Error = Dx + Dy;
+  const bool Thin = Pen.Width <= 1;
   while (Cx != X || Cy != Y) {
-    PenDot(static_cast<int>(Cx), static_cast<int>(Cy));
+    if (Thin) {
+      if (Inside(Cx, Cy)) Pixels[Index(static_cast<int>(Cx), static_cast<int>(Cy))] = Pen.Color;
+    } else {
+      PenDot(static_cast<int>(Cx), static_cast<int>(Cy));
+    }
     const std::int64_t Twice = 2 * Error;
     if (Twice >= Dy) {
       Error += Dy;

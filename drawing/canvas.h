@@ -6,9 +6,12 @@
 // outside the bitmap is dropped.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "drawing/black_union.h"
 #include "drawing/ellipse_shape.h"
+#include "drawing/pixel_set.h"
 
 namespace talvenor {
 
@@ -37,6 +40,13 @@ struct TPoint {
   bool operator==(const TPoint&) const = default;
 };
 
+/// The box of one Ellipse call, and whether it is drawn with a solid brush.
+struct TEllipseBox {
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  bool Filled = false;
+  bool operator==(const TEllipseBox&) const = default;
+};
+
 class TCanvas {
  public:
   /// A white bitmap with a black pen of width 1, a white solid brush, position (0, 0).
@@ -45,7 +55,10 @@ class TCanvas {
   int Width() const { return BitmapWidth; }
   int Height() const { return BitmapHeight; }
   TColor Pixel(int X, int Y) const { return Pixels[Index(X, Y)]; }
-  bool Contains(int X, int Y) const { return Inside(X, Y); }
+  bool Contains(int X, int Y) const {
+    return static_cast<unsigned>(X) < static_cast<unsigned>(BitmapWidth) &&
+           static_cast<unsigned>(Y) < static_cast<unsigned>(BitmapHeight);
+  }
   const std::vector<TColor>& Bitmap() const { return Pixels; }
 
   TPen Pen;
@@ -58,7 +71,17 @@ class TCanvas {
   /// The ellipse inscribed in the same box, its outline a ring of the pen's
   /// width centred on the ideal outline, its inside filled with the brush.
   void Ellipse(int X1, int Y1, int X2, int Y2);
-  void SetPixel(int X, int Y, TColor Color);
+  /// Ellipse for each box in turn with the current pen, after setting a solid
+  /// black brush for a filled box and a clear brush for a hollow one. With a
+  /// black pen every pixel painted is black, so the union is composed and each
+  /// of its pixels written once; the picture and the brush come out the same.
+  void BlackEllipses(const std::vector<TEllipseBox>& Boxes);
+  void SetPixel(int X, int Y, TColor Color) {
+    if (Inside(X, Y)) Pixels[Index(X, Y)] = Color;
+  }
+  /// SetPixel(X, Y, Color) for every pixel (X, Y) of the set, which is of the
+  /// bitmap's size, in memory order.
+  void SetPixels(const TPixelSet& Set, TColor Color) { Set.Paint(Pixels, Color); }
   void MoveTo(int X, int Y);
   /// Draws from the current position up to, not including, (X, Y), which
   /// becomes the current position.
@@ -76,6 +99,7 @@ class TCanvas {
   std::vector<TColor> Pixels;
   TPoint Position;
   TEllipseShapeCache ShapeCache;
+  std::optional<TBlackUnion> Union;  ///< made on first use
 };
 
 }  // namespace talvenor

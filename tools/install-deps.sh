@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev               # the libFuzzer targets (clang's fuzzer and sanitizer runtimes)
   util-linux                             # setpriv and prlimit for the command line's fault cases
   xvfb openbox x11-utils xdotool         # the window's tests under a real X server
+  librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
   slurm-wlm munge                        # the one-node cluster the job-array script is tested on
 )
 

@@ -42,6 +42,8 @@ struct TFormControls {
   TSweepKind SweepKind = TSweepKind::Fast;
   /// Where the objects come from; none places them uniformly, as the window does.
   std::shared_ptr<const TObjectPlacer> ObjectPlacer;
+  /// How the map is drawn: composed (the same pixels, faster) or call by call.
+  TMapDrawing MapDrawing = TMapDrawing::Composed;
 
   /// The chart bitmap, created white on first use.
   TCanvas& ChartCanvas() {

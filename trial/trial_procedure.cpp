@@ -4,7 +4,7 @@
 
 #include "drawing/chart.h"
 #include "drawing/map.h"
-#include "trial/answer.h"
+#include "trial/map_trail.h"
 #include "trial/number_text.h"
 #include "trial/reports.h"
 #include "trial/travel_samples.h"
@@ -12,30 +12,6 @@
 
 namespace talvenor {
 namespace {
-
-class TMapTrail final : public TTrailSink {
- public:
-  explicit TMapTrail(TCanvas& Map) : Map(Map) {}
-  void TrailPixel(double ProbeX, double ProbeY) override { DrawTrailPixel(Map, ProbeX, ProbeY); }
-
-  // A ray's pixels move monotonically across the map, so once it has left the
-  // map it never returns: the rest of its probes need no computing.
-  void TrailRay(long double Cos, long double Sin, double QueryX, double QueryY, int Count) override {
-    const auto& Samples = TravelSamples();
-    bool Entered = false;
-    for (int K = 0; K < Count; ++K) {
-      const bool OnMap = DrawTrailPixel(Map, ProbeCoordinate(Cos, Samples[K], QueryX), ProbeCoordinate(Sin, Samples[K], QueryY));
-      if (OnMap) {
-        Entered = true;
-      } else if (Entered) {
-        return;
-      }
-    }
-  }
-
- private:
-  TCanvas& Map;
-};
 
 // What a trial shows at its steps.
 class TTrialView {
@@ -45,13 +21,31 @@ class TTrialView {
   virtual void Started() = 0;
   /// Draws the placed objects and the query.
   virtual void Placed(const TTrialState& State) = 0;
-  virtual TTrailSink& Trail() = 0;
+  /// Sweeps the directions, drawing the trail.
+  virtual void Sweep(TSweepKind Kind, TTrialState& State) = 0;
   /// Listing and chart, the row, and the objects and query once more.
   virtual void Swept(const TTrialState& State) = 0;
 };
 
 void DrawObjects(TFormControls& Form, const TTrialState& State) {
-  for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
+  if (Form.MapDrawing == TMapDrawing::Literal) {
+    for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
+    return;
+  }
+  DrawObjectMarks(Form.Map, State.Objects.data(), State.UsedObjects(), State.Radius);
+}
+
+// The objects' first drawing is painted over, pixel for pixel and all black,
+// by their second, when both use the black 1-pixel pen that DrawQuery leaves.
+// Nothing between them can fail once the boxes of the marks around the objects
+// and the query point, all in the data space, are surely in range (the sweep,
+// the chart and the texts raise nothing): the first drawing then need not be
+// painted. The pen differs only after a trial that failed at the query's
+// circle, and the first drawing is then painted.
+void DrawObjectsUnlessRepainted(TFormControls& Form, const TTrialState& State) {
+  const bool Repainted = Form.MapDrawing == TMapDrawing::Composed && Form.Map.Pen.Color == clBlack &&
+                         Form.Map.Pen.Width <= 1 && State.Radius < MarkRadiusSurelyInRange;
+  if (!Repainted) DrawObjects(Form, State);
 }
 
 void DrawQuery(TFormControls& Form, const TTrialState& State) {
@@ -74,7 +68,7 @@ void WriteProfileAndChart(TFormControls& Form, const TTrialState& State) {
 // The window: every step drawn and written on its controls.
 class TFormView final : public TTrialView {
  public:
-  explicit TFormView(TFormControls& Form) : Form(Form), MapTrail(Form.Map) {}
+  explicit TFormView(TFormControls& Form) : Form(Form) {}
   void Started() override {
     Form.Memo1.clear();
     Form.Memo4.clear();
@@ -83,10 +77,13 @@ class TFormView final : public TTrialView {
     BlankChart(Form.ChartCanvas());
   }
   void Placed(const TTrialState& State) override {
-    DrawObjects(Form, State);
+    DrawObjectsUnlessRepainted(Form, State);
     DrawQuery(Form, State);
   }
-  TTrailSink& Trail() override { return MapTrail; }
+  void Sweep(TSweepKind Kind, TTrialState& State) override {
+    TMapTrail Trail(Form.Map, Form.MapDrawing);  // its pixels are set when it goes, before the redraw
+    talvenor::Sweep(Kind, State, Trail);
+  }
   void Swept(const TTrialState& State) override {
     WriteProfileAndChart(Form, State);
     Form.Memo3.push_back(ResultRow(State));
@@ -96,7 +93,6 @@ class TFormView final : public TTrialView {
 
  private:
   TFormControls& Form;
-  TMapTrail MapTrail;
 };
 
 // No pixels: of the drawing, only the conversions of the radius circles' and
@@ -126,11 +122,11 @@ class THeadlessView final : public TTrialView {
     QueryMarkBox(State.QueryX, State.QueryY);
     CircleBox(State.QueryX, State.QueryY, State.Radius);
   }
-  TTrailSink& Trail() override { return NoTrail; }
+  void Sweep(TSweepKind Kind, TTrialState& State) override {
+    TNoTrail NoTrail;
+    talvenor::Sweep(Kind, State, NoTrail);
+  }
   void Swept(const TTrialState&) override {}
-
- private:
-  TNoTrail NoTrail;
 };
 
 // Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
@@ -145,7 +141,7 @@ void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweep
   Stage = TTrialStage::Placed;
   View.Placed(State);
   ComputeStartSignature(State);
-  Sweep(Kind, State, View.Trail());
+  View.Sweep(Kind, State);
   View.Swept(State);
   Stage = TTrialStage::Swept;
 }

@@ -148,6 +148,8 @@ const TControlRow Layout[] = {
     {"Edit1_random", IsA<QLineEdit>, {696, 352, 81, 24}, "", true, true},
     {"Button3", IsA<QPushButton>, {696, 448, 81, 57}, "Save Pic", true, true},
     {"Memo5", IsA<TMemo>, {384, 248, 137, 257}, "", true, true},
+    {"CheckBox1", IsA<QCheckBox>, {568, 224, 209, 20}, "Show Safe Region", true, true},
+    {"Label11", IsA<QLabel>, {568, 246, 220, 16}, "", true, true},
     {"CheckBox2", IsA<QCheckBox>, {568, 270, 209, 20}, "Show Track", true, true},
     {"Label12", IsA<QLabel>, {568, 292, 222, 32}, "", true, true},
 };

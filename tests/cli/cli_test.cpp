@@ -218,7 +218,7 @@ TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
 
 TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
   for (const char* Arguments : {"--shard 4/4", "--shard 1", "--shard x/2", "--shard -1/2", "--shard 0/0",
-                                "--shard 0/2 --map m.bmp", "--shard 1/2 --chart c.bmp", "--shard 1/2 --scene s.txt",
+                                "--shard 0/2 --map m.bmp", "--shard 1/2 --chart c.bmp", "--shard 1/2 --scene s.txt", "--shard 1/2 --region-svg r.svg",
                                 "--shard 0/2 --stats a/x.tsv --exact b/x.tsv", "--output-dir d --stats x --exact x",
                                 "--shard 0/2 --stats shard.txt", "--shard 0/2 --exact o/out.tsv",
                                 "--shard 0/2 --track line --moves-stats m.tsv"}) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "drawing/drawing_errors.h"
 #include "drawing/pixel_math.h"
@@ -17,9 +19,6 @@ TEST(MapMapping, TruncatesTowardsZero) {
   EXPECT_EQ(MapColumn(42.56737674586475), 212);
   EXPECT_EQ(MapRow(8.201215951703489), 500 - 41);
   EXPECT_EQ(MapRow(-0.3L), 501);
-  EXPECT_EQ(Trunc64(-2.7L), -2);
-  EXPECT_EQ(Round64(2.5L), 2);
-  EXPECT_EQ(Round64(3.5L), 4);
 }
 
 TEST(MapMapping, HugeCoordinatesWrapThenFail) {
@@ -37,9 +36,51 @@ TEST(MapMapping, TrailTruncationMatchesTheExtendedOne) {
   for (int I = 0; I < 200000; ++I) {
     const double Base = (static_cast<double>(Random.Next() % 1950000) - 700000) / 5000.0;
     for (double V : {Base, std::nextafter(Base, 1e9), std::nextafter(Base, -1e9), Base * 1.0000000000000002}) {
-      ASSERT_EQ(TruncTimesFive(V), MapColumn(V)) << std::hexfloat << V;
+      ASSERT_EQ(TruncTimesScale(V), MapColumn(V)) << std::hexfloat << V;
     }
   }
+}
+
+// The box as the extended formula gives it, or nothing where it fails.
+std::optional<TRect> ExtendedBox(double X, double Y, long double R) {
+  try {
+    return TRect{MapColumn(X - R), MapRow(Y + R), MapColumn(X + R), MapRow(Y - R)};
+  } catch (const EInvalidOp&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<TRect> BoxOrNothing(double X, double Y, long double R) {
+  try {
+    return CircleBox(X, Y, R);
+  } catch (const EInvalidOp&) {
+    return std::nullopt;
+  }
+}
+
+// The radii of the map's failure rules: wrapping from 4.3e8, failing from 2^63 / 5.
+const double EdgeRadii[] = {0, 1e-310, 1e-300, 0.5, 0.1, 5, 10, 33.3, 4.3e8, 429496729.6, 1e15, 3e17,
+                            1844674407370955008.0, 1844674407370955264.0, 1.8446e18, 1.8447e18, 1e19, 1e300};
+
+TEST(MapBoxes, DoubleRadiiGiveTheExtendedBoxesAndFailures) {
+  std::uint64_t State = 0x2545F4914F6CDD1DULL;
+  auto Next = [&] {
+    State ^= State << 13, State ^= State >> 7, State ^= State << 17;
+    return State;
+  };
+  for (double R : EdgeRadii)
+    for (int I = 0; I < 4000; ++I) {
+      // Points anywhere near the data space, many of them on a fifth (a pixel
+      // edge) or a bit either side of one, where the double products round.
+      double X = static_cast<double>(Next() % 11000000) / 100000.0 - 5;
+      double Y = static_cast<double>(Next() % 11000000) / 100000.0 - 5;
+      if (I % 2 == 0) X = std::round(X * 5) / 5 - (I % 4 == 0 ? R : -R);
+      if (I % 3 == 0) Y = std::round(Y * 5) / 5 + R;
+      const int Nudge = static_cast<int>(Next() % 5) - 2;
+      for (int K = 0; K < std::abs(Nudge); ++K) X = std::nextafter(X, Nudge > 0 ? 1e300 : -1e300);
+      if (!std::isfinite(X) || !std::isfinite(Y)) continue;
+      ASSERT_EQ(BoxOrNothing(X, Y, R), ExtendedBox(X, Y, R)) << std::hexfloat << X << " " << Y << " radius " << R;
+    }
 }
 
 TEST(MapBoxes, SeedOneFiveObjectsRadiusTen) {
@@ -88,6 +129,67 @@ TEST(MapDrawing, DiscAtTheLeftEdgeIsCut) {
   EXPECT_EQ(Map.Pixel(0, 250), clBlack);
   EXPECT_EQ(Map.Pixel(2, 250), clBlack);
   EXPECT_EQ(Map.Pixel(3, 250), clWhite);
+}
+
+// Object marks composed against DrawObjectMark called for each object in turn.
+struct TMark {
+  double X, Y;
+};
+
+void ExpectMarksAsOneByOne(const std::vector<TMark>& Marks, double Radius, TPen Pen) {
+  TCanvas Composed(MapSize, MapSize), Literal(MapSize, MapSize);
+  for (TCanvas* Map : {&Composed, &Literal}) {
+    Map->Pen = Pen;
+    BlankMap(*Map);
+    DrawQueryMark(*Map, 50, 50, 7);  // something underneath to stay or be covered
+    Map->Pen = Pen;
+  }
+  bool LiteralFailed = false, ComposedFailed = false;
+  try {
+    for (const TMark& Mark : Marks) DrawObjectMark(Literal, Mark.X, Mark.Y, Radius);
+  } catch (const EInvalidOp&) {
+    LiteralFailed = true;
+  }
+  try {
+    DrawObjectMarks(Composed, Marks.data(), static_cast<int>(Marks.size()), Radius);
+  } catch (const EInvalidOp&) {
+    ComposedFailed = true;
+  }
+  EXPECT_EQ(ComposedFailed, LiteralFailed);
+  EXPECT_EQ(Composed.Bitmap(), Literal.Bitmap());
+  EXPECT_EQ(Composed.Brush.Color, Literal.Brush.Color);
+  EXPECT_EQ(Composed.Brush.Style, Literal.Brush.Style);
+}
+
+TEST(MapDrawing, ComposedObjectMarksMatchTheLiteralOnes) {
+  std::uint64_t State = 0x9E3779B97F4A7C15ULL;
+  auto Next = [&](double Below) {
+    State ^= State << 13, State ^= State >> 7, State ^= State << 17;
+    return static_cast<double>(State % 1000000007ULL) / 1000000007.0 * Below;
+  };
+  // Objects on and just inside the edges of the data space, and scattered ones.
+  std::vector<TMark> Marks = {{0, 0}, {0.2, 50}, {99.99, 100}, {100, 0.1}, {0, 99.9}, {50.2, 0.3}, {0.1, 0.1}};
+  for (int I = 0; I < 400; ++I) Marks.push_back({Next(100), Next(100)});
+  for (double Radius : EdgeRadii) {
+    SCOPED_TRACE(testing::Message() << "radius " << Radius);
+    ExpectMarksAsOneByOne(Marks, Radius, {clBlack, 1});
+    ExpectMarksAsOneByOne({Marks.begin(), Marks.begin() + 1}, Radius, {clBlack, 1});
+    ExpectMarksAsOneByOne({}, Radius, {clBlack, 1});
+  }
+  // The pen a failing query circle leaves behind.
+  ExpectMarksAsOneByOne(Marks, 10, {clRed, 3});
+  ExpectMarksAsOneByOne(Marks, 1.8447e18, {clRed, 3});
+}
+
+TEST(MapDrawing, AFailingObjectEndsTheMarksAfterItsDisc) {
+  // Just below 2^63 / 5, a circle around x = 20 still fits, one around x = 160
+  // does not: the marks end with the second object's disc.
+  const double Radius = 1844674407370955008.0;
+  const std::vector<TMark> Marks = {{20, 20}, {160, 60}, {90, 90}};
+  ASSERT_TRUE(ExtendedBox(20, 20, Radius).has_value());
+  ASSERT_FALSE(ExtendedBox(160, 60, Radius).has_value());
+  ExpectMarksAsOneByOne(Marks, Radius, {clBlack, 1});
+  ExpectMarksAsOneByOne(Marks, Radius, {clRed, 3});
 }
 
 TEST(MapDrawing, QueryIsARedMarkerAndAThreePixelRing) {

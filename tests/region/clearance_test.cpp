@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/scenarios/scenarios.h"
+
 namespace talvenor {
 namespace {
 
@@ -37,6 +39,17 @@ TEST(Clearance, KeepsTheExtendedDistanceUntilTheEnd) {
   const TTrialState State = Scene(1, {{1, 1}});
   const long double Exact = std::sqrt(2.0L) - 1;
   EXPECT_EQ(Clearance(State, 0, 0), static_cast<double>(Exact));
+}
+
+TEST(Clearance, MatchesABruteForceInDoublesOverRandomTrials) {
+  for (std::uint32_t Seed = 1; Seed <= 30; ++Seed) {
+    const double Radius = std::vector<double>{0, 0.5, 3, 40}[Seed % 4];
+    const TTrialState State = PrepareTrial(Seed, static_cast<int>(Seed * 53 % 400), Radius);
+    double Nearest = 150;
+    for (int I = 0; I < State.UsedObjects(); ++I)
+      Nearest = std::min(Nearest, std::fabs(std::hypot(State.QueryX - State.Objects[I].X, State.QueryY - State.Objects[I].Y) - Radius));
+    EXPECT_NEAR(Clearance(State, State.QueryX, State.QueryY), Nearest, 1e-12) << Seed;
+  }
 }
 
 }  // namespace

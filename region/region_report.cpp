@@ -1,0 +1,165 @@
+#include "region/region_report.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "trial/answer.h"
+#include "trial/extended_math.h"
+#include "trial/number_text.h"
+
+namespace talvenor {
+namespace {
+
+// The picture shows the data space with a margin, and the legend to its right.
+constexpr double Margin = 4;
+constexpr double LegendWidth = 50;
+constexpr double PixelsPerUnit = 5;
+constexpr const char* RegionFill = "#9be39b";
+constexpr const char* RegionStroke = "#137a13";
+constexpr const char* GuardColour = "#e07000";
+constexpr const char* RayColour = "#3060d0";
+constexpr const char* QueryColour = "#d01010";
+
+// A coordinate for SVG: fixed notation with '.', whatever the locale.
+std::string Number(double Value) {
+  char Text[64];
+  const auto Result = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, 4);
+  std::string Out(Text, Result.ptr);
+  if (Out == "-0.0000") Out = "0.0000";
+  return Out;
+}
+
+std::string Point(double X, double Y) { return Number(X) + ' ' + Number(Y); }
+
+// The outline as SVG path data: arcs of at most a half turn each.
+std::string PathData(const TSafeRegion& Region) {
+  std::string Data;
+  for (const TRegionLoop& Loop : Region.Loops) {
+    const TDataPoint* Previous = nullptr;
+    for (const TRegionArc& Arc : Loop.Arcs) {
+      if (!Previous || std::hypot(Previous->X - Arc.Start.X, Previous->Y - Arc.Start.Y) > 1e-9) {
+        if (Previous) Data += "Z ";
+        Data += "M " + Point(Arc.Start.X, Arc.Start.Y) + ' ';
+      }
+      const int Pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(Arc.Sweep) / PiExtended - 1e-12)));
+      for (int K = 1; K <= Pieces; ++K) {
+        TDataPoint To = Arc.End;
+        if (K < Pieces) {
+          const double Angle = Arc.StartAngle + Arc.Sweep * K / Pieces;
+          To = {Arc.Centre.X + Arc.Radius * std::cos(Angle), Arc.Centre.Y + Arc.Radius * std::sin(Angle)};
+        }
+        // y points up here, so a counter-clockwise arc turns towards increasing angles: sweep flag 1.
+        Data += "A " + Number(Arc.Radius) + ' ' + Number(Arc.Radius) + " 0 0 " + (Arc.Sweep > 0 ? "1 " : "0 ") +
+                Point(To.X, To.Y) + ' ';
+      }
+      Previous = &Arc.End;
+    }
+    if (Previous) Data += "Z ";
+  }
+  return Data;
+}
+
+}  // namespace
+
+std::string TRegionOutput::Header() const {
+  return "trial\tarea\tperimeter\tholes\tguards\tclearance\tstar_area\tguard_objects";
+}
+
+std::string TRegionOutput::TrialLines(const TTrialRecord& Record) const {
+  return RegionLine(Record.Trial, *Record.State, ComputeSafeRegion(*Record.State));
+}
+
+std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafeRegion& Region) {
+  std::string Guards;
+  for (int Guard : Region.Guards) {
+    if (!Guards.empty()) Guards += ',';
+    Guards += std::to_string(Guard);
+  }
+  return std::to_string(Trial) + '\t' + FormatFull(Region.Area) + '\t' + FormatFull(Region.Perimeter) + '\t' +
+         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + FormatFull(Region.Clearance) +
+         '\t' + FormatFull(StarArea(State)) + '\t' + Guards + '\n';
+}
+
+std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
+  const double Left = -Margin, Top = -Margin;
+  const double Width = DataSpaceSize + 2 * Margin + LegendWidth, Height = DataSpaceSize + 2 * Margin;
+  std::string Svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  Svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(Width * PixelsPerUnit) + "\" height=\"" +
+         Number(Height * PixelsPerUnit) + "\" viewBox=\"" + Point(Left, Top) + ' ' + Point(Width, Height) + "\">\n";
+  Svg += "<title>Safe region of the trial</title>\n";
+  Svg += "<defs><clipPath id=\"view\"><rect x=\"" + Number(Left) + "\" y=\"" + Number(Top) + "\" width=\"" +
+         Number(DataSpaceSize + 2 * Margin) + "\" height=\"" + Number(Height) + "\"/></clipPath></defs>\n";
+  Svg += "<rect x=\"" + Number(Left) + "\" y=\"" + Number(Top) + "\" width=\"" + Number(Width) + "\" height=\"" +
+         Number(Height) + "\" fill=\"white\"/>\n";
+  // Data coordinates: y upwards, the data space from 0 to 100.
+  Svg += "<g clip-path=\"url(#view)\"><g transform=\"translate(0 " + Number(DataSpaceSize) + ") scale(1 -1)\">\n";
+  const std::string Outline = PathData(Region);
+  Svg += "<path d=\"" + Outline + "\" fill=\"" + RegionFill + "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+  Svg += "<rect x=\"0\" y=\"0\" width=\"" + Number(DataSpaceSize) + "\" height=\"" + Number(DataSpaceSize) +
+         "\" fill=\"none\" stroke=\"black\" stroke-width=\"0.3\"/>\n";
+  const double ObjectMark = 0.35;
+  Svg += "<g fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"0.08\">\n";
+  for (int I = 0; I < State.UsedObjects() && State.Radius > 0; ++I)
+    Svg += "<circle cx=\"" + Number(State.Objects[I].X) + "\" cy=\"" + Number(State.Objects[I].Y) + "\" r=\"" +
+           Number(State.Radius) + "\"/>\n";
+  Svg += "</g>\n<g stroke=\"" + std::string(RayColour) + "\" stroke-width=\"0.06\">\n";
+  for (int Direction = 0; Direction < DirectionCountValue; ++Direction) {
+    const double Angle = DirectionAngle(Direction);
+    const double Reach = State.SafeDist[Direction];
+    Svg += "<line x1=\"" + Number(State.QueryX) + "\" y1=\"" + Number(State.QueryY) + "\" x2=\"" +
+           Number(State.QueryX + Reach * std::cos(Angle)) + "\" y2=\"" + Number(State.QueryY + Reach * std::sin(Angle)) + "\"/>\n";
+  }
+  Svg += "</g>\n<path d=\"" + Outline + "\" fill=\"none\" stroke=\"" + RegionStroke + "\" stroke-width=\"0.3\"/>\n";
+  Svg += "<g fill=\"black\">\n";
+  for (int I = 0; I < State.UsedObjects(); ++I)
+    Svg += "<circle cx=\"" + Number(State.Objects[I].X) + "\" cy=\"" + Number(State.Objects[I].Y) + "\" r=\"" + Number(ObjectMark) + "\"/>\n";
+  Svg += "</g>\n<g fill=\"none\" stroke=\"" + std::string(GuardColour) + "\" stroke-width=\"0.3\">\n";
+  for (int Guard : Region.Guards)
+    Svg += "<circle cx=\"" + Number(State.Objects[Guard].X) + "\" cy=\"" + Number(State.Objects[Guard].Y) + "\" r=\"" +
+           Number(3 * ObjectMark) + "\"/>\n";
+  Svg += "</g>\n<circle cx=\"" + Number(State.QueryX) + "\" cy=\"" + Number(State.QueryY) + "\" r=\"" + Number(State.Radius) +
+         "\" fill=\"none\" stroke=\"" + QueryColour + "\" stroke-width=\"0.2\" stroke-dasharray=\"1 0.6\"/>\n";
+  Svg += "<circle cx=\"" + Number(State.QueryX) + "\" cy=\"" + Number(State.QueryY) + "\" r=\"0.6\" fill=\"" + QueryColour + "\"/>\n";
+  Svg += "</g></g>\n";
+
+  // The legend, in the picture's own coordinates (y downwards).
+  const double X = DataSpaceSize + Margin + 2, Step = 6;
+  double Y = 4;
+  Svg += "<g font-family=\"sans-serif\" font-size=\"3\" fill=\"black\">\n";
+  auto Entry = [&](const std::string& Mark, const std::string& Text) {
+    Svg += Mark + "<text x=\"" + Number(X + 6) + "\" y=\"" + Number(Y + 1) + "\">" + Text + "</text>\n";
+    Y += Step;
+  };
+  Entry("<rect x=\"" + Number(X) + "\" y=\"" + Number(Y - 1.5) + "\" width=\"4\" height=\"3\" fill=\"" + RegionFill +
+            "\" stroke=\"" + RegionStroke + "\" stroke-width=\"0.3\"/>",
+        "safe region (exact)");
+  Entry("<circle cx=\"" + Number(X + 2) + "\" cy=\"" + Number(Y) + "\" r=\"1.05\" fill=\"none\" stroke=\"" + GuardColour +
+            "\" stroke-width=\"0.3\"/>",
+        "guard object");
+  Entry("<circle cx=\"" + Number(X + 2) + "\" cy=\"" + Number(Y) + "\" r=\"0.35\" fill=\"black\"/>", "object");
+  Entry("<circle cx=\"" + Number(X + 2) + "\" cy=\"" + Number(Y) + "\" r=\"1.5\" fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"0.15\"/>",
+        "object's circle");
+  Entry("<circle cx=\"" + Number(X + 2) + "\" cy=\"" + Number(Y) + "\" r=\"0.6\" fill=\"" + QueryColour + "\"/>", "query point");
+  Entry("<line x1=\"" + Number(X) + "\" y1=\"" + Number(Y) + "\" x2=\"" + Number(X + 4) + "\" y2=\"" + Number(Y) + "\" stroke=\"" +
+            QueryColour + "\" stroke-width=\"0.2\" stroke-dasharray=\"1 0.6\"/>",
+        "query circle");
+  Entry("<line x1=\"" + Number(X) + "\" y1=\"" + Number(Y) + "\" x2=\"" + Number(X + 4) + "\" y2=\"" + Number(Y) + "\" stroke=\"" +
+            RayColour + "\" stroke-width=\"0.2\"/>",
+        "sampled rays");
+  Entry("<rect x=\"" + Number(X) + "\" y=\"" + Number(Y - 1.5) + "\" width=\"4\" height=\"3\" fill=\"none\" stroke=\"black\" stroke-width=\"0.3\"/>",
+        "data space");
+  Y += 2;
+  auto Figure = [&](const std::string& Text) {
+    Svg += "<text x=\"" + Number(X) + "\" y=\"" + Number(Y) + "\">" + Text + "</text>\n";
+    Y += 4.5;
+  };
+  Figure("radius " + Number(State.Radius) + ", " + std::to_string(State.UsedObjects()) + " objects");
+  Figure("area " + Number(Region.Area));
+  Figure("star area " + Number(StarArea(State)));
+  Figure("holes " + std::to_string(Region.Holes) + ", guards " + std::to_string(Region.Guards.size()));
+  Figure("clearance " + Number(Region.Clearance));
+  Svg += "</g>\n</svg>\n";
+  return Svg;
+}
+
+}  // namespace talvenor

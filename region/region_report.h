@@ -1,0 +1,30 @@
+#pragma once
+// The safe region in study files: one line of figures per trial, and a
+// picture of one trial as an SVG in data coordinates.
+
+#include <string>
+
+#include "region/safe_region.h"
+#include "trial/study.h"
+
+namespace talvenor {
+
+/// --region: trial, area, perimeter, holes, guards, clearance, star_area and
+/// guard_objects (ascending, separated by commas), split by tabs, the numbers
+/// in full precision with the decimal separator.
+class TRegionOutput final : public TTrialOutput {
+ public:
+  std::string Header() const override;
+  std::string TrialLines(const TTrialRecord& Record) const override;
+};
+
+/// The line of --region for a finished trial, with its line feed.
+std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafeRegion& Region);
+
+/// A picture of a finished trial: the data space's frame, the objects and
+/// their circles, the query point and its circle, the region filled (holes
+/// left open) and outlined, the guards marked, the sampled rays, a legend.
+/// Coordinates are data units with y upwards; numbers always use '.'.
+std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region);
+
+}  // namespace talvenor
