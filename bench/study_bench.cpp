@@ -78,12 +78,16 @@ void Compare(const std::string& Label, const std::string& Name, TStudySettings F
 
 // The drawn study must give the rows of the headless one, byte for byte.
 void CheckRows(TStudySettings Headless) {
-  TStudySettings Drawn = Headless;
-  Drawn.DrawEveryTrial = true;
-  TKeepRows A, B;
+  TKeepRows A;
   RunStudy(Headless, A);
-  RunStudy(Drawn, B);
-  if (A.Rows != B.Rows) RowsDiffer = true;
+  for (TMapDrawing Drawing : {TMapDrawing::Literal, TMapDrawing::Composed}) {
+    TStudySettings Drawn = Headless;
+    Drawn.DrawEveryTrial = true;
+    Drawn.MapDrawing = Drawing;
+    TKeepRows B;
+    RunStudy(Drawn, B);
+    if (A.Rows != B.Rows) RowsDiffer = true;
+  }
 }
 
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -102,7 +106,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     for (const TComparison& C : Comparisons) {
       auto Fast = Seconds.find(C.Faster), Slow = Seconds.find(C.Slower);
       if (Fast == Seconds.end() || Slow == Seconds.end()) continue;
-      std::printf("  %-52s %6.1fx  (goal %gx)\n", C.Label.c_str(), Slow->second / Fast->second, C.Goal);
+      std::printf("  %-62s %6.1fx", C.Label.c_str(), Slow->second / Fast->second);
+      std::printf(C.Goal > 0 ? "  (goal %gx)\n" : "\n", C.Goal);
     }
     std::printf("  rows of drawn and headless studies: %s\n", RowsDiffer ? "DIFFER" : "byte-identical");
   }
@@ -113,11 +118,14 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 void RegisterAll() {
   for (auto [Objects, Radius, Trials, Goal] : {std::tuple{5000, "10", 40, 20.0}, std::tuple{200, "5", 400, 3.0}}) {
-    TStudySettings Headless = Study(Objects, Radius, Trials, 1), Drawn = Headless;
-    Drawn.DrawEveryTrial = true;
+    TStudySettings Headless = Study(Objects, Radius, Trials, 1), Literal = Headless, Composed = Headless;
+    Literal.DrawEveryTrial = Composed.DrawEveryTrial = true;
+    Literal.MapDrawing = TMapDrawing::Literal;  // every shape drawn on its own, as studies used to
     CheckRows(Headless);
+    const std::string Case = std::to_string(Objects) + " objects r" + Radius;
     const std::string Name = "Headless/" + std::to_string(Objects) + "/r" + Radius;
-    Compare("headless / drawn, one thread, " + std::to_string(Objects) + " objects r" + Radius, Name, Headless, Drawn, Goal);
+    Compare("headless / drawn shape by shape, one thread, " + Case, Name, Headless, Literal, Goal);
+    Compare("headless / drawn composed, one thread, " + Case, Name + "/composed", Headless, Composed, 0);
   }
   TStudySettings ExactAll = Study(200, "10", 5000, AllCores()), ExactOne = ExactAll;
   ExactAll.TrialOutputs = ExactOne.TrialOutputs = {std::make_shared<TExactBoundaryOutput>()};

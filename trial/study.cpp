@@ -59,6 +59,7 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.Edit_queries = Settings.ObjectsText;
   Form.SweepKind = Settings.SweepKind;
   Form.ObjectPlacer = Settings.ObjectPlacer;
+  Form.MapDrawing = Settings.MapDrawing;
   FormCreate(Form);
   return Form;
 }

@@ -50,6 +50,9 @@ struct TStudySettings {
   /// computing it without pixels: the same rows and errors, far slower; for
   /// comparisons.
   bool DrawEveryTrial = false;
+  /// How drawn trials, and the final controls, draw the map: composed, or
+  /// literally shape by shape (the same pixels, slower).
+  TMapDrawing MapDrawing = TMapDrawing::Composed;
   TStudyShard Shard;                 ///< the part of the trials to run
   /// Per-trial study files, computed on the workers; their lines reach the
   /// observer in each record's OutputLines, in this order.
