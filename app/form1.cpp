@@ -6,9 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QListWidget>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -39,30 +37,6 @@ constexpr int ControlFontPixels = 13;
 // While a batch runs, the window is painted and its progress shown this often.
 constexpr qint64 ProgressEveryMs = 50;
 
-const QString TrackOverlay = QStringLiteral("Track");
-const QColor TrackColour(0, 140, 60);
-const QColor ContactColour(230, 120, 0);
-constexpr double TrackPenPixels = 2;
-constexpr double ContactPixels = 3;
-
-// The path, then the exact client's contacts over it.
-void PaintTrack(QPainter& Painter, const TTrack& Track) {
-  QPolygonF Path;
-  for (const TDataPoint& Vertex : Track.Path.Vertices) Path << MapPoint(Vertex.X, Vertex.Y);
-  Painter.setPen(QPen(TrackColour, TrackPenPixels));
-  Painter.drawPolyline(Path);
-  Painter.setPen(QPen(Qt::black, 1));
-  Painter.setBrush(ContactColour);
-  for (const TContact& Contact : Track.Run(TStrategy::Exact).Contacts)
-    Painter.drawEllipse(MapPoint(Contact.X, Contact.Y), ContactPixels, ContactPixels);
-}
-// The safe region over the map: green, which the map never uses, outlined in
-// steps of a tenth of a unit (half a pixel), the guards ringed.
-const QString RegionOverlayName = QStringLiteral("region");
-const QColor RegionColour(0, 190, 0);
-constexpr double RegionPenWidth = 2;
-constexpr double RegionOutlineStep = 0.1;
-constexpr double GuardMarkRadius = 4;
 
 const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
                            "LSP = Number of points for sampling travel", "NSReg = Number of Safe Regions"};
@@ -278,20 +252,7 @@ void TForm1::ShowSafeRegion() {
     Image1->SetOverlay(RegionOverlayName, {});
     return;
   }
-  std::vector<QPolygonF> Outline;
-  for (const auto& Line : RegionPolylines(*Region, RegionOutlineStep)) {
-    QPolygonF Points;
-    for (const TDataPoint& P : Line) Points << MapPoint(P.X, P.Y);
-    Outline.push_back(Points);
-  }
-  std::vector<QPointF> Guards;
-  for (int Guard : Region->Guards) Guards.push_back(MapPoint(RegionTrial->Objects[Guard].X, RegionTrial->Objects[Guard].Y));
-  Image1->SetOverlay(RegionOverlayName, [Outline, Guards](QPainter& Painter) {
-    Painter.setPen(QPen(RegionColour, RegionPenWidth));
-    Painter.setBrush(Qt::NoBrush);
-    for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
-    for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkRadius, GuardMarkRadius);
-  });
+  Image1->SetOverlay(RegionOverlayName, SafeRegionOverlay(*Region, *RegionTrial));
 }
 
 template <typename TCommand>
@@ -317,12 +278,12 @@ void TForm1::ShowTrack(bool TrialsRan) {
   if (CheckBox2->isChecked() && TrackTrial && !Track)
     Track = std::make_shared<const TTrack>(RunTrack(*TrackTrial, TrackRandom, TTrackSettings{}));
   if (!CheckBox2->isChecked() || !Track) {
-    Image1->SetOverlay(TrackOverlay, {});
+    Image1->SetOverlay(TrackOverlayName, {});
     Label12->clear();
     return;
   }
   Label12->setText(QString::fromStdString(TrackContactsText(*Track)));
-  Image1->SetOverlay(TrackOverlay, [Shown = Track](QPainter& Painter) { PaintTrack(Painter, *Shown); });
+  Image1->SetOverlay(TrackOverlayName, TrackOverlay(Track));
 }
 
 void TForm1::ForgetSafeRegion() {

@@ -44,6 +44,7 @@ int TObjectGrid::CellOf(long double Coordinate) const {
 double TObjectGrid::ClearanceAt(double X, double Y, long double AtLeast) const {
   const long double R = State.Radius;
   long double Nearest = MaxTravel;
+  if (!(R > 0)) return MaxTravel;  // as Clearance: no object can ever be in the answer
   // Every object whose term is at most Bound lies within R + Bound of the
   // position, so one pass over that box finds the nearest circle once the
   // best term found is at most the reach; the reach grows until it is.

@@ -28,14 +28,13 @@ class TSaveTo final : public TSaveDialog {
   std::optional<QString> Answer;
 };
 
-// Pixels where the shown map is clearly green: only the region's overlay is.
-int GreenPixels(const QImage& Image) {
+// Clearly magenta: of the map and its overlays, only the region's outline is.
+bool IsRegionColour(const QColor& C) { return C.red() > C.green() + 60 && C.blue() > C.green() + 60; }
+
+int RegionPixels(const QImage& Image) {
   int Count = 0;
   for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X) {
-      const QColor C = Image.pixelColor(X, Y);
-      Count += C.green() > C.red() + 60 && C.green() > C.blue() + 60;
-    }
+    for (int X = 0; X < Image.width(); ++X) Count += IsRegionColour(Image.pixelColor(X, Y));
   return Count;
 }
 
@@ -85,8 +84,8 @@ TEST_F(Form1Region, CheckedTheOutlineAndGuardsLieOverTheMapButNotInItsBitmap) {
   Box->setChecked(true);
   QApplication::processEvents();
   const QImage Over = Shown();
-  EXPECT_GT(GreenPixels(Over), 100);
-  EXPECT_EQ(GreenPixels(Picture()), 0);
+  EXPECT_GT(RegionPixels(Over), 100);
+  EXPECT_EQ(RegionPixels(Picture()), 0);
   // The outline passes through the middle of every arc on the map.
   const TSafeRegion Region = ComputeSafeRegion(*Form->Controls().LastTrial);
   int Checked = 0;
@@ -100,15 +99,14 @@ TEST_F(Form1Region, CheckedTheOutlineAndGuardsLieOverTheMapButNotInItsBitmap) {
       int Near = 0;
       for (int Dy = -1; Dy <= 1; ++Dy)
         for (int Dx = -1; Dx <= 1; ++Dx) {
-          const QColor C = Over.pixelColor(X + Dx, Y + Dy);
-          Near += C.green() > C.red() + 60 && C.green() > C.blue() + 60;
+          Near += IsRegionColour(Over.pixelColor(X + Dx, Y + Dy));
         }
       EXPECT_GT(Near, 0) << X << " " << Y;
     }
   EXPECT_GT(Checked, 10);
   // Each trial draws its own region; unchecking takes the overlay away.
   RunTrial("8", "40", "8");
-  EXPECT_GT(GreenPixels(Shown()), 100);
+  EXPECT_GT(RegionPixels(Shown()), 100);
   Box->setChecked(false);
   QApplication::processEvents();
   EXPECT_EQ(Shown(), Picture());
@@ -124,7 +122,7 @@ TEST_F(Form1Region, SavePicWritesTheBitmapWithoutTheOverlay) {
   const QImage Saved(QString::fromStdString((Directory / "map.bmp").string()));
   fs::remove_all(Directory);
   ASSERT_FALSE(Saved.isNull());
-  EXPECT_EQ(GreenPixels(Saved), 0);
+  EXPECT_EQ(RegionPixels(Saved), 0);
   EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32), Picture());
 }
 

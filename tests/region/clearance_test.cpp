@@ -27,7 +27,7 @@ TEST(Clearance, IsTheNearestCircleOrTheReach) {
       {10, {{53, 54}}, 50, 50, 5},                    // inside a circle: the way out
       {10, {{50, 70}}, 50, 50, 10},                   // outside: the way in
       {10, {{50, 70}, {56, 58}}, 50, 50, 0},          // exactly on a circle
-      {0, {{50, 70}}, 50, 50, 20},                    // radius 0: the distance itself
+      {0, {{50, 70}}, 50, 50, 150},                   // radius 0: nothing ever enters the answer
       {1000, {{0, 0}}, 100, 100, 150},                // every circle far beyond reach
   };
   for (const TCase& Case : Cases)
@@ -46,7 +46,7 @@ TEST(Clearance, MatchesABruteForceInDoublesOverRandomTrials) {
     const double Radius = std::vector<double>{0, 0.5, 3, 40}[Seed % 4];
     const TTrialState State = PrepareTrial(Seed, static_cast<int>(Seed * 53 % 400), Radius);
     double Nearest = 150;
-    for (int I = 0; I < State.UsedObjects(); ++I)
+    for (int I = 0; I < State.UsedObjects() && Radius > 0; ++I)
       Nearest = std::min(Nearest, std::fabs(std::hypot(State.QueryX - State.Objects[I].X, State.QueryY - State.Objects[I].Y) - Radius));
     EXPECT_NEAR(Clearance(State, State.QueryX, State.QueryY), Nearest, 1e-12) << Seed;
   }
