@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
 #include "trial/map_trail.h"
@@ -176,46 +176,24 @@ void WholeTrial(benchmark::State& Bench, TCase Case, TMapDrawing Kind) {
   }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) {
-      const bool Fastest = R.run_type == Run::RT_Aggregate && R.aggregate_name == "min";
-      if ((R.run_type == Run::RT_Iteration && !Minimum.count(R.run_name.function_name)) || Fastest)
-        Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
-      if (Fastest) Minimum.insert(R.run_name.function_name);
-    }
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nper trial (seed %u): drawing / floor, composed and literal; whole trial literal / composed;\n"
-                "ns per trail probe, composed and literal\n%-10s %9s %9s %9s %9s %9s\n",
-                BenchSeed, "case", "composed", "literal", "trial", "probe", "probe");
-    for (const TCase& Case : Cases) {
-      const std::string Name = CaseName(Case);
-      std::printf("%-10s %9.2f %9.2f %9.2f %9.1f %9.1f\n", Name.c_str(), Ratio("Drawing/Composed/" + Name, "Floor/" + Name),
-                  Ratio("Drawing/Literal/" + Name, "Floor/" + Name),
-                  Ratio("WholeTrial/Literal/" + Name, "WholeTrial/Composed/" + Name),
-                  PerProbe("Trail/Composed/" + Name, Case), PerProbe("Trail/Literal/" + Name, Case));
-    }
-  }
+double PerProbe(const TTimings& Timings, const std::string& Name, const TCase& Case) {
+  double Probes = 0;
+  for (const auto& Ray : SceneFor(Case).Trail.Rays) Probes += Ray.Count;
+  return Probes == 0 ? 0 : Timings.Of(Name) / Probes * 1e9;
+}
 
- private:
-  double Ratio(const std::string& Over, const std::string& Under) const {
-    auto A = Seconds.find(Over), B = Seconds.find(Under);
-    return A == Seconds.end() || B == Seconds.end() ? 0 : A->second / B->second;
+void PrintRatios(const TTimings& T) {
+  std::printf("\nper trial (seed %u): drawing / floor, composed and literal; whole trial literal / composed;\n"
+              "ns per trail probe, composed and literal\n%-10s %9s %9s %9s %9s %9s\n",
+              BenchSeed, "case", "composed", "literal", "trial", "probe", "probe");
+  for (const TCase& Case : Cases) {
+    const std::string Name = CaseName(Case);
+    std::printf("%-10s %9.2f %9.2f %9.2f %9.1f %9.1f\n", Name.c_str(), T.Ratio("Drawing/Composed/" + Name, "Floor/" + Name),
+                T.Ratio("Drawing/Literal/" + Name, "Floor/" + Name),
+                T.Ratio("WholeTrial/Literal/" + Name, "WholeTrial/Composed/" + Name),
+                PerProbe(T, "Trail/Composed/" + Name, Case), PerProbe(T, "Trail/Literal/" + Name, Case));
   }
-  double PerProbe(const std::string& Name, const TCase& Case) const {
-    auto It = Seconds.find(Name);
-    double Probes = 0;
-    for (const auto& Ray : SceneFor(Case).Trail.Rays) Probes += Ray.Count;
-    return It == Seconds.end() || Probes == 0 ? 0 : It->second / Probes * 1e9;
-  }
-  std::map<std::string, double> Seconds;
-  std::set<std::string> Minimum;
-};
+}
 
 double Fastest(const std::vector<double>& Times) { return *std::min_element(Times.begin(), Times.end()); }
 
@@ -240,10 +218,4 @@ void RegisterAll() {
 }  // namespace
 }  // namespace talvenor
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  talvenor::RegisterAll();
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios); }

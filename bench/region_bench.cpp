@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "region/safe_region.h"
-#include "trial/sweep.h"
 #include "tests/scenarios/scenarios.h"
+#include "trial/sweep.h"
 
 namespace talvenor {
 namespace {
@@ -45,27 +45,13 @@ void Region(benchmark::State& Bench, double Radius) {
   Bench.counters["guards"] = static_cast<double>(Result.Guards.size());
 }
 
-// Prints, after the usual report, region time / sweep time for each radius.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nregion / fast sweep, %d objects, same trials (seed %u)\n", Objects, BenchSeed);
-    for (double Radius : Radii) {
-      auto R = Seconds.find("Region/" + Label(Radius)), S = Seconds.find("FastSweep/" + Label(Radius));
-      if (R == Seconds.end() || S == Seconds.end()) continue;
-      std::printf("  radius %-5s %.3f\n", Label(Radius).c_str(), R->second / S->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> Seconds;
-};
+// Region time / sweep time for each radius.
+void PrintRatios(const TTimings& T) {
+  std::printf("\nregion / fast sweep, %d objects, same trials (seed %u)\n", Objects, BenchSeed);
+  for (double Radius : Radii)
+    if (T.Has("Region/" + Label(Radius)) && T.Has("FastSweep/" + Label(Radius)))
+      std::printf("  radius %-5s %.3f\n", Label(Radius).c_str(), T.Ratio("Region/" + Label(Radius), "FastSweep/" + Label(Radius)));
+}
 
 void RegisterAll() {
   for (double Radius : Radii) {
@@ -77,10 +63,4 @@ void RegisterAll() {
 }  // namespace
 }  // namespace talvenor
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  talvenor::RegisterAll();
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios); }

@@ -10,9 +10,9 @@
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "tests/scenarios/scenarios.h"
+#include "trial/object_placer.h"
 #include "trial/sweep.h"
 #include "trial/trial_procedure.h"
-#include "trial/object_placer.h"
 
 namespace talvenor {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
 
+#include "bench/ratio_report.h"
 #include "trial/study.h"
 #include "trial/study_reports.h"
 
@@ -90,31 +90,18 @@ void CheckRows(TStudySettings Headless) {
   }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
-    ConsoleReporter::ReportRuns(Runs);
+void PrintRatios(const TTimings& T) {
+  double Load[1] = {0};
+  getloadavg(Load, 1);
+  std::printf("\nratios in this run (%d cores, load average %.1f at the end; scaling needs idle cores)\n", AllCores(),
+              Load[0]);
+  for (const TComparison& C : Comparisons) {
+    if (!T.Has(C.Faster) || !T.Has(C.Slower)) continue;
+    std::printf("  %-62s %6.1fx", C.Label.c_str(), T.Ratio(C.Slower, C.Faster));
+    std::printf(C.Goal > 0 ? "  (goal %gx)\n" : "\n", C.Goal);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double Load[1] = {0};
-    getloadavg(Load, 1);
-    std::printf("\nratios in this run (%d cores, load average %.1f at the end; scaling needs idle cores)\n", AllCores(),
-                Load[0]);
-    for (const TComparison& C : Comparisons) {
-      auto Fast = Seconds.find(C.Faster), Slow = Seconds.find(C.Slower);
-      if (Fast == Seconds.end() || Slow == Seconds.end()) continue;
-      std::printf("  %-62s %6.1fx", C.Label.c_str(), Slow->second / Fast->second);
-      std::printf(C.Goal > 0 ? "  (goal %gx)\n" : "\n", C.Goal);
-    }
-    std::printf("  rows of drawn and headless studies: %s\n", RowsDiffer ? "DIFFER" : "byte-identical");
-  }
-
- private:
-  std::map<std::string, double> Seconds;
-};
+  std::printf("  rows of drawn and headless studies: %s\n", RowsDiffer ? "DIFFER" : "byte-identical");
+}
 
 void RegisterAll() {
   for (auto [Objects, Radius, Trials, Goal] : {std::tuple{5000, "10", 40, 20.0}, std::tuple{200, "5", 400, 3.0}}) {
@@ -139,10 +126,4 @@ void RegisterAll() {
 }  // namespace
 }  // namespace talvenor
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  talvenor::RegisterAll();
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios); }

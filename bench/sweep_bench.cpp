@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
 #include "trial/trial_procedure.h"
@@ -37,46 +37,34 @@ void WholeTrial(benchmark::State& Bench, int Objects, double Radius) {
   }
 }
 
-// Prints, after the usual report, reference time / fast time for each trial.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nreference / fast, same trials (seed %u)\n%8s", GridSeed, "objects");
-    for (double Radius : GridRadii) std::printf("  radius %-6g", Radius);
-    std::printf("\n");
-    for (int Objects : GridCounts) {
-      std::printf("%8d", Objects);
-      for (double Radius : GridRadii) {
-        const std::string Key = "/" + std::to_string(Objects) + "/" + Label(Radius);
-        auto Reference = Seconds.find("Reference" + Key), Fast = Seconds.find("Fast" + Key);
-        if (Reference == Seconds.end() || Fast == Seconds.end())
-          std::printf("  %-13s", "-");
-        else
-          std::printf("  %-13.0f", Reference->second / Fast->second);
-      }
-      std::printf("\n");
-    }
-  }
-  static std::string Label(double Radius) {
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%g", Radius);
-    return Text;
-  }
+std::string Label(double Radius) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%g", Radius);
+  return Text;
+}
 
- private:
-  std::map<std::string, double> Seconds;
-};
+// Reference time / fast time for each trial of the grid.
+void PrintRatios(const TTimings& T) {
+  std::printf("\nreference / fast, same trials (seed %u)\n%8s", GridSeed, "objects");
+  for (double Radius : GridRadii) std::printf("  radius %-6g", Radius);
+  std::printf("\n");
+  for (int Objects : GridCounts) {
+    std::printf("%8d", Objects);
+    for (double Radius : GridRadii) {
+      const std::string Key = "/" + std::to_string(Objects) + "/" + Label(Radius);
+      if (T.Has("Reference" + Key) && T.Has("Fast" + Key))
+        std::printf("  %-13.0f", T.Ratio("Reference" + Key, "Fast" + Key));
+      else
+        std::printf("  %-13s", "-");
+    }
+    std::printf("\n");
+  }
+}
 
 void RegisterAll() {
   for (int Objects : GridCounts)
     for (double Radius : GridRadii) {
-      const std::string Key = "/" + std::to_string(Objects) + "/" + TRatioReporter::Label(Radius);
+      const std::string Key = "/" + std::to_string(Objects) + "/" + Label(Radius);
       benchmark::RegisterBenchmark(("Reference" + Key).c_str(), Sweep, TSweepKind::Reference, Objects, Radius)
           ->Unit(benchmark::kMillisecond)
           ->MinTime(0.2);
@@ -85,7 +73,7 @@ void RegisterAll() {
     }
   for (int Objects : {200, 5000})
     for (double Radius : {0.1, 10.0})
-      benchmark::RegisterBenchmark(("WholeTrial/" + std::to_string(Objects) + "/" + TRatioReporter::Label(Radius)).c_str(),
+      benchmark::RegisterBenchmark(("WholeTrial/" + std::to_string(Objects) + "/" + Label(Radius)).c_str(),
                                    WholeTrial, Objects, Radius)
           ->Unit(benchmark::kMicrosecond);
 }
@@ -93,10 +81,4 @@ void RegisterAll() {
 }  // namespace
 }  // namespace talvenor
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  talvenor::RegisterAll();
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios); }

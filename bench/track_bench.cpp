@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "motion/track.h"
 #include "trial/sweep.h"
 #include "trial/trial_setup.h"
@@ -68,31 +68,18 @@ std::string Key(int Objects, double Radius) {
   return Text;
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) Seconds[R.run_name.function_name] = R.real_accumulated_time / static_cast<double>(R.iterations);
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\ntime / fast sweep of the same trial (seed %u), track of length 100\n", BenchSeed);
-    std::printf("%-10s %8s %7s %12s %12s\n", "path", "objects", "radius", "whole track", "changes only");
-    for (TPathKind Kind : Kinds)
-      for (int Objects : Counts)
-        for (double Radius : Radii) {
-          const std::string K = Key(Objects, Radius);
-          const double Sweep = Seconds["Sweep" + K];
-          const std::string Name = PathKindName(Kind);
-          std::printf("%-10s %8d %7g %12.1f %12.2f\n", Name.c_str(), Objects, Radius,
-                      Seconds["Track/" + Name + K] / Sweep, Seconds["Changes/" + Name + K] / Sweep);
-        }
-  }
-
- private:
-  std::map<std::string, double> Seconds;
-};
+void PrintRatios(const TTimings& T) {
+  std::printf("\ntime / fast sweep of the same trial (seed %u), track of length 100\n", BenchSeed);
+  std::printf("%-10s %8s %7s %12s %12s\n", "path", "objects", "radius", "whole track", "changes only");
+  for (TPathKind Kind : Kinds)
+    for (int Objects : Counts)
+      for (double Radius : Radii) {
+        const std::string K = Key(Objects, Radius);
+        const std::string Name = PathKindName(Kind);
+        std::printf("%-10s %8d %7g %12.1f %12.2f\n", Name.c_str(), Objects, Radius, T.Ratio("Track/" + Name + K, "Sweep" + K),
+                    T.Ratio("Changes/" + Name + K, "Sweep" + K));
+      }
+}
 
 void RegisterAll() {
   for (int Objects : Counts)
@@ -113,10 +100,4 @@ void RegisterAll() {
 }  // namespace
 }  // namespace talvenor
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  talvenor::RegisterAll();
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/form1.h"
+#include "bench/ratio_report.h"
 #include "trial/study.h"
 
 namespace talvenor {
@@ -20,7 +21,6 @@ const char* const Objects = "200";
 const char* const Radius = "10";
 const char* const Seed = "42";
 
-double WindowSeconds = 0, CoreSeconds = 0;
 
 void WindowBatch(benchmark::State& Bench) {
   for (auto _ : Bench) {
@@ -59,21 +59,14 @@ void CoreBatch(benchmark::State& Bench) {
   }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  TRatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs) {
-      if (R.benchmark_name().rfind("WindowBatch", 0) == 0) WindowSeconds = R.real_accumulated_time / static_cast<double>(R.iterations);
-      if (R.benchmark_name().rfind("CoreBatch", 0) == 0) CoreSeconds = R.real_accumulated_time / static_cast<double>(R.iterations);
-    }
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (CoreSeconds > 0) std::printf("\nwindow / command line (one thread): %.2f\n", WindowSeconds / CoreSeconds);
-  }
-};
+void PrintRatios(const TTimings& T) {
+  if (T.Has("CoreBatch")) std::printf("\nwindow / command line (one thread): %.2f\n", T.Ratio("WindowBatch", "CoreBatch"));
+}
+
+void RegisterAll() {
+  benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("CoreBatch", CoreBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
 
 }  // namespace
 }  // namespace talvenor
@@ -81,10 +74,5 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication Application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("WindowBatch", talvenor::WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("CoreBatch", talvenor::CoreBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-  talvenor::TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
+  return talvenor::RunWithRatios(argc, argv, talvenor::RegisterAll, talvenor::PrintRatios);
 }
