@@ -13,7 +13,13 @@ cmake --build build-fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 for target in number_text_fuzz cli_options_fuzz; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
-  echo "== fuzzing $target for $seconds s"
-  build-fuzz/tests/fuzz/$target -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/ "$corpus" "tests/fuzz/corpus/$target"
+  log=build-fuzz/$target.log
+  echo "== fuzzing $target for $seconds s (its log: $log)"
+  if ! build-fuzz/tests/fuzz/$target -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/ "$corpus" "tests/fuzz/corpus/$target" > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: $target failed"
+    exit 1
+  fi
+  grep -E '^Done [0-9]+ runs' "$log" || true
 done
