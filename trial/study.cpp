@@ -81,8 +81,7 @@ class TStatePool : public std::enable_shared_from_this<TStatePool> {
       }
     }
     if (State) {
-      State->~TTrialState();
-      new (State.get()) TTrialState();
+      State->Reset();
     } else {
       State = std::make_unique<TTrialState>();
     }

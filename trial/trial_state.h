@@ -50,11 +50,33 @@ struct TTrialState {
   int UsedObjects() const { return ObjectCount > 0 ? ObjectCount : 0; }
 
   /// Zeroes the objects and their flags, with room for UsedObjects() of them.
+  /// Only the entries a trial may have written are zeroed: every entry from
+  /// TouchedObjects on is zero already.
   void ClearObjects() {
-    const std::size_t Size = std::max<std::size_t>(MaxObjects, static_cast<std::size_t>(UsedObjects()));
-    Objects.assign(Size, TDataPoint{});
-    InRange.assign(Size, 0);
+    std::fill_n(Objects.begin(), TouchedObjects, TDataPoint{});
+    std::fill_n(InRange.begin(), TouchedObjects, 0);
+    const std::size_t Used = static_cast<std::size_t>(UsedObjects());
+    if (Objects.size() < Used) {
+      Objects.resize(Used);
+      InRange.resize(Used);
+    }
+    TouchedObjects = Used;  // placement and sweeps write entries 0 to ObjectCount - 1 only
   }
+
+  /// Back to the zeroed state a trial starts with, keeping the storage, so a
+  /// study's states can be used again without allocating and clearing all of it.
+  void Reset() {
+    ObjectCount = 0;
+    ClearObjects();
+    Radius = QueryX = QueryY = Angle = Travel = ProbeX = ProbeY = 0;
+    StartSignature.clear();
+    Signature.clear();
+    SafeDist.fill(0);
+    DirectionCount = Direction = 0;
+  }
+
+  /// Entries of Objects and InRange that may be non-zero; all beyond are zero.
+  std::size_t TouchedObjects = 0;
 };
 
 }  // namespace talvenor
