@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/cli/usage_errors.h"
 #include "trial/object_placer.h"
 
 namespace talvenor {
@@ -115,7 +116,7 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
 
 TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
   const std::string Threads = "--threads needs a whole number from 1 to " + std::to_string(MaxStudyThreads) + ", not ";
-  const std::vector<std::pair<TArguments, std::string>> Cases = {
+  const TUsageCases Cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--bogus=1"}, "unknown option '--bogus=1'"},
       {{"radius", "3"}, "unknown option 'radius'"},
@@ -140,14 +141,7 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--fit"}, "--fit needs --objects-file"},
       {{"--distribution", "uniform", "--objects-file", "p.txt"}, "--distribution and --objects-file cannot be combined"},
   };
-  for (const auto& [Arguments, Message] : Cases) {
-    try {
-      ParseCliOptions(Arguments);
-      ADD_FAILURE() << "accepted, expected: " << Message;
-    } catch (const TUsageError& Error) {
-      EXPECT_EQ(Error.what(), Message);
-    }
-  }
+  ExpectUsageErrors(Cases);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cli/cli_options.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/usage_errors.h"
 
 namespace talvenor {
 namespace {
@@ -198,7 +199,7 @@ TEST(ParseTrackOptions, ReadsEachIntoTheTrackSettings) {
 }
 
 TEST(ParseTrackOptions, RejectsWhatDoesNotFitTheUsage) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> Cases = {
+  const TUsageCases Cases = {
       {{"--moves", "m"}, "--moves needs --track"},
       {{"--track-events", "e", "--moves", "m"}, "--track-events needs --track"},
       {{"--moves-stats", "s"}, "--moves-stats needs --track"},
@@ -211,14 +212,7 @@ TEST(ParseTrackOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--track", "line", "--period", "1e-6"}, "--period is too short for the track's length"},
       {{"--track", "walk", "--leg", "1e-6"}, "--leg is too short for the track's length"},
   };
-  for (const auto& [Arguments, Message] : Cases) {
-    try {
-      ParseCliOptions(Arguments);
-      ADD_FAILURE() << "accepted, expected: " << Message;
-    } catch (const TUsageError& Error) {
-      EXPECT_EQ(Error.what(), Message);
-    }
-  }
+  ExpectUsageErrors(Cases);
 }
 
 }  // namespace
