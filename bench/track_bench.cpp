@@ -10,8 +10,8 @@
 
 #include "bench/ratio_report.h"
 #include "motion/track.h"
+#include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
-#include "trial/trial_setup.h"
 
 namespace talvenor {
 namespace {
@@ -21,24 +21,10 @@ const int Counts[] = {200, 5000};
 const double Radii[] = {1, 10};
 const TPathKind Kinds[] = {TPathKind::Line, TPathKind::Waypoint, TPathKind::Walk};
 
-// The trial and the random source as the trial leaves it.
-struct TPrepared {
-  std::unique_ptr<TTrialState> State;
-  TRandomSource Random;
-};
-
-TPrepared Prepare(int Objects, double Radius) {
-  TPrepared P{std::make_unique<TTrialState>(), {}};
-  P.Random.Seed(BenchSeed);
-  P.State->Radius = Radius;
-  P.State->ObjectCount = Objects;
-  PlaceObjectsAndQuery(*P.State, P.Random);
-  ComputeStartSignature(*P.State);
-  return P;
-}
+TSeededTrial Prepare(int Objects, double Radius) { return SeededTrial(BenchSeed, Objects, Radius); }
 
 void SweepOnly(benchmark::State& Bench, int Objects, double Radius) {
-  TPrepared P = Prepare(Objects, Radius);
+  TSeededTrial P = Prepare(Objects, Radius);
   TNoTrail Trail;
   for (auto _ : Bench) {
     SweepFast(*P.State, Trail);
@@ -47,14 +33,14 @@ void SweepOnly(benchmark::State& Bench, int Objects, double Radius) {
 }
 
 void WholeTrack(benchmark::State& Bench, TPathKind Kind, int Objects, double Radius) {
-  const TPrepared P = Prepare(Objects, Radius);
+  const TSeededTrial P = Prepare(Objects, Radius);
   TTrackSettings Settings;
   Settings.Kind = Kind;
   for (auto _ : Bench) benchmark::DoNotOptimize(RunTrack(*P.State, P.Random, Settings).Runs.data());
 }
 
 void ChangesOnly(benchmark::State& Bench, TPathKind Kind, int Objects, double Radius) {
-  const TPrepared P = Prepare(Objects, Radius);
+  const TSeededTrial P = Prepare(Objects, Radius);
   for (auto _ : Bench) {
     TRandomSource Random = P.Random;
     const TPath Path = MakePath(Kind, P.State->QueryX, P.State->QueryY, 100, 5, Random);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,20 @@ inline std::string ReadAll(const fs::path& Path) {
   std::ostringstream Text;
   Text << In.rdbuf();
   return Text.str();
+}
+
+// A locale of our own whose only change is a comma for the decimal point: the
+// environment that selects it, or empty when localedef is not available.
+inline std::string CommaLocale(const fs::path& Directory) {
+  const fs::path Source = Directory / "comma_locale";
+  std::ofstream(Source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                           "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
+  const fs::path Locales = Directory / "locales";
+  fs::create_directories(Locales);
+  std::system(("localedef -i '" + Source.string() + "' -f UTF-8 '" + (Locales / "xx_XX.UTF-8").string() +
+               "' >/dev/null 2>&1").c_str());
+  if (!fs::exists(Locales / "xx_XX.UTF-8" / "LC_NUMERIC")) return {};
+  return "LOCPATH='" + Locales.string() + "' LC_ALL=xx_XX.UTF-8";
 }
 
 class Cli : public testing::Test {

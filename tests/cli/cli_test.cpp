@@ -228,17 +228,9 @@ TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
   }
 }
 
-// A locale of our own whose only change is a comma for the decimal point.
 TEST_F(Cli, FollowsACommaLocale) {
-  const fs::path Source = Directory / "comma_locale";
-  std::ofstream(Source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
-                           "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
-  const fs::path Locales = Directory / "locales";
-  fs::create_directories(Locales);
-  std::system(("localedef -i '" + Source.string() + "' -f UTF-8 '" + (Locales / "xx_XX.UTF-8").string() +
-               "' >/dev/null 2>&1").c_str());
-  if (!fs::exists(Locales / "xx_XX.UTF-8" / "LC_NUMERIC")) GTEST_SKIP() << "localedef is not available";
-  const std::string Comma = "LOCPATH='" + Locales.string() + "' LC_ALL=xx_XX.UTF-8";
+  const std::string Comma = CommaLocale(Directory);
+  if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
   const TRun R = Run("--seed 2 --objects 0 --radius 10,5", Comma);
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Out.substr(0, 7), "150,00\t");

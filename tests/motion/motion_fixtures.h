@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "motion/path.h"
+#include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
 #include "trial/trial_setup.h"
 
@@ -40,23 +41,6 @@ inline TPath Polyline(std::initializer_list<TDataPoint> Vertices) {
   Path.Length = static_cast<double>(Path.Travel.back());
   Path.Travel.back() = Path.Length;
   return Path;
-}
-
-/// A seeded trial as the trial procedure leaves it, and its random source after the placement.
-struct TSeededTrial {
-  std::unique_ptr<TTrialState> State;
-  TRandomSource Random;
-};
-
-inline TSeededTrial SeededTrial(std::uint32_t Seed, int Objects, double Radius) {
-  TSeededTrial Trial;
-  Trial.State = std::make_unique<TTrialState>();
-  Trial.Random.Seed(Seed);
-  Trial.State->Radius = Radius;
-  Trial.State->ObjectCount = Objects;
-  PlaceObjectsAndQuery(*Trial.State, Trial.Random);
-  ComputeStartSignature(*Trial.State);
-  return Trial;
 }
 
 /// The ideal answer at a point, one flag per object, decided in extended.

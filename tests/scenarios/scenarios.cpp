@@ -10,15 +10,18 @@
 
 namespace talvenor {
 
+TSeededTrial SeededTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
+  TSeededTrial Trial{std::make_unique<TTrialState>(), {}};
+  Trial.Random.Seed(Seed);
+  Trial.State->Radius = Radius;
+  Trial.State->ObjectCount = ObjectCount;
+  PlaceObjectsAndQuery(*Trial.State, Trial.Random, Placer);
+  ComputeStartSignature(*Trial.State);
+  return Trial;
+}
+
 TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
-  TTrialState State;
-  TRandomSource Random;
-  Random.Seed(Seed);
-  State.Radius = Radius;
-  State.ObjectCount = ObjectCount;
-  PlaceObjectsAndQuery(State, Random, Placer);
-  ComputeStartSignature(State);
-  return State;
+  return std::move(*SeededTrial(Seed, ObjectCount, Radius, Placer).State);
 }
 
 double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int Sample) {

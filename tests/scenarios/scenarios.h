@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "trial/random_source.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -17,6 +19,14 @@ class TObjectPlacer;
 /// there is one) and then the query point placed, the radius set and the start
 /// signature computed.
 TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
+
+/// The same trial, with the random source as its placement left it, for the
+/// draws that follow it (a path).
+struct TSeededTrial {
+  std::unique_ptr<TTrialState> State;
+  TRandomSource Random;
+};
+TSeededTrial SeededTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
 
 /// The reference's distance from Object to the probe of Sample along Direction:
 /// a radius equal to it puts the object exactly on the radius there.
