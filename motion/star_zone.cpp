@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "trial/answer.h"
+#include "trial/bearings.h"
 #include "trial/sweep.h"
 
 namespace talvenor {
@@ -16,34 +17,16 @@ constexpr long double SectorsPerRadian = DirectionCountValue / (2 * PiExtended);
 // then decided at their middles, so a spare split costs nothing.
 constexpr long double EdgeSlack = 1e-9L;
 
-struct TBearing {
-  long double Cos = 0, Sin = 0;
-};
-
-const std::array<TBearing, DirectionCountValue + 1>& Bearings() {
-  static const std::array<TBearing, DirectionCountValue + 1> Table = [] {
-    std::array<TBearing, DirectionCountValue + 1> Result{};
-    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-      const double Angle = DirectionAngle(Direction);
-      Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
-    }
-    return Result;
-  }();
-  return Table;
-}
-
 long double Cross(long double Ax, long double Ay, long double Bx, long double By) { return Ax * By - Ay * Bx; }
 
 }  // namespace
 
-long double DirectionCos(int Direction) { return Bearings()[Direction].Cos; }
-long double DirectionSin(int Direction) { return Bearings()[Direction].Sin; }
-
 TStarZone::TStarZone(double CentreX, double CentreY, const std::array<double, SafeDistEntries>& SafeDist)
     : CentreX(CentreX), CentreY(CentreY) {
-  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
-    Tips[Direction] = {ProbeCoordinate(DirectionCos(Direction), SafeDist[Direction], CentreX),
-                       ProbeCoordinate(DirectionSin(Direction), SafeDist[Direction], CentreY)};
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    const auto [Cos, Sin] = DirectionBearings()[Direction];
+    Tips[Direction] = {ProbeCoordinate(Cos, SafeDist[Direction], CentreX), ProbeCoordinate(Sin, SafeDist[Direction], CentreY)};
+  }
 }
 
 bool TStarZone::Contains(long double X, long double Y) const {

@@ -41,8 +41,4 @@ class TStarSweeper {
   std::unique_ptr<TTrialState> Work;
 };
 
-/// The cosine and sine of direction d's angle, as the sweep takes them.
-long double DirectionCos(int Direction);
-long double DirectionSin(int Direction);
-
 }  // namespace talvenor

@@ -72,6 +72,7 @@
 #include <numeric>
 
 #include "trial/answer.h"
+#include "trial/bearings.h"
 #include "trial/extended_math.h"
 #include "trial/travel_samples.h"
 
@@ -1033,9 +1034,9 @@ TSafeRegion ComputeSafeRegion(const TTrialState& State) { return TRegionBuilder(
 double StarArea(const TTrialState& State) {
   long double Twice = 0;
   auto Tip = [&](int Direction) {
-    const double Angle = DirectionAngle(Direction);
+    const auto [Cos, Sin] = DirectionBearings()[Direction];
     const long double S = State.SafeDist[Direction];
-    return TPoint{S * ProcessorCos(Angle), S * ProcessorSin(Angle)};
+    return TPoint{S * Cos, S * Sin};
   };
   for (int Direction = 0; Direction < DirectionCountValue; ++Direction) {
     const TPoint A = Tip(Direction), B = Tip((Direction + 1) % DirectionCountValue);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "trial/answer.h"
+#include "trial/bearings.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
 
@@ -59,24 +60,6 @@ constexpr int WideConeDirections = 45;
 constexpr double ConeSlackDegrees = 1e-6;
 constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
 
-struct TBearing {
-  long double Cos = 0;
-  long double Sin = 0;
-};
-
-// The cosine and sine of every direction's angle, the same in every trial.
-const TPerDirection<TBearing>& Bearings() {
-  static const TPerDirection<TBearing> Table = [] {
-    TPerDirection<TBearing> Result{};
-    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-      const double Angle = DirectionAngle(Direction);
-      Result[Direction] = {ProcessorCos(Angle), ProcessorSin(Angle)};
-    }
-    return Result;
-  }();
-  return Table;
-}
-
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
 // change lies nearer than the next level's keys is settled, so dense trials
@@ -117,7 +100,7 @@ class TFastSweep {
       bool AllSettled = true;
       for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
         if (Settled[Direction]) continue;
-        const auto [Cos, Sin] = Bearings()[Direction];
+        const auto [Cos, Sin] = DirectionBearings()[Direction];
         Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
         Settled[Direction] = Samples[Change[Direction] - 1] + Margin < LaterKeys - Margin;
         AllSettled = AllSettled && Settled[Direction];
@@ -313,7 +296,7 @@ void SweepFast(TTrialState& State, TTrailSink& Trail) {
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
     State.Angle = DirectionAngle(State.Direction);
-    const auto [Cos, Sin] = Bearings()[State.Direction];
+    const auto [Cos, Sin] = DirectionBearings()[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
     State.SafeDist[State.Direction] = Samples[Change - 1];  // what the reference last stored (step 8)
