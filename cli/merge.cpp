@@ -58,18 +58,6 @@ std::string ReadWholeFile(const fs::path& Path, const std::string& Shard) {
   return Text.str();
 }
 
-std::vector<std::string> SplitTabs(const std::string& Line) {
-  std::vector<std::string> Fields(1);
-  for (char C : Line) {
-    if (C == '\t') {
-      Fields.emplace_back();
-    } else {
-      Fields.back() += C;
-    }
-  }
-  return Fields;
-}
-
 std::int64_t ReadNumber(const std::string& Text) {
   std::int64_t Value = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
@@ -88,7 +76,7 @@ TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
   bool HasShard = false, HasTrials = false, HasCompleted = false;
   try {
     while (Known && std::getline(In, Line)) {
-      const std::vector<std::string> F = SplitTabs(Line);
+      const std::vector<std::string> F = SplitFields(Line, '\t');
       if (F[0] == "shard" && F.size() == 3) {
         M.Index = ReadNumber(F[1]), M.Count = ReadNumber(F[2]), HasShard = true;
       } else if (F[0] == "trials" && F.size() == 3) {

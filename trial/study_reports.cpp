@@ -79,6 +79,15 @@ std::string CountsField(const std::vector<std::uint64_t>& Histogram) {
   return Field;
 }
 
+std::uint64_t ReadCount(const std::string& Text) {
+  std::uint64_t Count = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
+  if (Error != std::errc() || End != Text.data() + Text.size() || Text.empty()) throw std::runtime_error("");
+  return Count;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitFields(const std::string& Line, char Separator) {
   std::vector<std::string> Fields(1);
   for (char C : Line) {
@@ -90,15 +99,6 @@ std::vector<std::string> SplitFields(const std::string& Line, char Separator) {
   }
   return Fields;
 }
-
-std::uint64_t ReadCount(const std::string& Text) {
-  std::uint64_t Count = 0;
-  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
-  if (Error != std::errc() || End != Text.data() + Text.size() || Text.empty()) throw std::runtime_error("");
-  return Count;
-}
-
-}  // namespace
 
 std::string StudyTableHeader() {
   std::string Header = "trial\tseed\tradius\tobjects\tquery_x\tquery_y\tstart_answer";

@@ -59,4 +59,8 @@ class TSafeDistanceStats {
   TPerDirection<THistogram> PerDirection;
 };
 
+/// The fields of a study file's line: the texts between the separators (a
+/// line without one is one field).
+std::vector<std::string> SplitFields(const std::string& Line, char Separator);
+
 }  // namespace talvenor
