@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
+  // Asked before Qt starts, so that it answers without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", talvenor::VersionLine("talvenor").c_str());
+    return 0;
+  }
   if (!talvenor::DisplayReachable(argc, argv)) {
     std::fputs(talvenor::NoDisplayMessage, stderr);
     return 1;

@@ -146,6 +146,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       Options.Help = true;
       continue;
     }
+    if (Argument == "--version") {
+      Options.Version = true;
+      continue;
+    }
     if (Argument == "--fit") {
       Options.Fit = true;
       continue;
@@ -287,6 +291,7 @@ std::string CliUsage() {
          "  --scene FILE       its query point and objects, as a points file\n"
          "  --region-svg FILE  its exact safe region with objects, guards and rays, as SVG\n"
          "  --help             this text\n"
+         "  --version          the version and the source revision\n"
          "Every file is written beside its target and renamed into place once complete.\n"
          "Exit status: 0 on success, 1 when a trial fails (its error on standard error)\n"
          "or an output cannot be written, 2 for a command line that does not fit this\n"

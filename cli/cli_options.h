@@ -32,6 +32,7 @@ struct TTrialFile {
 struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
+  bool Version = false;               ///< --version: print the version line and stop
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;

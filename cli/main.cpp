@@ -12,6 +12,7 @@
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
 #include "trial/study_reports.h"
+#include "version/version.h"
 
 namespace talvenor {
 namespace {
@@ -60,6 +61,11 @@ int Run(const std::vector<std::string>& Arguments) {
     return 2;
   }
   try {
+    if (Options.Version) {
+      PutStandardOutput(VersionLine("talvenor-cli") + "\n");
+      FlushStandardOutput();
+      return 0;
+    }
     if (Options.Help) {
       PutStandardOutput(CliUsage());
       FlushStandardOutput();

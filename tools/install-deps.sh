@@ -15,6 +15,15 @@ packages=(
   xvfb openbox x11-utils xdotool         # the window's tests under a real X server
   librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
   slurm-wlm munge                        # the one-node cluster the job-array script is tested on
+  libcgal-dev libgmp-dev                 # exact circle geometry: GMP for the exact fallback, CGAL as the test's judge
+  libtomlplusplus-dev                    # experiment files (TOML)
+  libssl-dev                             # SHA-256 of shard files (OpenSSL's libcrypto)
+  pybind11-dev python3-dev               # the Python module
+  python3-numpy python3-pandas           # its arrays and tables
+  python3-matplotlib python3-pytest      # its figures and its tests
+  help2man                               # manual pages from the programs' own --help
+  dpkg-dev lintian                       # the Debian package and its checks
+  desktop-file-utils appstream           # validating the desktop entry and the AppStream metadata
 )
 
 missing=()

@@ -1,5 +1,7 @@
 // talvenor-cli as a user runs it: through the shell, reading what it prints.
 
+#include <algorithm>
+
 #include "tests/cli/cli_run.h"
 
 namespace talvenor {
@@ -52,6 +54,13 @@ TEST_F(Cli, UsageErrorsExitTwo) {
   const TRun Help = Run("--help");
   EXPECT_EQ(Help.Status, 0);
   EXPECT_NE(Help.Out.find("--radius TEXT"), std::string::npos);
+}
+
+TEST_F(Cli, VersionPrintsTheVersionAndRevisionAndRunsNoTrial) {
+  const TRun R = Run("--version --trials 5");
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_TRUE(R.Out.starts_with("talvenor-cli 5.1.0 (revision ")) << R.Out;
+  EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1) << R.Out;
 }
 
 TEST_F(Cli, WritesTheListingTraceAndPicturesOfTheLastTrial) {
