@@ -71,6 +71,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "region/clearance.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
 #include "trial/extended_math.h"
@@ -287,11 +288,7 @@ class TRegionBuilder {
       Rough[I] = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius);
       Nearest = std::min(Nearest, Rough[I]);
     }
-    // The clearance as region/clearance.h computes it.
-    long double Exact = MaxTravel;
-    for (int I = 0; I < Count; ++I)
-      if (Rough[I] <= Nearest + RoughKeyError) Exact = std::min(Exact, Key(Candidate(I, false)));
-    ClearanceValue = static_cast<double>(Exact);
+    ClearanceValue = Clearance(State, State.QueryX, State.QueryY);
     if (!(R > 0)) return;  // empty discs bound nothing
     std::vector<TCandidate> In;
     for (int I = 0; I < Count; ++I) {
