@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -72,6 +73,20 @@ double ReadPositive(const std::string& Name, const std::string& Text) {
   return Value;
 }
 
+TDataPoint ReadQuery(const std::string& Text) {
+  // Two numbers in '.' notation, as a points file holds them, whatever the locale.
+  const std::size_t Comma = Text.find(',');
+  auto Read = [&](std::string_view Field, double& Value) {
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), Value);
+    return !Field.empty() && Error == std::errc() && End == Field.data() + Field.size() && std::isfinite(Value);
+  };
+  TDataPoint Query;
+  if (Comma == std::string::npos || !Read(std::string_view(Text).substr(0, Comma), Query.X) ||
+      !Read(std::string_view(Text).substr(Comma + 1), Query.Y))
+    throw TUsageError("--query needs X,Y, not '" + Text + "'");
+  return Query;
+}
+
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   try {
     return ParseDistribution(Text);
@@ -135,6 +150,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
        [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
       {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
@@ -182,6 +198,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
+  if (Options.Query && Options.ObjectsFile.empty())
+    Study.ObjectPlacer = std::make_shared<TFixedQueryPlacer>(Study.ObjectPlacer, *Options.Query);
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -206,8 +224,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 
 void LoadObjectsFile(TCliOptions& Options) {
   if (Options.ObjectsFile.empty()) return;
-  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile));
-  if (Options.Fit) FitToDataSpace(*Points);
+  std::optional<TDataPoint> Query;
+  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile, &Query));
+  if (Options.Fit) FitToDataSpace(*Points, &Query);
+  if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -218,7 +238,8 @@ void LoadObjectsFile(TCliOptions& Options) {
     }
     Placer->ObjectCount(std::min(Count, MaxObjects));
   }
-  Options.Study.ObjectPlacer = std::move(Placer);
+  Options.Study.ObjectPlacer = Query ? std::make_shared<TFixedQueryPlacer>(std::move(Placer), *Query)
+                                     : std::shared_ptr<const TObjectPlacer>(std::move(Placer));
 }
 
 std::string CliUsage() {
@@ -247,6 +268,8 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
+         "                     (and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
+         "  --query X,Y        every trial's query point, drawing no numbers for it\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"

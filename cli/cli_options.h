@@ -2,6 +2,7 @@
 // The command line of talvenor-cli.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct TCliOptions {
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::optional<TDataPoint> Query;     ///< --query: every trial's query point, over a points file's
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
