@@ -1,7 +1,7 @@
 // Each predicate is one polynomial sign (or the sign of a number a + b sqrt(k),
 // or of one with two roots), written once as a template over the number type:
 // evaluated first in extended with a running error bound (TBounded), and again
-// in exact rationals (mpq_class) only when the bound cannot settle the sign.
+// in exact integers (mpz_class) only when the bound cannot settle the sign.
 // circle_kernel_exactness.md holds the argument.
 
 #include "geometry/circle_kernel.h"
@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace talvenor {
@@ -67,45 +68,75 @@ std::optional<int> SignOf(TBounded A) {
   return std::nullopt;
 }
 
-int SignOf(const mpq_class& A) { return sgn(A); }
+int SignOf(const mpz_class& A) { return sgn(A); }
+
+// Every predicate is a homogeneous polynomial in its doubles (after the
+// roots), so scaling them all by one power of two keeps its sign: the exact
+// evaluation reads each double as an integer, in units of the least
+// significant bit among the predicate's inputs, and never divides.
+thread_local long ExactUnit = 0;  // the exponent of that bit
+
+// The exponent of X's least significant bit (X != 0).
+long LowBit(double X) {
+  int Exponent = 0;
+  std::frexp(X, &Exponent);
+  return Exponent - 53;
+}
+
+void SetExactUnit(std::initializer_list<double> Inputs) {
+  ExactUnit = 0;
+  bool First = true;
+  for (double X : Inputs)
+    if (X != 0) {
+      ExactUnit = First ? LowBit(X) : std::min(ExactUnit, LowBit(X));
+      First = false;
+    }
+}
 
 template <typename N>
 N Leaf(double X) {
-  if constexpr (std::is_same_v<N, TBounded>)
+  if constexpr (std::is_same_v<N, TBounded>) {
     return {X, 0};
-  else
-    return N(X);  // mpq_class holds a double exactly
+  } else {
+    if (X == 0) return N(0);
+    int Exponent = 0;
+    const double Mantissa = std::frexp(X, &Exponent);  // in [0.5, 1), 53 bits
+    N Value(static_cast<long>(std::ldexp(Mantissa, 53)));
+    mpz_mul_2exp(Value.get_mpz_t(), Value.get_mpz_t(), static_cast<unsigned long>(Exponent - 53 - ExactUnit));
+    return Value;
+  }
 }
 
 // The sign of P + Q sqrt(K), K >= 0, in exact numbers.
-int RootSign(const mpq_class& P, const mpq_class& Q, const mpq_class& K) {
+int RootSign(const mpz_class& P, const mpz_class& Q, const mpz_class& K) {
   const int SP = sgn(P), SQ = sgn(Q);
   if (SQ == 0 || sgn(K) <= 0) return SP;
   if (SP == 0 || SP == SQ) return SQ;
-  const int Difference = sgn(mpq_class(P * P - Q * Q * K));
+  const int Difference = sgn(mpz_class(P * P - Q * Q * K));
   return Difference > 0 ? SP : Difference == 0 ? 0 : SQ;
 }
 
 // The sign of A0 + A1 sqrt(K1) + A2 sqrt(K2) + A3 sqrt(K1 K2), K1, K2 >= 0,
 // in exact numbers: P + Q sqrt(K2) with P, Q in Q(sqrt K1).
-int TwoRootSign(const mpq_class& A0, const mpq_class& A1, const mpq_class& A2, const mpq_class& A3, const mpq_class& K1,
-                const mpq_class& K2) {
+int TwoRootSign(const mpz_class& A0, const mpz_class& A1, const mpz_class& A2, const mpz_class& A3, const mpz_class& K1,
+                const mpz_class& K2) {
   const int SP = RootSign(A0, A1, K1), SQ = RootSign(A2, A3, K1);
   if (SQ == 0 || sgn(K2) <= 0) return SP;
   if (SP == 0 || SP == SQ) return SQ;
   // P^2 - Q^2 K2, itself of the form a + b sqrt(K1).
-  const mpq_class Rational = A0 * A0 + A1 * A1 * K1 - K2 * (A2 * A2 + A3 * A3 * K1);
-  const mpq_class Irrational = 2 * (A0 * A1 - K2 * A2 * A3);
+  const mpz_class Rational = A0 * A0 + A1 * A1 * K1 - K2 * (A2 * A2 + A3 * A3 * K1);
+  const mpz_class Irrational = 2 * (A0 * A1 - K2 * A2 * A3);
   const int Difference = RootSign(Rational, Irrational, K1);
   return Difference > 0 ? SP : Difference == 0 ? 0 : SQ;
 }
 
 // The filtered sign of a polynomial predicate: Evaluate<N>() gives the value.
 template <typename TEvaluate>
-int FilteredSign(TEvaluate&& Evaluate) {
+int FilteredSign(std::initializer_list<double> Inputs, TEvaluate&& Evaluate) {
   if (const std::optional<int> Fast = SignOf(Evaluate(TBounded{}))) return *Fast;
   ++ExactCount;
-  return SignOf(Evaluate(mpq_class{}));
+  SetExactUnit(Inputs);
+  return SignOf(Evaluate(mpz_class{}));
 }
 
 // The parts of a crossing point of circle A with circle B, seen from A's
@@ -123,14 +154,14 @@ TCrossingParts<N> PartsOf(const TCrossing& P) {
   const N Ra = Leaf<N>(P.A.R), Rb = Leaf<N>(P.B.R);
   const N D = Vx * Vx + Vy * Vy;
   const N T = D + Ra * Ra - Rb * Rb;
-  const N Four = Leaf<N>(4);
+  const N Four(4);  // a coefficient, not an input
   return {Vx, Vy, D, T, N(Four * D * Ra * Ra - T * T), P.Left ? 1 : -1};
 }
 
 template <typename N>
 N Signed(const N& X, int Sense) {
   if (Sense > 0) return X;
-  return N(Leaf<N>(0) - X);
+  return N(N(0) - X);
 }
 
 // |p - c|^2 - rc^2, times D, as L + M sqrt(K): with w = a - c,
@@ -150,10 +181,10 @@ void SideParts(const TCrossing& P, const TCircle& C, N& L, N& M, N& K) {
 int HalfOf(int SignY, int SignX) { return SignY > 0 || (SignY == 0 && SignX > 0) ? 0 : 1; }
 
 int ExactHalf(const TCrossing& P) {
-  const TCrossingParts<mpq_class> X = PartsOf<mpq_class>(P);
+  const TCrossingParts<mpz_class> X = PartsOf<mpz_class>(P);
   // y = t vy + s sqrt(K) vx, x = t vx - s sqrt(K) vy.
   const int SignY = RootSign(X.T * X.Vy, Signed(X.Vx, X.Sense), X.K);
-  const int SignX = RootSign(X.T * X.Vx, Signed<mpq_class>(-X.Vy, X.Sense), X.K);
+  const int SignX = RootSign(X.T * X.Vx, Signed<mpz_class>(-X.Vy, X.Sense), X.K);
   return HalfOf(SignY, SignX);
 }
 
@@ -177,14 +208,14 @@ TCircleRelation Relate(const TCircle& A, const TCircle& B) {
     const N Dx = Leaf<N>(A.X) - Leaf<N>(B.X), Dy = Leaf<N>(A.Y) - Leaf<N>(B.Y);
     return N(Dx * Dx + Dy * Dy);
   };
-  const int Outer = FilteredSign([&](auto Zero) {
+  const int Outer = FilteredSign({A.X, A.Y, A.R, B.X, B.Y, B.R}, [&](auto Zero) {
     using N = decltype(Zero);
     const N Sum = Leaf<N>(A.R) + Leaf<N>(B.R);
     return N(Distance2(Zero) - Sum * Sum);
   });
   if (Outer > 0) return TCircleRelation::Disjoint;
   if (Outer == 0) return TCircleRelation::ExternallyTangent;
-  const int Inner = FilteredSign([&](auto Zero) {
+  const int Inner = FilteredSign({A.X, A.Y, A.R, B.X, B.Y, B.R}, [&](auto Zero) {
     using N = decltype(Zero);
     const N Difference = Leaf<N>(A.R) - Leaf<N>(B.R);
     return N(Distance2(Zero) - Difference * Difference);
@@ -194,7 +225,7 @@ TCircleRelation Relate(const TCircle& A, const TCircle& B) {
 }
 
 int PointSide(const TCircle& C, double X, double Y) {
-  return FilteredSign([&](auto Zero) {
+  return FilteredSign({X, Y, C.X, C.Y, C.R}, [&](auto Zero) {
     using N = decltype(Zero);
     const N Dx = Leaf<N>(X) - Leaf<N>(C.X), Dy = Leaf<N>(Y) - Leaf<N>(C.Y), R = Leaf<N>(C.R);
     return N(Dx * Dx + Dy * Dy - R * R);
@@ -208,7 +239,8 @@ int CrossingSide(const TCrossing& P, const TCircle& C) {
     if (const std::optional<int> Fast = SignOf(L + M * Root(K))) return *Fast;
   }
   ++ExactCount;
-  mpq_class L, M, K;
+  SetExactUnit({P.A.X, P.A.Y, P.A.R, P.B.X, P.B.Y, P.B.R, C.X, C.Y, C.R});
+  mpz_class L, M, K;
   SideParts(P, C, L, M, K);
   return RootSign(L, M, K);
 }
@@ -216,6 +248,7 @@ int CrossingSide(const TCrossing& P, const TCircle& C) {
 int CrossingOrder(const TCrossing& P, const TCrossing& Q) {
   // The halves first; within one half the cross product of the two directions.
   std::optional<int> HalfP = FastHalf(P), HalfQ = FastHalf(Q);
+  SetExactUnit({P.A.X, P.A.Y, P.A.R, P.B.X, P.B.Y, P.B.R, Q.B.X, Q.B.Y, Q.B.R});
   if (!HalfP || !HalfQ) ++ExactCount;
   if (!HalfP) HalfP = ExactHalf(P);
   if (!HalfQ) HalfQ = ExactHalf(Q);
@@ -232,9 +265,9 @@ int CrossingOrder(const TCrossing& P, const TCrossing& Q) {
   }
   if (!Cross) {
     ++ExactCount;
-    const TCrossingParts<mpq_class> A = PartsOf<mpq_class>(P), B = PartsOf<mpq_class>(Q);
-    const mpq_class CrossV = A.Vx * B.Vy - A.Vy * B.Vx, DotV = A.Vx * B.Vx + A.Vy * B.Vy;
-    Cross = TwoRootSign(CrossV * A.T * B.T, Signed<mpq_class>(-DotV * B.T, A.Sense), Signed<mpq_class>(DotV * A.T, B.Sense),
+    const TCrossingParts<mpz_class> A = PartsOf<mpz_class>(P), B = PartsOf<mpz_class>(Q);
+    const mpz_class CrossV = A.Vx * B.Vy - A.Vy * B.Vx, DotV = A.Vx * B.Vx + A.Vy * B.Vy;
+    Cross = TwoRootSign(CrossV * A.T * B.T, Signed<mpz_class>(-DotV * B.T, A.Sense), Signed<mpz_class>(DotV * A.T, B.Sense),
                         Signed(CrossV, A.Sense * B.Sense), A.K, B.K);
   }
   return -*Cross;
