@@ -248,8 +248,10 @@ int CrossingSide(const TCrossing& P, const TCircle& C) {
 int CrossingOrder(const TCrossing& P, const TCrossing& Q) {
   // The halves first; within one half the cross product of the two directions.
   std::optional<int> HalfP = FastHalf(P), HalfQ = FastHalf(Q);
-  SetExactUnit({P.A.X, P.A.Y, P.A.R, P.B.X, P.B.Y, P.B.R, Q.B.X, Q.B.Y, Q.B.R});
-  if (!HalfP || !HalfQ) ++ExactCount;
+  if (!HalfP || !HalfQ) {
+    ++ExactCount;
+    SetExactUnit({P.A.X, P.A.Y, P.A.R, P.B.X, P.B.Y, P.B.R, Q.B.X, Q.B.Y, Q.B.R});
+  }
   if (!HalfP) HalfP = ExactHalf(P);
   if (!HalfQ) HalfQ = ExactHalf(Q);
   if (*HalfP != *HalfQ) return *HalfP < *HalfQ ? -1 : 1;
@@ -265,12 +267,39 @@ int CrossingOrder(const TCrossing& P, const TCrossing& Q) {
   }
   if (!Cross) {
     ++ExactCount;
+    SetExactUnit({P.A.X, P.A.Y, P.A.R, P.B.X, P.B.Y, P.B.R, Q.B.X, Q.B.Y, Q.B.R});
     const TCrossingParts<mpz_class> A = PartsOf<mpz_class>(P), B = PartsOf<mpz_class>(Q);
     const mpz_class CrossV = A.Vx * B.Vy - A.Vy * B.Vx, DotV = A.Vx * B.Vx + A.Vy * B.Vy;
     Cross = TwoRootSign(CrossV * A.T * B.T, Signed<mpz_class>(-DotV * B.T, A.Sense), Signed<mpz_class>(DotV * A.T, B.Sense),
                         Signed(CrossV, A.Sense * B.Sense), A.K, B.K);
   }
   return -*Cross;
+}
+
+TCrossingKey CrossingKey(const TCrossing& P) {
+  const TCrossingParts<TBounded> X = PartsOf<TBounded>(P);
+  const TBounded Root = talvenor::Root(X.K);
+  const TBounded DirectionX = X.T * X.Vx - Signed(Root * X.Vy, X.Sense), DirectionY = X.T * X.Vy + Signed(Root * X.Vx, X.Sense);
+  return {P, DirectionX.V, DirectionX.E, DirectionY.V, DirectionY.E};
+}
+
+int KeyOrder(const TCrossingKey& P, const TCrossingKey& Q) {
+  // The same steps as CrossingOrder on the stored directions.
+  auto Half = [](const TCrossingKey& K) -> std::optional<int> {
+    const std::optional<int> SignY = SignOf(TBounded{K.Y, K.ErrorY});
+    if (!SignY) return std::nullopt;
+    if (*SignY != 0) return HalfOf(*SignY, 1);
+    const std::optional<int> SignX = SignOf(TBounded{K.X, K.ErrorX});
+    if (!SignX) return std::nullopt;
+    return HalfOf(0, *SignX);
+  };
+  const std::optional<int> HalfP = Half(P), HalfQ = Half(Q);
+  if (HalfP && HalfQ) {
+    if (*HalfP != *HalfQ) return *HalfP < *HalfQ ? -1 : 1;
+    const TBounded Px{P.X, P.ErrorX}, Py{P.Y, P.ErrorY}, Qx{Q.X, Q.ErrorX}, Qy{Q.Y, Q.ErrorY};
+    if (const std::optional<int> Cross = SignOf(Px * Qy - Py * Qx)) return -*Cross;
+  }
+  return CrossingOrder(P.Crossing, Q.Crossing);
 }
 
 long ExactEvaluations() { return ExactCount; }

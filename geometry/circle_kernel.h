@@ -46,6 +46,19 @@ int CrossingSide(const TCrossing& P, const TCircle& C);
 /// the same point, +1 when Q does.
 int CrossingOrder(const TCrossing& P, const TCrossing& Q);
 
+/// A crossing's direction from its first circle's centre, evaluated once in
+/// extended with error bounds, for many comparisons along one circle.
+struct TCrossingKey {
+  TCrossing Crossing;
+  long double X = 0, ErrorX = 0, Y = 0, ErrorY = 0;
+};
+
+TCrossingKey CrossingKey(const TCrossing& P);
+
+/// CrossingOrder(P.Crossing, Q.Crossing), settled from the keys when their
+/// bounds allow (nearly always), else exactly.
+int KeyOrder(const TCrossingKey& P, const TCrossingKey& Q);
+
 /// How often the exact evaluation has run in this thread (for the tests and
 /// the benchmark: the filter should decide nearly everything).
 long ExactEvaluations();

@@ -139,6 +139,13 @@ struct TArc {
   TPoint Start, End, Sample;
 };
 
+// Centres by their doubles: the same centre is the same circle.
+struct TCentreHash {
+  std::size_t operator()(const std::pair<double, double>& P) const {
+    return std::hash<double>()(P.first) * 31 + std::hash<double>()(P.second);
+  }
+};
+
 class TUnionFind {
  public:
   int Add() {
@@ -450,33 +457,65 @@ class TRegionBuilder {
     return It->second;
   }
 
-  // Cuts circle C at its crossings and keeps the pieces on the region's
-  // boundary. Each other circle B asks the points of C to lie on the region's
-  // side of B: always, never (C is dropped), or on one arc between the two
-  // crossings (inside B from the right crossing, counter-clockwise, to the
-  // left one). The crossings are put in order along C by the kernel, and a
-  // piece is kept where no circle's ask fails.
+  // Cuts circle C to the pieces on the region's boundary. Every other circle
+  // B asks the points of C to lie on the region's side of B: always, never
+  // (C is dropped), or on one arc between their two crossings (inside B from
+  // the right crossing, counter-clockwise, to the left one). The pieces left
+  // are the whole circle cut down by each ask in turn, so a circle deep in a
+  // crowd is dropped after its first few neighbours and only circles on the
+  // boundary meet all of theirs. Every comparison of points along C is the
+  // kernel's, exact.
   void CutCircle(int C) {
     const TCircle& Own = Kernel[C];
-    struct TEvent {
-      TCrossing At;
-      int Other;
-      bool Enters;  // counter-clockwise along C, into B
+    struct TEnd {
+      int Other;  // the circle whose crossing with C it is
+      bool Left;
+      int Key;    // into Keys
     };
-    std::vector<TEvent> Events;
-    int Failing = 0;  // circles whose ask fails just before angle 0
+    struct TPiece {
+      TEnd Start, End;  // counter-clockwise from Start to End
+    };
+    // The keys of the crossings met so far, by circle: [2 K] left, [2 K + 1] right.
+    std::vector<TCrossingKey> Keys;
+    auto Order = [&](TEnd P, TEnd Q) { return KeyOrder(Keys[P.Key], Keys[Q.Key]); };
+    // Whether X lies on the closed arc from S counter-clockwise to E.
+    auto OnArc = [&](TEnd X, TEnd S, TEnd E) {
+      return Order(S, E) <= 0 ? Order(S, X) <= 0 && Order(X, E) <= 0 : Order(S, X) <= 0 || Order(X, E) <= 0;
+    };
+    // Whether P comes no later than Q going counter-clockwise from X (neither is X).
+    auto NoLater = [&](TEnd X, TEnd P, TEnd Q) {
+      const bool PWraps = Order(P, X) < 0, QWraps = Order(Q, X) < 0;
+      return PWraps != QWraps ? QWraps : Order(P, Q) <= 0;
+    };
+    bool Whole = true;
+    std::vector<TPiece> Pieces, Cut;
+    std::vector<int> Crossed;  // the circles crossing C, for the points several cross at
     bool Dropped = false;
+    int InMet = C > 0 && Circles[C].Inside ? 1 : 0;
     auto Ask = [&](int B, TCircleRelation Relation) {
       const bool WantInside = Circles[B].Inside;
+      InMet += B > 0 && WantInside;
       switch (Relation) {
         case TCircleRelation::Crossing: {
-          const TCrossing Enter{Own, Kernel[B], false}, Leave{Own, Kernel[B], true};
-          // The arc inside B runs from Enter to Leave: it holds the angles
-          // just below 2 pi when it wraps, when Leave comes first.
-          const bool InsideAtStart = CrossingOrder(Leave, Enter) < 0;
-          Failing += InsideAtStart != WantInside;
-          Events.push_back({Enter, B, true});
-          Events.push_back({Leave, B, false});
+          Crossed.push_back(B);
+          const TEnd Leave{B, true, static_cast<int>(Keys.size())}, Enter{B, false, static_cast<int>(Keys.size()) + 1};
+          Keys.push_back(CrossingKey({Own, Kernel[B], true}));
+          Keys.push_back(CrossingKey({Own, Kernel[B], false}));
+          const TEnd From = WantInside ? Enter : Leave, To = WantInside ? Leave : Enter;
+          if (Whole) {
+            Pieces = {{From, To}};
+            Whole = false;
+            return;
+          }
+          Cut.clear();
+          for (const TPiece& P : Pieces) {
+            if (OnArc(From, P.Start, P.End) && Order(From, P.End) != 0)
+              Cut.push_back({From, NoLater(From, P.End, To) ? P.End : To});
+            if (OnArc(P.Start, From, To) && Order(P.Start, To) != 0 && Order(P.Start, From) != 0)
+              Cut.push_back({P.Start, NoLater(P.Start, P.End, To) ? P.End : To});
+          }
+          Pieces.swap(Cut);
+          if (Pieces.empty()) Dropped = true;
           return;
         }
         case TCircleRelation::Disjoint:
@@ -496,17 +535,28 @@ class TRegionBuilder {
       for (int A = 1; A < static_cast<int>(Circles.size()) && !Dropped; ++A)
         if (Active[A]) Ask(A, ClipRelation[A]);
     } else {
-      // Every disc of the answer C does not meet lies apart from it.
-      int InMet = Circles[C].Inside ? 1 : 0;
-      for (int K = NeighbourStart[C]; K < NeighbourStart[C + 1]; ++K) InMet += Circles[Neighbours[K].first].Inside;
-      if (InMet < static_cast<int>(InCircles.size())) return;
       Ask(0, ClipRelation[C]);
-      for (int K = NeighbourStart[C]; K < NeighbourStart[C + 1] && !Dropped; ++K) Ask(Neighbours[K].first, Neighbours[K].second);
+      bool Meets = false;
+      Grid.Near(Circles[C].X, Circles[C].Y, 2 * R, [&](int B) {
+        if (Dropped || B == C || !Active[B]) return;
+        const TCircleRelation Relation = Relate(Own, Kernel[B]);
+        if (Relation == TCircleRelation::Disjoint) return;
+        Meets = true;
+        Ask(B, Relation);
+      });
+      if (Dropped) return;
+      // Every disc of the answer C does not meet lies apart from it.
+      if (InMet < static_cast<int>(InCircles.size())) return;
+      // A disc outside the answer that meets no other is a hole by itself.
+      if (!Meets && InCircles.empty() && !Circles[C].Inside && ClipRelation[C] == TCircleRelation::Nested &&
+          Circles[C].R < Circles[0].R) {
+        Lone[C] = 1;
+        return;
+      }
     }
     if (Dropped) return;
     const TRingCircle& Circle = Circles[C];
-    if (Events.empty()) {
-      if (Failing > 0) return;
+    if (Whole) {
       TArc Arc;
       Arc.Circle = C;
       Arc.StartAngle = 0;
@@ -517,50 +567,39 @@ class TRegionBuilder {
       Keep(Arc);
       return;
     }
-    std::sort(Events.begin(), Events.end(), [](const TEvent& P, const TEvent& Q) { return CrossingOrder(P.At, Q.At) < 0; });
-    // Vertices: runs of events at one point (circles through one point).
-    struct TVertex {
-      int Node;
-      TPoint Point;
-      long double Angle;
-      int FirstEvent, EndEvent;
+    // The node of a piece's end, joined with every crossing of C at the same point.
+    auto Node = [&](TEnd E) {
+      const int Id = VertexNode(C, E.Other, E.Left);
+      for (std::size_t K = 0; K < Crossed.size(); ++K)
+        for (bool Left : {true, false}) {
+          const TEnd Other{Crossed[K], Left, static_cast<int>(2 * K) + (Left ? 0 : 1)};
+          if (Other.Key != E.Key && Order(E, Other) == 0) Nodes.Join(Id, VertexNode(C, Other.Other, Left));
+        }
+      return Id;
     };
-    std::vector<TVertex> Vertices;
-    for (int E = 0; E < static_cast<int>(Events.size()); ++E) {
-      const TEvent& Event = Events[E];
-      const int Node = VertexNode(C, Event.Other, Event.At.Left);
-      if (!Vertices.empty() && CrossingOrder(Events[Vertices.back().FirstEvent].At, Event.At) == 0) {
-        Nodes.Join(Vertices.back().Node, Node);
-        Vertices.back().EndEvent = E + 1;
-        continue;
-      }
-      const TPoint Point = CrossingPoint(C, Event.Other, Event.At.Left);
-      long double Angle = ProcessorAtan2(Point.Y - Circle.Y, Point.X - Circle.X);
-      if (Angle < 0) Angle += TwoPi;
-      Vertices.push_back({Node, Point, Angle, E, E + 1});
-    }
-    // The angles are rounded; the order is exact: keep them in it, the first
-    // just below 0 and the last just above 2 pi where rounding put them across.
-    const int Count = static_cast<int>(Vertices.size());
-    // (Rounding moves an angle by far less than pi.)
-    if (Count > 1 && Vertices[0].Angle - Vertices[1].Angle > PiExtended) Vertices[0].Angle -= TwoPi;
-    if (Count > 1 && Vertices[Count - 2].Angle - Vertices[Count - 1].Angle > PiExtended) Vertices[Count - 1].Angle += TwoPi;
-    for (int V = 1; V < Count; ++V) Vertices[V].Angle = std::max(Vertices[V].Angle, Vertices[V - 1].Angle);
-    for (int V = 0; V < Count; ++V) {
-      for (int E = Vertices[V].FirstEvent; E < Vertices[V].EndEvent; ++E)
-        Failing += (Events[E].Enters == Circles[Events[E].Other].Inside) ? -1 : 1;
-      if (Failing > 0) continue;
-      const TVertex& From = Vertices[V];
-      const TVertex& To = Vertices[(V + 1) % Count];
+    auto AngleOf = [&](const TPoint& P) {
+      const long double Angle = ProcessorAtan2(P.Y - Circle.Y, P.X - Circle.X);
+      return Angle < 0 ? Angle + TwoPi : Angle;
+    };
+    for (const TPiece& P : Pieces) {
       TArc Arc;
       Arc.Circle = C;
-      Arc.StartAngle = NormalAngle(From.Angle);
-      Arc.Sweep = V + 1 < Count ? To.Angle - From.Angle : To.Angle + TwoPi - From.Angle;
-      Arc.StartNode = From.Node;
-      Arc.EndNode = To.Node;
-      Arc.Start = From.Point;
-      Arc.End = To.Point;
-      Arc.Sample = OnCircle(Circle, From.Angle + Arc.Sweep / 2);
+      Arc.StartNode = Node(P.Start);
+      Arc.EndNode = Node(P.End);
+      Arc.Start = CrossingPoint(C, P.Start.Other, P.Start.Left);
+      Arc.End = CrossingPoint(C, P.End.Other, P.End.Left);
+      // The angles are rounded, the order exact: the sweep follows the order
+      // (rounding moves an angle by far less than pi).
+      long double From = AngleOf(Arc.Start), To = AngleOf(Arc.End);
+      if (Order(P.Start, P.End) < 0) {
+        if (From - To > PiExtended) From -= TwoPi;
+        To = std::max(To, From);
+      } else if (To > From) {
+        To = From;  // a piece all but the whole circle, its ends within rounding
+      }
+      Arc.StartAngle = NormalAngle(From);
+      Arc.Sweep = Order(P.Start, P.End) < 0 ? To - From : To + TwoPi - From;
+      Arc.Sample = OnCircle(Circle, From + Arc.Sweep / 2);
       Keep(Arc);
     }
   }
@@ -731,60 +770,32 @@ class TRegionBuilder {
     }
     const int Count = static_cast<int>(Circles.size());
     Grid.Build(Circles, 2 * R);
-    // Pairs of circles that meet or lie nested (their centres within 2r, so
-    // the grid finds them), with their exact relation.
-    Pairs.clear();
-    for (int A = 1; A < Count; ++A)
-      Grid.Near(Circles[A].X, Circles[A].Y, 2 * R, [&](int B) {
-        if (B <= A) return;
-        const TCircleRelation Relation = Relate(Kernel[A], Kernel[B]);
-        if (Relation != TCircleRelation::Disjoint) Pairs.push_back({A, B, Relation});
-      });
-    // Circles that are one circle: the lowest index carries it. One disc of
-    // the answer and one outside it on the same circle leave nothing.
+    // Circles that are one circle (the same centre: the radius is the
+    // objects'): the lowest index carries it. One disc of the answer and one
+    // outside it on the same circle leave nothing.
     Same.Reset(Count);
-    for (const TPair& P : Pairs)
-      if (P.Relation == TCircleRelation::Coincident) {
-        if (Circles[P.A].Inside != Circles[P.B].Inside) return true;
-        Same.Join(P.A, P.B);
-      }
+    std::unordered_map<std::pair<double, double>, int, TCentreHash> ByCentre;
+    for (int C = 1; C < Count; ++C) {
+      const auto [It, Added] = ByCentre.try_emplace({Kernel[C].X, Kernel[C].Y}, C);
+      if (Added) continue;
+      if (Circles[It->second].Inside != Circles[C].Inside) return true;
+      Same.Join(It->second, C);
+    }
     Active.assign(Count, 0);
     InCircles.clear();
     for (int C = 0; C < Count; ++C) {
       Active[C] = Same.Find(C) == C;
       if (Active[C] && C > 0 && Circles[C].Inside) InCircles.push_back(C);
     }
-    // Each circle's constraints: the active circles it meets or lies nested with.
-    NeighbourStart.assign(Count + 1, 0);
-    for (const TPair& P : Pairs)
-      if (Active[P.A] && Active[P.B] && P.Relation != TCircleRelation::Coincident) {
-        ++NeighbourStart[P.A + 1];
-        ++NeighbourStart[P.B + 1];
-      }
-    std::partial_sum(NeighbourStart.begin(), NeighbourStart.end(), NeighbourStart.begin());
-    Neighbours.resize(NeighbourStart[Count]);
-    std::vector<int> Fill(NeighbourStart.begin(), NeighbourStart.end() - 1);
-    for (const TPair& P : Pairs)
-      if (Active[P.A] && Active[P.B] && P.Relation != TCircleRelation::Coincident) {
-        Neighbours[Fill[P.A]++] = {P.B, P.Relation};
-        Neighbours[Fill[P.B]++] = {P.A, P.Relation};
-      }
     ClipRelation.assign(Count, TCircleRelation::Disjoint);
     for (int A = 1; A < Count; ++A)
       if (Active[A]) ClipRelation[A] = Relate(Kernel[0], Kernel[A]);
-    // Lone circles: discs outside the answer that meet no other disc and lie
-    // inside the clipping circle, each a hole of some component by itself.
-    // Most small discs are; they skip the arrangement.
-    Lone.assign(Count, 0);
-    if (InCircles.empty())
-      for (int A = 1; A < Count; ++A)
-        Lone[A] = Active[A] && !Circles[A].Inside && NeighbourStart[A + 1] == NeighbourStart[A] &&
-                  ClipRelation[A] == TCircleRelation::Nested && Circles[A].R < Reach;
+    Lone.assign(Count, 0);  // set by CutCircle: discs outside the answer that meet no other
     Nodes.Reset(0);
     VertexNodes.clear();
     Arcs.clear();
     for (int C = 0; C < Count; ++C)
-      if (Active[C] && !Lone[C]) CutCircle(C);
+      if (Active[C]) CutCircle(C);
 
     // Groups of arcs joined at their end points.
     TUnionFind Joined = Nodes;
@@ -974,13 +985,6 @@ class TRegionBuilder {
   std::vector<char> Lone;        // a hole by itself, outside the arrangement
   std::vector<int> InCircles;    // active circles of objects in the answer
   std::vector<TCircle> Kernel;   // the circles as the kernel decides on them: absolute, in doubles
-  struct TPair {
-    int A, B;
-    TCircleRelation Relation;
-  };
-  std::vector<TPair> Pairs;      // circles that meet or lie nested
-  std::vector<int> NeighbourStart;                              // per circle, into Neighbours
-  std::vector<std::pair<int, TCircleRelation>> Neighbours;     // active neighbours and their relations
   std::vector<TCircleRelation> ClipRelation;                    // of each circle to the clipping circle
   std::unordered_map<std::uint64_t, int> VertexNodes;           // crossing points by their two circles
   TUnionFind Same;               // circles that are one circle

@@ -170,6 +170,9 @@ TEST(CircleKernel, AgreesWithExactNumbersAtTheDecisions) {
       for (const auto& [P, ExactP] : OnBase)
         for (const auto& [Q, ExactQ] : OnBase)
           ASSERT_EQ(CrossingOrder(P, Q), ExactOrder(Base, ExactP, ExactQ)) << Scale << " " << Round;
+      for (const auto& [P, ExactP] : OnBase)
+        for (const auto& [Q, ExactQ] : OnBase)
+          ASSERT_EQ(KeyOrder(CrossingKey(P), CrossingKey(Q)), ExactOrder(Base, ExactP, ExactQ)) << Scale << " " << Round;
     }
   }
   EXPECT_GT(Crossings, 200);  // the lattice meets itself often enough to test the crossings
