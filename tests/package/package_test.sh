@@ -37,7 +37,9 @@ touch "$root/var/lib/dpkg/available"
 dpkg_in_root() {
   dpkg --root="$root" "$@" > "$work/dpkg.log" 2>&1 || { grep -v 'files list file for package' "$work/dpkg.log"; exit 1; }
 }
-dpkg_in_root --install "$package"
+# A machine's dpkg may leave out manual pages and documentation (path-exclude,
+# as slim container images do); the package is checked whole.
+dpkg_in_root --path-include='/*' --install "$package"
 
 usr=$root/usr
 programs=$(ls "$usr/bin" | paste -sd ' ')
