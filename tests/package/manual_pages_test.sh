@@ -25,9 +25,11 @@ while (($# >= 2)); do
     grep -qxF -- "$term" "$page" || fail "$page: no term for '$option${placeholder:+ $placeholder}'"
   done < <(sed -n 's/^  \(--[a-z][a-z-]*\)\( [A-Z][A-Z/]*\)\?.*/\1\2/p' <<< "$usage")
 
-  synopsis=$(MANWIDTH=80 man -l "$page" 2> /dev/null | sed -n '/^SYNOPSIS/,/^DESCRIPTION/s/^ *//p')
+  # Read unwrapped (wrapping would hyphenate), compared with blanks squeezed.
+  synopsis=$(MANWIDTH=1000 man -l "$page" 2> /dev/null | sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' | tr -s ' \n' ' ')
   while read -r line; do
-    grep -qxF -- "$line" <<< "$synopsis" || fail "$page: synopsis lacks '$line'"
+    [[ $synopsis == *" $(tr -s ' ' <<< "$line") "* ]] ||
+      fail "$page: the synopsis lacks '$line' (help2man reads a usage's further lines after '  or:  ')"
   done < <(awk -v name="$name" '{
     if (!match($0, "^(Usage:|  or:|      ) *" name "( |$)")) exit
     sub("^(Usage:|  or:)? *", ""); print
