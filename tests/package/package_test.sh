@@ -23,7 +23,7 @@ fail() {
 }
 
 package=$work/talvenor_${version}_$(dpkg --print-architecture).deb
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" > /dev/null 2>&1 || { echo "cpack failed"; exit 1; }
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 [[ -f $package ]] || { echo "no $(basename "$package"):" "$work"/*.deb; exit 1; }
 [[ $(dpkg-deb -f "$package" Version) == "$version" ]] || fail "the package's version is not $version"
 
