@@ -83,7 +83,7 @@ TDataPoint ReadQuery(const std::string& Text) {
   TDataPoint Query;
   if (Comma == std::string::npos || !Read(std::string_view(Text).substr(0, Comma), Query.X) ||
       !Read(std::string_view(Text).substr(Comma + 1), Query.Y))
-    throw TUsageError("--query needs X,Y, not '" + Text + "'");
+    throw TUsageError("--query needs a point x,y, not '" + Text + "'");
   return Query;
 }
 
@@ -269,7 +269,7 @@ std::string CliUsage() {
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
          "                     (and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
-         "  --query X,Y        every trial's query point, drawing no numbers for it\n"
+         "  --query POINT      every trial's query point x,y; no numbers drawn for it\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"

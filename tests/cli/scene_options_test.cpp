@@ -146,8 +146,8 @@ TEST_F(SceneOptions, MisusedOptionsExitTwo) {
       {"--distribution skewed:0", "talvenor-cli: --distribution: the skew power must lie from 0.01 to 100\n"},
       {"--distribution skewed:2 --objects-file three.txt",
        "talvenor-cli: --distribution and --objects-file cannot be combined\n"},
-      {"--query 50", "talvenor-cli: --query needs X,Y, not '50'\n"},
-      {"--query 50,1e999", "talvenor-cli: --query needs X,Y, not '50,1e999'\n"},
+      {"--query 50", "talvenor-cli: --query needs a point x,y, not '50'\n"},
+      {"--query 50,1e999", "talvenor-cli: --query needs a point x,y, not '50,1e999'\n"},
   };
   for (const auto& [Arguments, Text] : Cases) {
     const TRun R = Run(Arguments);
