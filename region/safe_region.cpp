@@ -539,15 +539,20 @@ class TRegionBuilder {
       bool Meets = false;
       // The nearest neighbours first: they lie all round a circle in a crowd
       // and each takes about half of it, so such a circle is dropped at once.
-      for (const long double Distance : {R / 2, 2 * R})
-        Grid.Near(Circles[C].X, Circles[C].Y, Distance, [&](int B) {
-          if (Dropped || B == C || !Active[B] || AskedBy[B] == C) return;
-          AskedBy[B] = C;
-          const TCircleRelation Relation = Relate(Own, Kernel[B]);
-          if (Relation == TCircleRelation::Disjoint) return;
-          Meets = true;
-          Ask(B, Relation);
-        });
+      Near.clear();
+      Grid.Near(Circles[C].X, Circles[C].Y, 2 * R, [&](int B) {
+        if (B != C && Active[B]) Near.push_back(B);
+      });
+      std::partition(Near.begin(), Near.end(), [&](int B) {
+        return Length(Circles[B].X - Circles[C].X, Circles[B].Y - Circles[C].Y) < R / 2;
+      });
+      for (int B : Near) {
+        if (Dropped) break;
+        const TCircleRelation Relation = Relate(Own, Kernel[B]);
+        if (Relation == TCircleRelation::Disjoint) continue;
+        Meets = true;
+        Ask(B, Relation);
+      }
       if (Dropped) return;
       // Every disc of the answer C does not meet lies apart from it.
       if (InMet < static_cast<int>(InCircles.size())) return;
@@ -795,7 +800,6 @@ class TRegionBuilder {
     for (int A = 1; A < Count; ++A)
       if (Active[A]) ClipRelation[A] = Relate(Kernel[0], Kernel[A]);
     Lone.assign(Count, 0);  // set by CutCircle: discs outside the answer that meet no other
-    AskedBy.assign(Count, -1);
     Nodes.Reset(0);
     VertexNodes.clear();
     Arcs.clear();
@@ -990,7 +994,7 @@ class TRegionBuilder {
   std::vector<char> Lone;        // a hole by itself, outside the arrangement
   std::vector<int> InCircles;    // active circles of objects in the answer
   std::vector<TCircle> Kernel;   // the circles as the kernel decides on them: absolute, in doubles
-  std::vector<int> AskedBy;      // the circle whose cutting last asked this one
+  std::vector<int> Near;         // the neighbours of the circle being cut, the nearest first
   std::vector<TCircleRelation> ClipRelation;                    // of each circle to the clipping circle
   std::unordered_map<std::uint64_t, int> VertexNodes;           // crossing points by their two circles
   TUnionFind Same;               // circles that are one circle
