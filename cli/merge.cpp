@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/shard.h"
+#include "output/file_errors.h"
 #include "output/output_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
@@ -233,6 +234,9 @@ int RunMerge(const std::vector<std::string>& Arguments) {
     }
   } catch (const TMergeError& Error) {
     std::fprintf(stderr, "talvenor-cli merge: %s\n", Error.what());
+    return 1;
+  } catch (const EWriteError& Error) {
+    std::fprintf(stderr, "talvenor-cli merge: %s\n", Error.Detail().c_str());
     return 1;
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "%s\n", ErrorDisplayText(Error.what()).c_str());
