@@ -13,6 +13,7 @@
 #include "output/file_errors.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
+#include "trial/number_text.h"
 #include "trial/study_reports.h"
 #include "version/version.h"
 
@@ -33,6 +34,15 @@ int ReportFailure(const std::string& Message) {
 // failed or a signal stopped it (they then hold the trials reported); when it
 // could not start (its inputs fail in its first trial, checked before any file
 // is made), or its output could not be written, every old file stays.
+// The result of a study whose first trial failed.
+TStudyResult FailedAtOnce(const TStudySettings& Study, const std::string& Error) {
+  TStudyResult Result;
+  Result.TrialCount = StrToInt(Study.TrialsText);
+  Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Study.Shard);
+  Result.Error = Error;
+  return Result;
+}
+
 int RunStudyToFiles(TCliOptions& Options) {
   // A shard's old manifest would vouch for files this run replaces, or fails to.
   if (Options.Sharded) RemoveShardManifest(Options);
@@ -40,12 +50,20 @@ int RunStudyToFiles(TCliOptions& Options) {
   LoadObjectsFile(Options);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
-  if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) return ReportError(Error->c_str());
+  if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) {
+    // A shard still tells the merge how the study ended there; its files, none written, hold nothing.
+    if (Options.Sharded) WriteShardManifest(Options, FailedAtOnce(Options.Study, *Error), {});
+    return ReportError(Error->c_str());
+  }
   TStudyOutput Output(Options);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   Output.Finish(Result);
   // A stopped shard has not run all its trials: without a manifest, merge refuses it.
-  if (Options.Sharded && StopSignal() == 0) WriteShardManifest(Options, Result);
+  if (Options.Sharded && StopSignal() == 0) {
+    TShardContents Contents = Output.FileContents();
+    Contents[ShardOutputName] = StandardOutputContent();
+    WriteShardManifest(Options, Result, Contents);
+  }
   if (Result.Error) ReportError(Result.Error->c_str());
   if (const int Signal = StopSignal(); Signal != 0) {
     std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));

@@ -31,7 +31,9 @@ void RefuseSharedOutputs(const TCliOptions& Options) {
   std::map<std::string, std::string> Named;  // identity -> the name that claimed it
   struct stat Output;
   if (::fstat(STDOUT_FILENO, &Output) == 0 && !Identity(Output).empty()) Named[Identity(Output)] = "standard output";
-  for (const std::string& Path : StudyFilePaths(Options)) {
+  std::vector<std::string> Paths = StudyFilePaths(Options);
+  Paths.push_back(Options.StdoutFile);
+  for (const std::string& Path : Paths) {
     if (Path.empty()) continue;
     const std::string Key = Identity(Path);
     if (Key.empty()) continue;

@@ -138,6 +138,7 @@ void TOutputFile::Flush() {
 void TOutputFile::Write(std::string_view Bytes) {
   if (Failed || Completed || Done) throw EWriteError(Name, EIO);
   Pending.append(Bytes);
+  Digest.Add(Bytes);
   if (Pending.size() >= BlockSize) Flush();
 }
 

@@ -145,7 +145,7 @@ struct TFailingTarget {
   const char* Kind;
   std::function<void(const fs::path& Work)> Setup;  ///< run in the test before the study
   const char* Target;     ///< the file name given to the option
-  const char* Reason;     ///< what follows the target in the message; empty: "Stream write error."
+  const char* Reason;     ///< what follows the target in the message; empty: the file cannot be written, no space
   bool AsNobody = false;  ///< run as an unprivileged user (needs root)
   bool FullDisk = false;  ///< Target lies on a full tmpfs (needs root)
 };
@@ -188,7 +188,8 @@ TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
       const int Status = Shell(std::string(Case.AsNobody ? AsNobody : "") + "\"$C\" " + Study + " " + Option + " " +
                                Case.Target);
       EXPECT_EQ(Status, 1);
-      const std::string Message = *Case.Reason == 0 ? "Stream write error.\n"
+      const std::string Message = *Case.Reason == 0 ? "talvenor-cli: cannot write \"" + (Work / Case.Target).string() +
+                                                          "\": No space left on device\n"
                                                     : "Cannot create file \"" + (Work / Case.Target).string() +
                                                           "\". " + Case.Reason + ".\n";
       EXPECT_EQ(Err, Message);
