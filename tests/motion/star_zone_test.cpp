@@ -138,8 +138,9 @@ TEST(StarClient, EveryContactIsWhereSteppingLeavesItsPolygon) {
       }
       for (long double T = From + 1e-3L; T < Next - 1e-6L; T += 2e-2L)
         ASSERT_FALSE(Decisive(Zone, T, Track.Path, false)) << "outside its polygon at " << static_cast<double>(T);
-      if (I + 1 < Contacts.size())
+      if (I + 1 < Contacts.size()) {
         EXPECT_FALSE(Decisive(Zone, Next + 1e-7L, Track.Path, true)) << "asked again while inside its polygon";
+      }
     }
   }
   EXPECT_GT(CornersAtTheClient, 0);
