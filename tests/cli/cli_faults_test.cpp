@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -69,8 +70,9 @@ constexpr const char* AsNobody = "setpriv --reuid=nobody --regid=nogroup --clear
 class CliFaults : public testing::Test {
  protected:
   void SetUp() override {
-    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(Name.begin(), Name.end(), '/', '-');  // a case of a table
+    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" + Name);
     fs::remove_all(Base);
     fs::create_directories(Base);
     Work = Base / "work";
@@ -502,29 +504,52 @@ const TFaultCase FaultCases[] = {
 };
 #undef TWO_SHARDS
 
-TEST_F(CliFaults, EachFaultFoundIsMended) {
-  std::string Comma = CommaLocale(Base);  // words for env: no quotes
-  std::erase(Comma, '\'');
-  for (const TFaultCase& Case : FaultCases) {
-    SCOPED_TRACE(Case.Fault);
+class FaultFound : public CliFaults, public testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(FaultFound, IsMended) {
+  const TFaultCase& Case = GetParam();
+  SCOPED_TRACE(Case.Fault);
 #if defined(__SANITIZE_ADDRESS__)
-    if (Case.Unsanitized) continue;
+  if (Case.Unsanitized) GTEST_SKIP() << "an address-space limit";
 #endif
-    if (Comma.empty() && std::string(Case.Script).find("$COMMA") != std::string::npos) continue;
-    FreshWork();
-    for (const char* Old : {"old-e", "old-g", "old-l", "old-m", "old-s", "old-x"}) WriteOld(Work / Old);
-    EXPECT_EQ(Shell("S='" + std::string(SmallStudy) + "'; COMMA=\"" + Comma + "\"; " + Case.Script), Case.Status) << Err;
-    if (*Case.Err == 0)
-      EXPECT_EQ(Err, "");
-    else
-      EXPECT_NE(Err.find(Case.Err), std::string::npos) << Err;
-    if (*Case.Out != 0) EXPECT_EQ(Out, Case.Out);
-    for (const auto& [Name, Entry] : Snapshot(Work)) {
-      if (Name.starts_with("old-")) EXPECT_EQ(Entry, "file old\n") << Name;
-      EXPECT_EQ(Name.find(".talvenor-"), std::string::npos) << "a temporary file remains";
-    }
+  std::string Comma;
+  if (std::string(Case.Script).find("$COMMA") != std::string::npos) {
+    Comma = CommaLocale(Base);
+    std::erase(Comma, '\'');  // words for env: no quotes
+    if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  }
+  FreshWork();
+  for (const char* Old : {"old-e", "old-g", "old-l", "old-m", "old-s", "old-x"}) WriteOld(Work / Old);
+  EXPECT_EQ(Shell("S='" + std::string(SmallStudy) + "'; COMMA=\"" + Comma + "\"; " + Case.Script), Case.Status) << Err;
+  if (*Case.Err == 0)
+    EXPECT_EQ(Err, "");
+  else
+    EXPECT_NE(Err.find(Case.Err), std::string::npos) << Err;
+  if (*Case.Out != 0) EXPECT_EQ(Out, Case.Out);
+  for (const auto& [Name, Entry] : Snapshot(Work)) {
+    if (Name.starts_with("old-")) EXPECT_EQ(Entry, "file old\n") << Name;
+    EXPECT_EQ(Name.find(".talvenor-"), std::string::npos) << "a temporary file remains";
   }
 }
+
+void PrintTo(const TFaultCase& Case, std::ostream* Out) { *Out << Case.Fault; }
+
+// The fault's words run together: "a period of nothing" is APeriodOfNothing.
+std::string CaseName(const testing::TestParamInfo<TFaultCase>& Info) {
+  std::string Name;
+  bool WordStart = true;
+  for (const char C : std::string(Info.param.Fault)) {
+    if (!std::isalnum(static_cast<unsigned char>(C))) {
+      WordStart = true;
+      continue;
+    }
+    Name += WordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
+    WordStart = false;
+  }
+  return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FaultFound, testing::ValuesIn(FaultCases), CaseName);
 
 }  // namespace
 }  // namespace talvenor
