@@ -281,7 +281,7 @@ std::string CliUsage() {
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
          "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
-         "  --stdout-file FILE the rows (standard output) into FILE, replaced only when complete\n"
+         "  --stdout-file FILE  write the rows into FILE as every file is written\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"
