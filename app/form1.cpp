@@ -24,7 +24,7 @@
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
 #include "trial/number_text.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

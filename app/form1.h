@@ -11,7 +11,7 @@
 #include "app/save_dialog.h"
 #include "motion/track.h"
 #include "region/safe_region.h"
-#include "trial/form_controls.h"
+#include "procedure/form_controls.h"
 
 class QCheckBox;
 class QLabel;

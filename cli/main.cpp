@@ -11,7 +11,7 @@
 #include "cli/study_output.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 #include "version/version.h"
 
 namespace talvenor {
