@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "app/application.h"
@@ -272,6 +274,28 @@ TEST_F(Form1X11Test, MemosShowTheFocusAndHideASelectionWithoutIt) {
   QApplication::setCursorFlashTime(FlashTime);
 }
 
+// Calls Then once, when the batch's progress first counts a completed trial.
+class TOnFirstProgress : public QObject {
+ public:
+  explicit TOnFirstProgress(std::function<void()> Then) : Then(std::move(Then)) { qApp->installEventFilter(this); }
+  ~TOnFirstProgress() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::Show || Watched->objectName() != QLatin1String("BatchProgress")) return false;
+    auto* Bar = Watched->findChild<QProgressBar*>();
+    if (Bar != nullptr && !Connected)
+      Connected = QObject::connect(Bar, &QProgressBar::valueChanged, this, [this](int Done) {
+        if (Done > 0 && Then) std::exchange(Then, nullptr)();
+      });
+    return false;
+  }
+
+ private:
+  std::function<void()> Then;
+  bool Connected = false;
+};
+
 TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   TypeLongBatch();
   const auto Window = static_cast<xcb_window_t>(Form->winId());
@@ -280,13 +304,16 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   std::int64_t EndedAtMs = -1;
   QElapsedTimer Clock;
   Clock.start();
-  // While the batch runs: a click on Save Pic, which the window must not take,
-  // then the close request.
-  std::thread User([&] {
-    std::this_thread::sleep_for(300ms);
+  // Once the batch's progress counts a trial: a click on Save Pic, which the window
+  // must not take, then the close request. The click reaches the window before
+  // the window manager can pass the request on.
+  std::promise<void> FirstRow;
+  TOnFirstProgress Watch([&] { FirstRow.set_value(); });
+  Form->SetProgressAfter(0ms);
+  std::thread User([&, Running = FirstRow.get_future()] {
+    Running.wait();
     std::system(
         ("xdotool mousemove " + std::to_string(SavePic.x()) + " " + std::to_string(SavePic.y()) + " click 1").c_str());
-    std::this_thread::sleep_for(100ms);
     AskedAtMs = Clock.elapsed();
     AskWindowManagerToClose(Window);
   });
