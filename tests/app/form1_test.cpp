@@ -16,10 +16,12 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <map>
 
 #include "app/image_view.h"
@@ -27,6 +29,8 @@
 #include "app/memo.h"
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
+#include "procedure/study.h"
+#include "procedure/study_reports.h"
 #include "procedure/trial_procedure.h"
 
 namespace talvenor {
@@ -183,6 +187,39 @@ TEST_F(Form1Test, RunTrialsShowsTheRowListingTraceMapAndChart) {
   EXPECT_EQ(Lines("Memo3").size(), 2) << "rows accumulate";
 }
 
+// What a one-trial study of a waypoint track writes: each strategy's contacts
+// (as texts) from --moves, and the path's vertices from --track-path.
+struct TStudyFiles {
+  std::vector<std::pair<std::string, std::string>> Contacts;
+  std::vector<TDataPoint> Path;
+};
+
+TStudyFiles MovingStudyOf(const char* Seed, const char* Objects, const char* Radius) {
+  TStudySettings Settings;
+  Settings.SeedText = Seed;
+  Settings.ObjectsText = Objects;
+  Settings.RadiusText = Radius;
+  const auto Track = std::make_shared<TTrackStudy>();
+  Settings.TrialOutputs = {std::make_shared<TMovesOutput>(Track), std::make_shared<TTrackPathOutput>(Track)};
+  struct TKeep final : TStudyObserver {
+    void TrialDone(const TTrialRecord& Record) override { Lines = Record.OutputLines; }
+    std::vector<std::string> Lines;
+  } Keep;
+  RunStudy(Settings, Keep);
+  TStudyFiles Files;
+  if (Keep.Lines.size() != 2) return Files;
+  std::istringstream Moves(Keep.Lines[0]), Path(Keep.Lines[1]);
+  for (std::string Line; std::getline(Moves, Line);) {
+    const std::vector<std::string> Fields = SplitFields(Line, '\t');  // trial, strategy, length, contacts, ...
+    Files.Contacts.emplace_back(Fields.at(1), Fields.at(3));
+  }
+  for (std::string Line; std::getline(Path, Line);) {
+    const std::vector<std::string> Fields = SplitFields(Line, '\t');  // trial, vertex, x, y
+    Files.Path.push_back({std::stod(Fields.at(2)), std::stod(Fields.at(3))});
+  }
+  return Files;
+}
+
 // "Show Track": the last trial's waypoint path and its exact contacts over the
 // map, the contacts of every client in Label12; the bitmap never changes.
 TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
@@ -196,18 +233,24 @@ TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
   EXPECT_EQ(Find<QLabel>("Label12")->text(), QString());
 
   Find<QCheckBox>("CheckBox2")->setChecked(true);
-  // The same trial run apart from the window, and its track.
-  TFormControls Alone;
-  Alone.Edit1_random = "4242";
-  Alone.Edit_queries = "40";
-  Alone.Edit_radius = "8";
-  FormCreate(Alone);
-  const std::shared_ptr<const TTrialState> Trial = RunTrial(Alone);
-  const TTrack Expected = RunTrack(*Trial, Alone.RandomState, TTrackSettings{});
+  // The same trial as a one-trial study, with its moves and path files.
+  const TStudyFiles Files = MovingStudyOf("4242", "40", "8");
   ASSERT_NE(Form->ShownTrack(), nullptr);
-  EXPECT_EQ(Form->ShownTrack()->Path.Vertices.size(), Expected.Path.Vertices.size());
-  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString::fromStdString(TrackContactsText(Expected)));
-  EXPECT_TRUE(Find<QLabel>("Label12")->text().startsWith(QStringLiteral("Contacts: exact ")));
+  const TTrack& Track = *Form->ShownTrack();
+  ASSERT_EQ(Track.Path.Vertices.size(), Files.Path.size());
+  for (std::size_t K = 0; K < Files.Path.size(); ++K) {
+    EXPECT_EQ(Track.Path.Vertices[K].X, Files.Path[K].X) << K;
+    EXPECT_EQ(Track.Path.Vertices[K].Y, Files.Path[K].Y) << K;
+  }
+  // The label names each strategy with the contacts its moves line counts.
+  const QString Label = Find<QLabel>("Label12")->text();
+  for (const auto& [Strategy, Contacts] : Files.Contacts) {
+    const QRegularExpressionMatch Named =
+        QRegularExpression(QString::fromStdString(Strategy) + QStringLiteral(" (\\d+)")).match(Label);
+    ASSERT_TRUE(Named.hasMatch()) << Strategy << " in " << Label.toStdString();
+    EXPECT_EQ(Named.captured(1).toStdString(), Contacts) << Strategy;
+  }
+  const std::vector<TContact>& Exact = Track.Run(TStrategy::Exact).Contacts;
 
   EXPECT_EQ(Map->Picture(), Picture) << "the bitmap, and so Save Pic, stays as it was";
   const QImage Shown = Map->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -216,7 +259,7 @@ TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
     for (int X = 0; X < 500; ++X) Changed += Shown.pixel(X, Y) != Plain.pixel(X, Y);
   EXPECT_GT(Changed, 300) << "a path of 100 units is 500 pixels long";
   // Each exact contact is marked where the path is.
-  for (const TContact& Contact : Expected.Run(TStrategy::Exact).Contacts) {
+  for (const TContact& Contact : Exact) {
     const QPoint At = MapPoint(Contact.X, Contact.Y).toPoint();
     if (At.x() < 0 || At.y() < 0 || At.x() >= 500 || At.y() >= 500) continue;
     EXPECT_NE(Shown.pixel(At), Plain.pixel(At)) << Contact.X << ' ' << Contact.Y;
