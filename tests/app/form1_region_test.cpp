@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include "app/image_view.h"
 #include "region/safe_region.h"
 #include "trial/decimal_separator.h"
-#include "trial/number_text.h"
 
 namespace talvenor {
 namespace {
@@ -69,7 +69,10 @@ TEST_F(Form1Region, UncheckedTheMapIsExactlyThePicture) {
   RunTrial("7", "40", "8");
   EXPECT_EQ(Shown(), Picture());
   const TSafeRegion Region = ComputeSafeRegion(*Form->Controls().LastTrial);
-  EXPECT_EQ(Area->text(), QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region.Area)));
+  // The area in the rows' pattern: two decimals, rounded.
+  const QRegularExpressionMatch Shown = QRegularExpression(QStringLiteral("^Area (\\d+\\.\\d\\d)$")).match(Area->text());
+  ASSERT_TRUE(Shown.hasMatch()) << Area->text().toStdString();
+  EXPECT_NEAR(Shown.captured(1).toDouble(), Region.Area, 0.005 + 1e-9);
 }
 
 TEST_F(Form1Region, CheckedTheOutlineAndGuardsLieOverTheMapButNotInItsBitmap) {
