@@ -18,7 +18,6 @@
 #include "tests/app/form1_fixture.h"
 #include "app/image_view.h"
 #include "region/safe_region.h"
-#include "trial/decimal_separator.h"
 
 namespace talvenor {
 namespace {
