@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/nearest_name.h"
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
@@ -150,14 +151,18 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       Options.Version = true;
       continue;
     }
-    if (Argument == "--fit") {
-      Options.Fit = true;
+    if (Argument == "--fit" || Argument == "--progress") {
+      (Argument == "--fit" ? Options.Fit : Options.Progress) = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
     const std::string Name = Argument.substr(0, Equals);
     auto Setter = Setters.find(Name);
-    if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    if (Setter == Setters.end()) {
+      std::vector<std::string> Known = {"--help", "--version", "--fit", "--progress"};
+      for (const auto& Option : Setters) Known.push_back(Option.first);
+      throw TUsageError(UnknownOptionMessage(Argument, Known));
+    }
     std::string Value;
     if (Equals != std::string::npos) {
       Value = Argument.substr(Equals + 1);
@@ -229,6 +234,8 @@ std::string CliUsage() {
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "       talvenor-cli merge DIR\n"
+         "       talvenor-cli experiment FILE [OPTION]...  (a grid of studies; experiment --help)\n"
+         "       talvenor-cli plot SUMMARY --x AXIS --y METRIC [--by AXIS] --out FILE  (plot --help)\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -266,7 +273,10 @@ std::string CliUsage() {
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
-         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name,\n"
+         "                     creating DIR; run.txt there records the program, the command\n"
+         "                     line, the machine, the times and how the run ended\n"
+         "  --progress         progress on standard error even when it is not a terminal\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"

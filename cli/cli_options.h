@@ -33,6 +33,7 @@ struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
   bool Version = false;               ///< --version: print the version line and stop
+  bool Progress = false;              ///< --progress: progress lines even when standard error is no terminal
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;

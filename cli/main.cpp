@@ -4,8 +4,11 @@
 #include <exception>
 
 #include "cli/cli_options.h"
+#include "cli/experiment_command.h"
 #include "cli/interruption.h"
 #include "cli/merge.h"
+#include "cli/plot_command.h"
+#include "cli/run_record.h"
 #include "cli/shard.h"
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
@@ -32,6 +35,8 @@ int ReportFailure(const std::string& Message) {
 // could not start, or its output could not be written, every old file stays.
 int RunStudyToFiles(TCliOptions& Options) {
   Options.Study.StopRequested = &StopRequested();
+  const TRunRecord Record(CommandLine());
+  CreateOutputFolder(Options.OutputDir);
   LoadObjectsFile(Options);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
@@ -42,6 +47,7 @@ int RunStudyToFiles(TCliOptions& Options) {
   Output.Finish(Result);
   // A stopped shard has not run all its trials: without a manifest, merge refuses it.
   if (Options.Sharded && StopSignal() == 0) WriteShardManifest(Options, Result);
+  Record.Write(Options.OutputDir, RunOutcome(Result.Error));
   if (Result.Error) ReportError(Result.Error->c_str());
   if (const int Signal = StopSignal(); Signal != 0) {
     std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));
@@ -51,14 +57,17 @@ int RunStudyToFiles(TCliOptions& Options) {
 }
 
 int Run(const std::vector<std::string>& Arguments) {
-  if (!Arguments.empty() && Arguments[0] == "merge") return RunMerge({Arguments.begin() + 1, Arguments.end()});
+  const std::vector<std::string> Rest = Arguments.empty() ? Arguments : std::vector(Arguments.begin() + 1, Arguments.end());
+  if (!Arguments.empty() && Arguments[0] == "merge")
+    return IsExperimentShardFolder(Rest) ? RunExperimentMerge(Rest) : RunMerge(Rest);
+  if (!Arguments.empty() && Arguments[0] == "experiment") return RunExperimentCommand(Rest);
+  if (!Arguments.empty() && Arguments[0] == "plot") return RunPlotCommand(Rest);
   RefreshDecimalSeparator();  // before the options: track lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
   } catch (const TUsageError& Error) {
-    std::fprintf(stderr, "talvenor-cli: %s\n\n%s", Error.what(), CliUsage().c_str());
-    return 2;
+    return ReportUsageError(Error.what());
   }
   try {
     if (Options.Version) {
@@ -93,5 +102,6 @@ int Run(const std::vector<std::string>& Arguments) {
 int main(int argc, char** argv) {
   talvenor::GuardStandardDescriptors();
   talvenor::InstallInterruptHandlers();
+  talvenor::SetCommandLine(std::vector<std::string>(argv, argv + argc));
   return talvenor::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -75,9 +75,9 @@ std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafe
     if (!Guards.empty()) Guards += ',';
     Guards += std::to_string(Guard);
   }
-  return std::to_string(Trial) + '\t' + FormatFull(Region.Area) + '\t' + FormatFull(Region.Perimeter) + '\t' +
-         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + FormatFull(Region.Clearance) +
-         '\t' + FormatFull(StarArea(State)) + '\t' + Guards + '\n';
+  return std::to_string(Trial) + '\t' + FormatFull(Region.Area, StudyFileSeparator) + '\t' + FormatFull(Region.Perimeter, StudyFileSeparator) + '\t' +
+         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + FormatFull(Region.Clearance, StudyFileSeparator) +
+         '\t' + FormatFull(StarArea(State), StudyFileSeparator) + '\t' + Guards + '\n';
 }
 
 std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {

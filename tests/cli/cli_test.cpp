@@ -49,7 +49,7 @@ TEST_F(Cli, UsageErrorsExitTwo) {
   for (const char* Arguments : {"--bogus", "--radius", "stray", "--threads 0", "--threads 1025", "--sweep slow", "--seed-step 1"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
   const TRun Help = Run("--help");
   EXPECT_EQ(Help.Status, 0);
@@ -233,7 +233,7 @@ TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
                                 "--shard 0/2 --track line --moves-stats m.tsv"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
 }
 
