@@ -50,12 +50,23 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
   const std::size_t Metric = Column("metric"), X = Column(Request.X), Mean = Column("mean"), Low = Column("ci95_low"),
                     High = Column("ci95_high");
   const std::size_t By = Request.By.empty() ? Header.size() : Column(Request.By);
-  std::map<std::string, std::vector<TPlotPoint>> Series;  // by the By column's value
+  const std::vector<std::string> Metrics = SplitFields(Request.Y, ',');
+  // A line per metric and value of the By column: by the metrics' order given,
+  // then the values' order in the summary.
+  using TLineKey = std::pair<std::size_t, std::string>;
+  std::vector<std::pair<TLineKey, std::vector<TPlotPoint>>> Series;
+  auto LineOf = [&Series](const TLineKey& Key) -> std::vector<TPlotPoint>& {
+    for (auto& [Known, Points] : Series)
+      if (Known == Key) return Points;
+    Series.emplace_back(Key, std::vector<TPlotPoint>());
+    return Series.back().second;
+  };
   std::map<std::size_t, std::string> Fixed;           // the other configuration columns' one value
   for (std::size_t L = 1; L < Lines.size(); ++L) {
     const std::vector<std::string> Fields = SplitFields(Lines[L], '\t');
     if (Fields.size() != Header.size()) throw EPlotError("line " + std::to_string(L + 1) + " of the summary is not a row of it");
-    if (Fields[Metric] != Request.Y) continue;
+    const auto Wanted = std::find(Metrics.begin(), Metrics.end(), Fields[Metric]);
+    if (Wanted == Metrics.end()) continue;
     for (std::size_t C = 0; C < Header.size(); ++C) {
       if (C == X || C == By || C == Metric ||
           std::find(StatisticsColumns.begin(), StatisticsColumns.end(), Header[C]) != StatisticsColumns.end())
@@ -69,7 +80,7 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     TPlotPoint Point{0, Fields[X], Fields[Mean], Fields[Low].empty() ? Fields[Mean] : Fields[Low],
                  Fields[High].empty() ? Fields[Mean] : Fields[High]};
     std::from_chars(Point.XText.data(), Point.XText.data() + Point.XText.size(), Point.X);
-    Series[By < Header.size() ? Fields[By] : std::string()].push_back(Point);
+    LineOf({static_cast<std::size_t>(Wanted - Metrics.begin()), By < Header.size() ? Fields[By] : std::string()}).push_back(Point);
   }
   if (Series.empty()) throw EPlotError("the summary has no rows of the metric '" + Request.Y + "'");
 
@@ -80,14 +91,19 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     Script += "set terminal pngcairo size 800,560 font 'sans,11'\n";
   else
     throw EPlotError("the picture is FILE.svg or FILE.png, not '" + Request.Output + "'");
-  Script += "set output " + Quoted(Request.Output) + "\nset datafile separator tab\nset key outside right top\n";
-  Script += "set xlabel " + Quoted(Request.X) + " noenhanced\nset ylabel " + Quoted(Request.Y + " (mean, 95% interval)") +
+  Script += "set output " + Quoted(Request.Output) + "\nset datafile separator tab\nset key top right box opaque\n";
+  // The data's own x range, with a margin, rather than gnuplot's rounded one.
+  Script += "set autoscale xfix\nset offsets graph 0.04, graph 0.04, graph 0.05, graph 0.05\n";
+  const std::string Measure = Metrics.size() > 1 ? std::string("mean") : Request.Y + " (mean)";
+  Script += "set xlabel " + Quoted(Request.X) + " noenhanced\nset ylabel " + Quoted(Measure + ", 95% interval") +
             " noenhanced\nset grid\n";
   if (Request.LogX) Script += "set logscale x\n";
   if (Request.LogY) Script += "set logscale y\n";
+  std::stable_sort(Series.begin(), Series.end(), [](const auto& A, const auto& B) { return A.first.first < B.first.first; });
   std::string Plots;
   int Block = 0;
-  for (auto& [Value, Points] : Series) {
+  for (auto& [Key, Points] : Series) {
+    const std::string& Value = Key.second;
     std::stable_sort(Points.begin(), Points.end(), [](const TPlotPoint& A, const TPlotPoint& B) { return A.X < B.X; });
     for (std::size_t P = 1; P < Points.size(); ++P)
       if (Points[P].X == Points[P - 1].X)
@@ -97,7 +113,8 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     Script += Name + " << EOD\n";
     for (const TPlotPoint& Point : Points) Script += Point.XText + '\t' + Point.Mean + '\t' + Point.Low + '\t' + Point.High + '\n';
     Script += "EOD\n";
-    const std::string Title = Request.By.empty() ? Request.Y : Request.By + " = " + Value;
+    std::string Title = Metrics.size() > 1 || Request.By.empty() ? Metrics[Key.first] : std::string();
+    if (!Request.By.empty()) Title += (Title.empty() ? "" : ", ") + Request.By + " = " + Value;
     Plots += std::string(Plots.empty() ? "plot " : ", \\\n     ") + Name + " using 1:2:3:4 with yerrorlines title " +
              Quoted(Title) + " noenhanced";
   }

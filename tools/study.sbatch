@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 #SBATCH --job-name=talvenor-study
 #SBATCH --cpus-per-task=1
-# A Talvenor study as a Slurm job array: task K of N runs shard K/N of the study.
+# A Talvenor study or experiment as a Slurm job array: task K of N runs shard
+# K/N of it.
 #
 #   sbatch --array=0-(N-1) [--cpus-per-task=C] tools/study.sbatch OUTDIR [talvenor-cli options]
+#   sbatch --array=0-(N-1) tools/study.sbatch OUTDIR experiment FILE [experiment options]
 #
 # Task K writes its standard output to OUTDIR/shard-K/out.tsv and every study
 # file the options name into OUTDIR/shard-K/ under its base name, with its
 # manifest shard.txt, on as many threads as the task was allotted CPUs. Then
 #   talvenor-cli merge OUTDIR
 # (for example as a job depending on the array: --dependency=afterany:JOBID)
-# writes the whole study's files into OUTDIR.
+# writes the whole study's files into OUTDIR (an experiment's summary, too).
+# Progress lines go to the task's log every few seconds (--progress).
 #
 # talvenor-cli is $TALVENOR_CLI if set, else the one on PATH, else this
 # checkout's build (build/cli/talvenor-cli).
@@ -56,4 +59,4 @@ folder=$outdir/shard-$shard
 mkdir -p "$folder"
 # A trial's error ends the shard with status 1 after its files and manifest are
 # written; the merge reports it as the whole study would.
-exec "$cli" "$@" --threads "$threads" --shard "$shard/$shards" --output-dir "$folder" > "$folder/out.tsv"
+exec "$cli" "$@" --threads "$threads" --shard "$shard/$shards" --output-dir "$folder" --progress > "$folder/out.tsv"
