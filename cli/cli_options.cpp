@@ -22,17 +22,6 @@
 namespace talvenor {
 namespace {
 
-int ReadThreads(const std::string& Text) {
-  int Threads = 0;
-  try {
-    Threads = StrToInt(Text);
-  } catch (const std::exception&) {
-  }
-  if (Threads < 1 || Threads > MaxStudyThreads)
-    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
-  return Threads;
-}
-
 std::uint32_t ReadSeedStep(const std::string& Text) {
   try {
     return static_cast<std::uint32_t>(StrToInt(Text));
@@ -86,6 +75,17 @@ int AllCores() {
 }
 
 }  // namespace
+
+int ReadThreads(const std::string& Text) {
+  int Threads = 0;
+  try {
+    Threads = StrToInt(Text);
+  } catch (const std::exception&) {
+  }
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
+  return Threads;
+}
 
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options

@@ -53,6 +53,9 @@ struct TCliOptions {
   std::vector<std::string> StudyArguments;
 };
 
+/// The value of --threads: a whole number from 1 to MaxStudyThreads (TUsageError otherwise).
+int ReadThreads(const std::string& Text);
+
 /// Adds a per-trial study file; the study computes its lines on the workers.
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);
 

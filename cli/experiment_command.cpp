@@ -52,7 +52,8 @@ struct TExperimentOptions {
 
 TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& Arguments) {
   TExperimentOptions Options;
-  Options.Run.Threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, unsigned{MaxStudyThreads}));
+  Options.Run.Threads =
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, unsigned{MaxStudyThreads}));
   auto TrialFile = [&](TTrialFileKind Kind) {
     return [&Options, Kind](const std::string& Path) {
       if (Path.empty()) return;
@@ -64,8 +65,15 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& Argume
       {"--summary", [&](const std::string& V) { Options.Summary = V; }},
       {"--metrics", [&](const std::string& V) { Options.Metrics = V; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
-      {"--threads", [&](const std::string& V) { Options.Run.Threads = ParseCliOptions({"--threads", V}).Study.Threads; }},
-      {"--shard", [&](const std::string& V) { Options.Run.Shard = ReadShard(V); Options.Sharded = true; }},
+      {"--threads",
+       [&](const std::string& V) {
+         Options.Run.Threads = ReadThreads(V);
+       }},
+      {"--shard",
+       [&](const std::string& V) {
+         Options.Run.Shard = ReadShard(V);
+         Options.Sharded = true;
+       }},
       {"--exact", TrialFile(TTrialFileKind::Exact)},
       {"--region", TrialFile(TTrialFileKind::Region)},
       {"--moves", TrialFile(TTrialFileKind::Moves)},
@@ -170,8 +178,8 @@ class TExperimentFiles final : public TExperimentObserver {
 
 std::string ManifestText(const TExperimentOptions& Options, const TExperimentResult& Result) {
   std::string Text = "talvenor-cli experiment shard\nshard\t" + std::to_string(Options.Run.Shard.Index) + '\t' +
-                     std::to_string(Options.Run.Shard.Count) + "\nsummary\t" + BaseName(Options.Summary) + "\nmetrics\t" +
-                     BaseName(Options.Metrics) + '\n';
+                     std::to_string(Options.Run.Shard.Count) + "\nsummary\t" + BaseName(Options.Summary) +
+                     "\nmetrics\t" + BaseName(Options.Metrics) + '\n';
   for (const std::string& Path : Options.TrialFilePaths) Text += "file\t" + BaseName(Path) + '\n';
   Text += "trials\t" + std::to_string(Result.Trials) + "\ncompleted\t" + std::to_string(Result.Completed) + '\n';
   if (Result.Error) Text += "error\t" + OneLineField(*Result.Error) + '\n';
@@ -188,8 +196,8 @@ std::string ConfigurationLines(const TExperiment& Experiment) {
     Start = End + 1;
   }
   for (const TConfiguration& Cell : ExperimentConfigurations(Experiment)) {
-    Lines += "configuration\t" + std::to_string(Cell.Index) + "\tseed=" +
-             std::to_string(static_cast<std::int32_t>(ConfigurationSeed(Experiment, Cell)));
+    Lines += "configuration\t" + std::to_string(Cell.Index) +
+             "\tseed=" + std::to_string(static_cast<std::int32_t>(ConfigurationSeed(Experiment, Cell)));
     for (const auto& [Name, Value] : Cell.Settings) Lines += '\t' + Name + '=' + Value;
     Lines += '\n';
   }

@@ -42,7 +42,8 @@ struct TExperimentManifest {
 
 TExperimentManifest ReadManifest(const std::string& Path) {
   const std::vector<std::string> Lines = SplitFields(ReadShardFile(Path), '\n');
-  if (Lines.empty() || Lines[0] != "talvenor-cli experiment shard") throw TMergeError(Path + " is not an experiment shard's manifest");
+  if (Lines.empty() || Lines[0] != "talvenor-cli experiment shard")
+    throw TMergeError(Path + " is not an experiment shard's manifest");
   TExperimentManifest M;
   for (std::size_t L = 1; L < Lines.size(); ++L) {
     const std::vector<std::string> F = SplitFields(Lines[L], '\t');
@@ -74,20 +75,23 @@ void MergeExperiment(const std::string& Folder) {
     const std::string Shard = ShardFolder(Folder, K);
     const TExperimentManifest M = ReadManifest(Shard + '/' + ExperimentManifestName);
     if (M.Index != K || M.Key() != First.Key() || ReadShardFile(Shard + '/' + ExperimentCopyName) != Copy)
-      throw TMergeError("shard-" + std::to_string(K) + " is not part " + std::to_string(K) + " of the experiment of shard-0");
+      throw TMergeError("shard-" + std::to_string(K) + " is not part " + std::to_string(K) +
+                        " of the experiment of shard-0");
     if (!M.Error.empty()) throw TMergeError("shard-" + std::to_string(K) + " ended on an error: " + M.Error);
     if (M.Completed != M.Trials)
       throw TMergeError("shard-" + std::to_string(K) + " completed " + std::to_string(M.Completed) + " of its " +
                         std::to_string(M.Trials) + " trials");
     Shards.push_back(Shard);
   }
-  if (fs::exists(ShardFolder(Folder, First.Count))) throw TMergeError("shard-" + std::to_string(First.Count) + " is one too many");
+  if (fs::exists(ShardFolder(Folder, First.Count)))
+    throw TMergeError("shard-" + std::to_string(First.Count) + " is one too many");
 
   // The summary from the figures in the experiment's order, as one machine builds it.
   TOutputFile Summary(Folder + '/' + First.Summary);
   Summary.Write(SummaryHeader(Experiment) + '\n');
   TOutputFile Metrics(Folder + '/' + First.Metrics);
-  Metrics.Write(ReadShardFile(Shards[0] + '/' + First.Metrics).substr(0, ReadShardFile(Shards[0] + '/' + First.Metrics).find('\n') + 1));
+  Metrics.Write(ReadShardFile(Shards[0] + '/' + First.Metrics)
+                    .substr(0, ReadShardFile(Shards[0] + '/' + First.Metrics).find('\n') + 1));
   TSummaryBuilder Builder(Experiment);
   std::string Pending;
   const std::size_t Leading = Experiment.Axes.size() + 2;  // configuration, the axes, trial

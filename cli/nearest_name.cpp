@@ -14,7 +14,8 @@ std::size_t EditDistance(const std::string& A, const std::string& B) {
   for (std::size_t I = 1; I <= A.size(); ++I)
     for (std::size_t J = 1; J <= B.size(); ++J) {
       D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (A[I - 1] == B[J - 1] ? 0 : 1)});
-      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1]) D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
     }
   return D[A.size()][B.size()];
 }

@@ -27,9 +27,12 @@ TPlotRequest ParsePlotOptions(const std::vector<std::string>& Arguments, std::st
       {"--x", &Request.X}, {"--y", &Request.Y}, {"--by", &Request.By}, {"--out", &Request.Output}};
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
-    if (Argument == "--help") Help = true;
-    else if (Argument == "--logx") Request.LogX = true;
-    else if (Argument == "--logy") Request.LogY = true;
+    if (Argument == "--help")
+      Help = true;
+    else if (Argument == "--logx")
+      Request.LogX = true;
+    else if (Argument == "--logy")
+      Request.LogY = true;
     else if (Argument.empty() || Argument[0] != '-') {
       if (!Summary.empty()) throw TUsageError("plot takes one summary, not '" + Argument + "' too");
       Summary = Argument;
@@ -37,7 +40,8 @@ TPlotRequest ParsePlotOptions(const std::vector<std::string>& Arguments, std::st
       const std::size_t Equals = Argument.find('=');
       const auto Value = Values.find(Argument.substr(0, Equals));
       if (Value == Values.end())
-        throw TUsageError(UnknownOptionMessage(Argument, {"--x", "--y", "--by", "--out", "--logx", "--logy", "--help"}));
+        throw TUsageError(
+            UnknownOptionMessage(Argument, {"--x", "--y", "--by", "--out", "--logx", "--logy", "--help"}));
       if (Equals == std::string::npos && I + 1 >= Arguments.size())
         throw TUsageError("option '" + Value->first + "' needs a value");
       *Value->second = Equals == std::string::npos ? Arguments[++I] : Argument.substr(Equals + 1);

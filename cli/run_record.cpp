@@ -46,8 +46,9 @@ void SetCommandLine(std::vector<std::string> Arguments) { StoredCommandLine() = 
 const std::vector<std::string>& CommandLine() { return StoredCommandLine(); }
 
 std::string ShellWord(const std::string& Text) {
-  const bool Plain = !Text.empty() && Text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789-_./=:,+@%") == std::string::npos;
+  const bool Plain = !Text.empty() && Text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_./=:,+@%") == std::string::npos;
   if (Plain) return Text;
   std::string Word = "'";
   for (char C : Text) Word += C == '\'' ? std::string("'\\''") : std::string(1, C);

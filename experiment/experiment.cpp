@@ -98,7 +98,8 @@ std::uint32_t ConfigurationSeed(const TExperiment& Experiment, const TConfigurat
 }
 
 std::string ResolvedExperimentText(const TExperiment& Experiment) {
-  std::string Text = "trials = " + std::to_string(Experiment.Trials) + "\nseed = " + std::to_string(Experiment.Seed) + '\n';
+  std::string Text =
+      "trials = " + std::to_string(Experiment.Trials) + "\nseed = " + std::to_string(Experiment.Seed) + '\n';
   if (Experiment.Fit) Text += "fit = true\n";
   Text += "metrics = [";
   for (std::size_t I = 0; I < Experiment.Metrics.size(); ++I) Text += (I ? ", " : "") + Quoted(Experiment.Metrics[I]);

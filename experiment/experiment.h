@@ -18,34 +18,35 @@ class EExperimentError : public std::runtime_error {
 };
 
 /// The axes in the fixed order of every configuration text and summary column.
-inline const std::vector<std::string> AxisNames = {"radius", "knn",   "objects",      "distribution", "objects_file",
-                                                   "track",  "track_length", "leg", "period"};
+inline const std::vector<std::string> AxisNames = {"radius", "knn",          "objects", "distribution", "objects_file",
+                                                   "track",  "track_length", "leg",     "period"};
 
 /// The metrics a file may ask for.
-inline const std::vector<std::string> MetricNames = {"safe_distance", "exact_distance", "region", "moves", "objects_sent"};
+inline const std::vector<std::string> MetricNames = {"safe_distance", "exact_distance", "region", "moves",
+                                                     "objects_sent"};
 
 /// One axis of the grid: its values as canonical texts (numbers the shortest
 /// text that reads back with '.', names as written), each with its line.
 struct TAxis {
   std::string Name;
-  int Line = 0;                    ///< of the axis's key in the file
+  int Line = 0;  ///< of the axis's key in the file
   std::vector<std::string> Values;
-  std::vector<int> ValueLines;     ///< the line of each value
+  std::vector<int> ValueLines;  ///< the line of each value
 };
 
 struct TExperiment {
-  std::string FileName;            ///< names the file in messages
-  std::int64_t Trials = 1;         ///< per configuration
+  std::string FileName;     ///< names the file in messages
+  std::int64_t Trials = 1;  ///< per configuration
   std::uint32_t Seed = 0;
-  bool Fit = false;                ///< objects_file's points scaled to the data space
-  std::vector<TAxis> Axes;         ///< those the file lists, in the order of AxisNames
+  bool Fit = false;                                      ///< objects_file's points scaled to the data space
+  std::vector<TAxis> Axes;                               ///< those the file lists, in the order of AxisNames
   std::vector<std::string> Metrics = {"safe_distance"};  ///< in the order of MetricNames
 };
 
 /// One cell of the grid: a value for every setting the trials use, axes and
 /// defaults alike, as (name, text) in the order of AxisNames.
 struct TConfiguration {
-  std::int64_t Index = 0;          ///< in the grid's order: the last axis varies fastest
+  std::int64_t Index = 0;  ///< in the grid's order: the last axis varies fastest
   std::vector<std::pair<std::string, std::string>> Settings;
   /// The value of a setting; empty when the configuration has none.
   std::string Value(const std::string& Name) const;

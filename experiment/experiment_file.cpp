@@ -1,5 +1,7 @@
 #include "experiment/experiment_file.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "motion/path.h"
 #include "scene/distribution.h"
@@ -32,10 +33,14 @@ struct TAxisRule {
 
 const std::map<std::string, TAxisRule>& AxisRules() {
   static const std::map<std::string, TAxisRule> Rules = {
-      {"radius", {TKind::PositiveReal}},         {"knn", {TKind::Count, 1, MaxObjects}},
-      {"objects", {TKind::Count, 0, MaxObjects}}, {"distribution", {TKind::Name}},
-      {"objects_file", {TKind::Name}},           {"track", {TKind::Name}},
-      {"track_length", {TKind::PositiveReal}},   {"leg", {TKind::PositiveReal}},
+      {"radius", {TKind::PositiveReal}},
+      {"knn", {TKind::Count, 1, MaxObjects}},
+      {"objects", {TKind::Count, 0, MaxObjects}},
+      {"distribution", {TKind::Name}},
+      {"objects_file", {TKind::Name}},
+      {"track", {TKind::Name}},
+      {"track_length", {TKind::PositiveReal}},
+      {"leg", {TKind::PositiveReal}},
       {"period", {TKind::PositiveReal}},
   };
   return Rules;
@@ -127,7 +132,8 @@ class TReader {
       if (!Name || std::find(MetricNames.begin(), MetricNames.end(), *Name) == MetricNames.end())
         Fail(LineOf(Element), "metrics are safe_distance, exact_distance, region, moves and objects_sent");
       if (*Name == "objects_sent") Fail(LineOf(Element), "objects_sent is not available in this build");
-      if (std::find(Wanted.begin(), Wanted.end(), *Name) != Wanted.end()) Fail(LineOf(Element), *Name + " is listed twice");
+      if (std::find(Wanted.begin(), Wanted.end(), *Name) != Wanted.end())
+        Fail(LineOf(Element), *Name + " is listed twice");
       Wanted.push_back(*Name);
     }
     std::vector<std::string> Ordered;  // in the summary's fixed order
@@ -147,7 +153,8 @@ void CheckFit(const TReader& Reader, const TExperiment& Experiment, const std::m
   const std::vector<TConfiguration> Grid = ExperimentConfigurations(Experiment);
   if (Given("radius") && Given("knn"))
     Reader.Fail(std::max(LineOfKey("radius"), LineOfKey("knn")),
-                "configuration " + Grid.front().Label() + ": radius and knn do not fit together (a query has one or the other)");
+                "configuration " + Grid.front().Label() +
+                    ": radius and knn do not fit together (a query has one or the other)");
   if (Given("knn")) Reader.Fail(LineOfKey("knn"), "knn is not available in this build");
   if (Given("distribution") && Given("objects_file"))
     Reader.Fail(std::max(LineOfKey("distribution"), LineOfKey("objects_file")),

@@ -30,11 +30,16 @@ bool Asks(const TExperiment& Experiment, const char* Metric) {
 
 std::shared_ptr<const TTrialOutput> MakeOutput(TTrialFileKind Kind, std::shared_ptr<const TTrackStudy> Track) {
   switch (Kind) {
-    case TTrialFileKind::Exact: return std::make_shared<TExactBoundaryOutput>();
-    case TTrialFileKind::Region: return std::make_shared<TRegionOutput>();
-    case TTrialFileKind::Moves: return std::make_shared<TMovesOutput>(Track);
-    case TTrialFileKind::TrackPath: return std::make_shared<TTrackPathOutput>(Track);
-    case TTrialFileKind::TrackEvents: return std::make_shared<TTrackEventsOutput>(Track);
+    case TTrialFileKind::Exact:
+      return std::make_shared<TExactBoundaryOutput>();
+    case TTrialFileKind::Region:
+      return std::make_shared<TRegionOutput>();
+    case TTrialFileKind::Moves:
+      return std::make_shared<TMovesOutput>(Track);
+    case TTrialFileKind::TrackPath:
+      return std::make_shared<TTrackPathOutput>(Track);
+    case TTrialFileKind::TrackEvents:
+      return std::make_shared<TTrackEventsOutput>(Track);
   }
   return nullptr;
 }
@@ -156,7 +161,8 @@ std::uint64_t EstimatedTrialCost(const TExperiment& Experiment, const TConfigura
   if (Asks(Experiment, "exact_distance")) PerObject += 1;
   if (Asks(Experiment, "region")) PerObject += 4;
   if (!Cell.Value("track").empty())
-    PerObject += static_cast<std::uint64_t>(Number(Cell.Value("track_length")) * (1 + 1 / Number(Cell.Value("period"))) / 10);
+    PerObject +=
+        static_cast<std::uint64_t>(Number(Cell.Value("track_length")) * (1 + 1 / Number(Cell.Value("period"))) / 10);
   return 10 + Count * PerObject;
 }
 
@@ -181,7 +187,10 @@ std::vector<TExperimentPiece> ExperimentShardPieces(const TExperiment& Experimen
       std::int64_t Low = 0, High = Experiment.Trials;  // the first trial whose part is at least Part
       while (Low < High) {
         const std::int64_t Middle = Low + (High - Low) / 2;
-        if (PartOf(Middle) >= Part) High = Middle; else Low = Middle + 1;
+        if (PartOf(Middle) >= Part)
+          High = Middle;
+        else
+          Low = Middle + 1;
       }
       return Low;
     };
@@ -198,7 +207,8 @@ std::string TrialFileHeader(const TExperiment& Experiment, TTrialFileKind Kind) 
   return Header + MakeOutput(Kind, std::make_shared<TTrackStudy>())->Header();
 }
 
-TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperimentRun& Run, TExperimentObserver& Observer) {
+TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperimentRun& Run,
+                                TExperimentObserver& Observer) {
   const TPointsOfFiles Points = ReadInputs(Experiment);
   const std::vector<TConfiguration> Grid = ExperimentConfigurations(Experiment);
   const std::vector<TExperimentPiece> Pieces = ExperimentShardPieces(Experiment, Run.Shard);
@@ -216,7 +226,8 @@ TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperiment
     Study.TrialOutputs.push_back(std::make_shared<TPieceOutput>(
         std::make_shared<TTrialMetricsOutput>(Experiment.Metrics, Track), std::string(), Piece.Trials.First));
     for (TTrialFileKind Kind : Run.TrialFiles)
-      Study.TrialOutputs.push_back(std::make_shared<TPieceOutput>(MakeOutput(Kind, Track), Columns, Piece.Trials.First));
+      Study.TrialOutputs.push_back(
+          std::make_shared<TPieceOutput>(MakeOutput(Kind, Track), Columns, Piece.Trials.First));
     TPieceObserver PieceObserver(Cell, Piece.Trials.First, Observer);
     const TStudyResult Done = RunStudy(Study, PieceObserver);
     Result.Completed += Done.Completed;

@@ -55,7 +55,7 @@ class TExperimentObserver {
 };
 
 struct TExperimentResult {
-  std::int64_t Trials = 0;           ///< of the run (its shard)
+  std::int64_t Trials = 0;  ///< of the run (its shard)
   std::int64_t Completed = 0;
   std::optional<std::string> Error;  ///< the error that ended the run, naming its configuration
 };
@@ -66,7 +66,8 @@ std::string TrialFileHeader(const TExperiment& Experiment, TTrialFileKind Kind);
 /// Runs the experiment's trials (or its shard's). Points files are read first
 /// (EExperimentError as CheckExperimentInputs); an error in a trial ends the
 /// run there, after every earlier trial was reported.
-TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperimentRun& Run, TExperimentObserver& Observer);
+TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperimentRun& Run,
+                                TExperimentObserver& Observer);
 
 /// The whole experiment on this machine: its summary, header included
 /// (EExperimentError when a trial fails).

@@ -55,7 +55,8 @@ TSummaryBuilder::TSummaryBuilder(const TExperiment& Experiment)
     : Experiment(Experiment),
       Grid(ExperimentConfigurations(Experiment)),
       Measures(MetricMeasures(Experiment.Metrics)),
-      WithStrategy(std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), "moves") != Experiment.Metrics.end()) {}
+      WithStrategy(std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), "moves") !=
+                   Experiment.Metrics.end()) {}
 
 void TSummaryBuilder::Add(std::int64_t Index, const std::string& MetricLine, std::string& Out) {
   if (Index != Current) {
@@ -89,8 +90,8 @@ void TSummaryBuilder::Flush(std::string& Out) {
       Out += "\t\t\t\t\t\t\t\n";
       continue;
     }
-    for (const std::string& Field : {Figure(S.Mean), Figure(S.Deviation), Figure(S.Low), Figure(S.High), Figure(S.Median),
-                                     Figure(S.Min), Figure(S.Max)})
+    for (const std::string& Field : {Figure(S.Mean), Figure(S.Deviation), Figure(S.Low), Figure(S.High),
+                                     Figure(S.Median), Figure(S.Min), Figure(S.Max)})
       Out += '\t' + Field;
     Out += '\n';
   }

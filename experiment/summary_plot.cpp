@@ -61,10 +61,11 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     Series.emplace_back(Key, std::vector<TPlotPoint>());
     return Series.back().second;
   };
-  std::map<std::size_t, std::string> Fixed;           // the other configuration columns' one value
+  std::map<std::size_t, std::string> Fixed;  // the other configuration columns' one value
   for (std::size_t L = 1; L < Lines.size(); ++L) {
     const std::vector<std::string> Fields = SplitFields(Lines[L], '\t');
-    if (Fields.size() != Header.size()) throw EPlotError("line " + std::to_string(L + 1) + " of the summary is not a row of it");
+    if (Fields.size() != Header.size())
+      throw EPlotError("line " + std::to_string(L + 1) + " of the summary is not a row of it");
     const auto Wanted = std::find(Metrics.begin(), Metrics.end(), Fields[Metric]);
     if (Wanted == Metrics.end()) continue;
     for (std::size_t C = 0; C < Header.size(); ++C) {
@@ -78,9 +79,10 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     if (!IsNumber(Fields[X])) throw EPlotError(Request.X + " is not a number: '" + Fields[X] + "'");
     if (Fields[Mean].empty()) continue;  // no trial gave the measure
     TPlotPoint Point{0, Fields[X], Fields[Mean], Fields[Low].empty() ? Fields[Mean] : Fields[Low],
-                 Fields[High].empty() ? Fields[Mean] : Fields[High]};
+                     Fields[High].empty() ? Fields[Mean] : Fields[High]};
     std::from_chars(Point.XText.data(), Point.XText.data() + Point.XText.size(), Point.X);
-    LineOf({static_cast<std::size_t>(Wanted - Metrics.begin()), By < Header.size() ? Fields[By] : std::string()}).push_back(Point);
+    LineOf({static_cast<std::size_t>(Wanted - Metrics.begin()), By < Header.size() ? Fields[By] : std::string()})
+        .push_back(Point);
   }
   if (Series.empty()) throw EPlotError("the summary has no rows of the metric '" + Request.Y + "'");
 
@@ -99,7 +101,8 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
             " noenhanced\nset grid\n";
   if (Request.LogX) Script += "set logscale x\n";
   if (Request.LogY) Script += "set logscale y\n";
-  std::stable_sort(Series.begin(), Series.end(), [](const auto& A, const auto& B) { return A.first.first < B.first.first; });
+  std::stable_sort(Series.begin(), Series.end(),
+                   [](const auto& A, const auto& B) { return A.first.first < B.first.first; });
   std::string Plots;
   int Block = 0;
   for (auto& [Key, Points] : Series) {
@@ -107,11 +110,13 @@ std::string SummaryPlotScript(const std::string& Summary, const TPlotRequest& Re
     std::stable_sort(Points.begin(), Points.end(), [](const TPlotPoint& A, const TPlotPoint& B) { return A.X < B.X; });
     for (std::size_t P = 1; P < Points.size(); ++P)
       if (Points[P].X == Points[P - 1].X)
-        throw EPlotError("two rows of " + Request.Y + " at " + Request.X + " = " + Points[P].XText +
-                         (Request.By.empty() ? std::string(": give the column that tells them apart as --by") : std::string()));
+        throw EPlotError(
+            "two rows of " + Request.Y + " at " + Request.X + " = " + Points[P].XText +
+            (Request.By.empty() ? std::string(": give the column that tells them apart as --by") : std::string()));
     const std::string Name = "$Line" + std::to_string(Block++);
     Script += Name + " << EOD\n";
-    for (const TPlotPoint& Point : Points) Script += Point.XText + '\t' + Point.Mean + '\t' + Point.Low + '\t' + Point.High + '\n';
+    for (const TPlotPoint& Point : Points)
+      Script += Point.XText + '\t' + Point.Mean + '\t' + Point.Low + '\t' + Point.High + '\n';
     Script += "EOD\n";
     std::string Title = Metrics.size() > 1 || Request.By.empty() ? Metrics[Key.first] : std::string();
     if (!Request.By.empty()) Title += (Title.empty() ? "" : ", ") + Request.By + " = " + Value;

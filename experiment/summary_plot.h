@@ -8,9 +8,9 @@
 namespace talvenor {
 
 struct TPlotRequest {
-  std::string X;       ///< the axis along x: a summary column of numbers
-  std::string Y;       ///< the metric (measure) whose mean goes up; several split by commas, a line each
-  std::string By;      ///< a column whose values get a line each; empty: one line
+  std::string X;   ///< the axis along x: a summary column of numbers
+  std::string Y;   ///< the metric (measure) whose mean goes up; several split by commas, a line each
+  std::string By;  ///< a column whose values get a line each; empty: one line
   bool LogX = false, LogY = false;
   std::string Output;  ///< the picture: FILE.svg or FILE.png
 };

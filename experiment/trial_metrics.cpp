@@ -61,13 +61,16 @@ std::vector<TMeasure> MetricMeasures(const std::vector<std::string>& Metrics) {
   std::vector<TMeasure> Measures;
   for (const std::string& Metric : Metrics) {
     if (Metric == "safe_distance")
-      for (const char* Name : {"safe_distance", "safe_distance_median", "censored_fraction"}) Measures.push_back({Name, ""});
+      for (const char* Name : {"safe_distance", "safe_distance_median", "censored_fraction"})
+        Measures.push_back({Name, ""});
     if (Metric == "exact_distance") Measures.push_back({"exact_distance", ""});
     if (Metric == "region")
-      for (const char* Name : {"area", "star_area", "star_exact", "holes", "guards", "clearance"}) Measures.push_back({Name, ""});
+      for (const char* Name : {"area", "star_area", "star_exact", "holes", "guards", "clearance"})
+        Measures.push_back({Name, ""});
     if (Metric == "moves")
       for (TStrategy Strategy : Strategies)
-        for (const char* Name : {"contacts_per_unit", "wrong_fraction"}) Measures.push_back({Name, StrategyName(Strategy)});
+        for (const char* Name : {"contacts_per_unit", "wrong_fraction"})
+          Measures.push_back({Name, StrategyName(Strategy)});
   }
   return Measures;
 }
@@ -102,7 +105,8 @@ std::vector<double> ReadMetricValues(const std::string& Line) {
   for (const std::string& Field : SplitFields(std::string(Text), '\t')) {
     double Value = 0;
     const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), Value);
-    if (Error != std::errc() || End != Field.data() + Field.size()) throw std::invalid_argument("not a figure: '" + Field + "'");
+    if (Error != std::errc() || End != Field.data() + Field.size())
+      throw std::invalid_argument("not a figure: '" + Field + "'");
     Values.push_back(Value);
   }
   return Values;

@@ -59,10 +59,12 @@ TEST_F(CliExperiment, EveryConfigurationIsTheSingleStudyOfItsSettings) {
     if (Line[0] != "configuration") continue;
     ++Configurations;
     std::map<std::string, std::string> Setting;
-    for (std::size_t F = 2; F < Line.size(); ++F) Setting[Line[F].substr(0, Line[F].find('='))] = Line[F].substr(Line[F].find('=') + 1);
+    for (std::size_t F = 2; F < Line.size(); ++F)
+      Setting[Line[F].substr(0, Line[F].find('='))] = Line[F].substr(Line[F].find('=') + 1);
     const std::string Seed = Line[2].substr(5);
-    const TRun Single = Run("--radius " + Setting["radius"] + " --objects " + Setting["objects"] + " --distribution " +
-                            Setting["distribution"] + " --seed " + Seed + " --seed-step 1 --trials 4 --exact e.tsv --region r.tsv");
+    const TRun Single =
+        Run("--radius " + Setting["radius"] + " --objects " + Setting["objects"] + " --distribution " +
+            Setting["distribution"] + " --seed " + Seed + " --seed-step 1 --trials 4 --exact e.tsv --region r.tsv");
     ASSERT_EQ(Single.Status, 0) << Single.Err;
     const std::string Configuration = Setting["radius"] + ' ' + Setting["objects"] + ' ' + Setting["distribution"];
     // Per trial the mean of the sampled distances of the rays 0 to 359, then over the trials.
@@ -119,7 +121,8 @@ TEST_F(CliExperiment, ABadFileStopsBeforeAnyTrialWithItsLine) {
   const TRun Usage = Run("experiment grid.toml --sumary s.tsv");
   EXPECT_EQ(Usage.Status, 2);
   EXPECT_EQ(Usage.Err,
-            "talvenor-cli: unknown option '--sumary'; did you mean --summary?\nTry 'talvenor-cli --help' for more information.\n");
+            "talvenor-cli: unknown option '--sumary'; did you mean --summary?\nTry 'talvenor-cli --help' for more "
+            "information.\n");
 }
 
 TEST_F(CliExperiment, RunRecordSaysWhatRanAndHowItEnded) {
@@ -132,9 +135,11 @@ TEST_F(CliExperiment, RunRecordSaysWhatRanAndHowItEnded) {
   for (const auto& Row : Rows(ReadAll(Directory / "a/b/c/run.txt")))
     if (Row.size() >= 2 && !Record.count(Row[0])) Record[Row[0]] = Row[1];
   EXPECT_EQ(Record["ended_by"], "completed");
-  EXPECT_EQ(Record["command"].substr(Record["command"].find(" experiment")), " experiment grid.toml --output-dir a/b/c --progress");
+  EXPECT_EQ(Record["command"].substr(Record["command"].find(" experiment")),
+            " experiment grid.toml --output-dir a/b/c --progress");
   EXPECT_EQ(Record["resolved"], "trials = 4");
-  for (const char* Key : {"version", "revision", "host", "cores", "started", "ended"}) EXPECT_FALSE(Record[Key].empty()) << Key;
+  for (const char* Key : {"version", "revision", "host", "cores", "started", "ended"})
+    EXPECT_FALSE(Record[Key].empty()) << Key;
   // A study with --output-dir records itself too, and an error that ended it.
   const TRun Failing = Run("--seed 1 --radius x --output-dir study");
   EXPECT_EQ(Failing.Status, 1);

@@ -25,12 +25,13 @@ TEST(ExperimentFile, MakesTheGridWithTheDefaultsTheFileLeavesOut) {
   EXPECT_EQ(E.Trials, 3);
   EXPECT_EQ(E.Seed, 9U);
   EXPECT_EQ(E.Metrics, (std::vector<std::string>{"region", "moves"}));
-  EXPECT_EQ(Labels(E), (std::vector<std::string>{
-                           "radius=2.5, objects=10, distribution=uniform, track=walk, track_length=100, leg=5, period=0.5",
-                           "radius=2.5, objects=10, distribution=uniform, track=line, track_length=100, period=0.5",
-                           "radius=4, objects=10, distribution=uniform, track=walk, track_length=100, leg=5, period=0.5",
-                           "radius=4, objects=10, distribution=uniform, track=line, track_length=100, period=0.5",
-                       }));
+  EXPECT_EQ(Labels(E),
+            (std::vector<std::string>{
+                "radius=2.5, objects=10, distribution=uniform, track=walk, track_length=100, leg=5, period=0.5",
+                "radius=2.5, objects=10, distribution=uniform, track=line, track_length=100, period=0.5",
+                "radius=4, objects=10, distribution=uniform, track=walk, track_length=100, leg=5, period=0.5",
+                "radius=4, objects=10, distribution=uniform, track=line, track_length=100, period=0.5",
+            }));
   // The resolved text reads back as the same experiment.
   const TExperiment Again = ParseExperiment(ResolvedExperimentText(E), "resolved.toml");
   EXPECT_EQ(Labels(Again), Labels(E));
@@ -88,7 +89,8 @@ TEST(ExperimentFile, ReportsEachFaultAtItsLine) {
 }
 
 TEST(ExperimentFile, OpensItsPointsFilesBesideItself) {
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("experiment-" + std::to_string(::getpid()));
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("experiment-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder);
   std::ofstream(Folder / "e.toml") << "objects = [2, 3]\n\nobjects_file = [\"p.txt\", \"missing.txt\"]\n";
   std::ofstream(Folder / "p.txt") << "1 2\n3 4\n5 6\n";
@@ -97,14 +99,16 @@ TEST(ExperimentFile, OpensItsPointsFilesBesideItself) {
     CheckExperimentInputs(E);
     ADD_FAILURE() << "a missing points file passed";
   } catch (const EExperimentError& Error) {
-    EXPECT_EQ(std::string(Error.what()).rfind((Folder / "e.toml").string() + ":3: Cannot open file", 0), 0U) << Error.what();
+    EXPECT_EQ(std::string(Error.what()).rfind((Folder / "e.toml").string() + ":3: Cannot open file", 0), 0U)
+        << Error.what();
   }
   std::ofstream(Folder / "e.toml") << "objects = [2, 4]\n\nobjects_file = [\"p.txt\"]\n";
   try {
     CheckExperimentInputs(ReadExperimentFile((Folder / "e.toml").string()));
     ADD_FAILURE() << "four points drawn from three";
   } catch (const EExperimentError& Error) {
-    EXPECT_NE(std::string(Error.what()).find(":3: objects 4 asks for more points than p.txt holds (3)"), std::string::npos)
+    EXPECT_NE(std::string(Error.what()).find(":3: objects 4 asks for more points than p.txt holds (3)"),
+              std::string::npos)
         << Error.what();
   }
   std::filesystem::remove_all(Folder);

@@ -18,7 +18,8 @@ TEST(SummaryPlot, DrawsALinePerValueInTheAxisOrder) {
   const std::string Script = SummaryPlotScript(Summary, {"radius", "area", "objects", false, true, "p.png"});
   EXPECT_NE(Script.find("set terminal pngcairo"), std::string::npos);
   EXPECT_NE(Script.find("set logscale y\n"), std::string::npos);
-  EXPECT_NE(Script.find("$Line0 << EOD\n5\t3\t2\t4\n10\t7\t6\t8\nEOD\n$Line1 << EOD\n5\t2\t1.5\t2.5\nEOD\n"), std::string::npos)
+  EXPECT_NE(Script.find("$Line0 << EOD\n5\t3\t2\t4\n10\t7\t6\t8\nEOD\n$Line1 << EOD\n5\t2\t1.5\t2.5\nEOD\n"),
+            std::string::npos)
       << Script;
   EXPECT_NE(Script.find("with yerrorlines title 'objects = 40'"), std::string::npos);
 }
