@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli/experiment_command.h"
 #include "cli/merge.h"
@@ -45,17 +46,23 @@ TExperimentManifest ReadManifest(const std::string& Path) {
   if (Lines.empty() || Lines[0] != "talvenor-cli experiment shard")
     throw TMergeError(Path + " is not an experiment shard's manifest");
   TExperimentManifest M;
-  for (std::size_t L = 1; L < Lines.size(); ++L) {
-    const std::vector<std::string> F = SplitFields(Lines[L], '\t');
-    // Lines of other kinds (a checksum, say) are for other readers.
-    if (F[0] == "shard" && F.size() == 3) M.Index = std::stoll(F[1]), M.Count = std::stoll(F[2]);
-    if (F[0] == "summary" && F.size() == 2) M.Summary = F[1];
-    if (F[0] == "metrics" && F.size() == 2) M.Metrics = F[1];
-    if (F[0] == "file" && F.size() == 2) M.Files.push_back(F[1]);
-    if (F[0] == "trials" && F.size() == 2) M.Trials = std::stoll(F[1]);
-    if (F[0] == "completed" && F.size() == 2) M.Completed = std::stoll(F[1]);
-    if (F[0] == "error" && F.size() >= 2) M.Error = F[1];
+  try {
+    for (std::size_t L = 1; L < Lines.size(); ++L) {
+      const std::vector<std::string> F = SplitFields(Lines[L], '\t');
+      // Lines of other kinds (a checksum, say) are for other readers.
+      if (F[0] == "shard" && F.size() == 3) M.Index = std::stoll(F[1]), M.Count = std::stoll(F[2]);
+      if (F[0] == "summary" && F.size() == 2) M.Summary = F[1];
+      if (F[0] == "metrics" && F.size() == 2) M.Metrics = F[1];
+      if (F[0] == "file" && F.size() == 2) M.Files.push_back(F[1]);
+      if (F[0] == "trials" && F.size() == 2) M.Trials = std::stoll(F[1]);
+      if (F[0] == "completed" && F.size() == 2) M.Completed = std::stoll(F[1]);
+      if (F[0] == "error" && F.size() >= 2) M.Error = F[1];
+    }
+  } catch (const std::logic_error&) {  // a number that does not read
+    throw TMergeError(Path + " is not an experiment shard's manifest");
   }
+  if (M.Count < 1 || M.Summary.empty() || M.Metrics.empty())
+    throw TMergeError(Path + " is not an experiment shard's manifest");
   return M;
 }
 

@@ -16,7 +16,7 @@ std::string Quoted(const std::string& Text) {
     if (C == '"' || C == '\\') {
       Out += '\\';
       Out += C;
-    } else if (static_cast<unsigned char>(C) < 0x20) {
+    } else if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) {  // TOML allows no control characters in strings
       static const char Hex[] = "0123456789ABCDEF";
       Out += "\\u00";
       Out += Hex[(C >> 4) & 0xF];

@@ -24,6 +24,10 @@ namespace {
 // trial's files are written (as for the command line's --period and --leg).
 constexpr double MaxTrackSteps = 1e7;
 
+// The grid is laid out whole (for its checks, seeds and shards): a million
+// configurations is far beyond any experiment's, and still fits in memory.
+constexpr std::uint64_t MaxConfigurations = 1000000;
+
 enum class TKind { PositiveReal, Count, Name };
 
 struct TAxisRule {
@@ -218,6 +222,12 @@ TExperiment ParseExperiment(const std::string& Text, const std::string& FileName
   }
   for (const std::string& Name : AxisNames)
     if (auto Axis = Axes.find(Name); Axis != Axes.end()) Experiment.Axes.push_back(Axis->second);
+  std::uint64_t Configurations = 1;
+  for (const TAxis& Axis : Experiment.Axes) {
+    Configurations *= Axis.Values.size();
+    if (Configurations > MaxConfigurations)
+      Reader.Fail(Axis.Line, "the grid has more than " + std::to_string(MaxConfigurations) + " configurations");
+  }
   if (!Lines.count("metrics")) Lines["metrics"] = 1;
   CheckFit(Reader, Experiment, Lines);
   return Experiment;
