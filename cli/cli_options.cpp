@@ -234,8 +234,8 @@ std::string CliUsage() {
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "       talvenor-cli merge DIR\n"
-         "       talvenor-cli experiment FILE [OPTION]...  (a grid of studies; experiment --help)\n"
-         "       talvenor-cli plot SUMMARY --x AXIS --y METRIC [--by AXIS] --out FILE  (plot --help)\n"
+         "       talvenor-cli experiment FILE [OPTION]...   (a grid of studies: experiment --help)\n"
+         "       talvenor-cli plot SUMMARY [OPTION]...      (an experiment's plot: plot --help)\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"

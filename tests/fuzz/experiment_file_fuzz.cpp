@@ -3,22 +3,12 @@
 // that names the file and a line; nothing else may escape.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "experiment/experiment_file.h"
-
-namespace {
+#include "tests/fuzz/fuzz_failure.h"
 
 using namespace talvenor;
-
-[[noreturn]] void Fail(const char* What) {
-  std::fprintf(stderr, "%s\n", What);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
@@ -29,16 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string Message = Error.what();
     const std::size_t Colon = Message.find(": ", 7);
     if (Message.rfind("f.toml:", 0) != 0 || Colon == std::string::npos || Colon == 7)
-      Fail("an experiment error without the file's line");
+      FuzzFailure("an experiment error without the file's line");
     return 0;
   }
   const std::string Resolved = ResolvedExperimentText(Experiment);
   try {
     if (ResolvedExperimentText(ParseExperiment(Resolved, "resolved.toml")) != Resolved)
-      Fail("the resolved experiment reads back as another");
+      FuzzFailure("the resolved experiment reads back as another");
   } catch (const EExperimentError&) {
-    Fail("the resolved experiment does not read back");
+    FuzzFailure("the resolved experiment does not read back");
   }
-  if (ExperimentConfigurations(Experiment).empty()) Fail("an experiment without configurations");
+  if (ExperimentConfigurations(Experiment).empty()) FuzzFailure("an experiment without configurations");
   return 0;
 }
