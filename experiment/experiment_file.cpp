@@ -24,9 +24,9 @@ namespace {
 // trial's files are written (as for the command line's --period and --leg).
 constexpr double MaxTrackSteps = 1e7;
 
-// The grid is laid out whole (for its checks, seeds and shards): a million
-// configurations is far beyond any experiment's, and still fits in memory.
-constexpr std::uint64_t MaxConfigurations = 1000000;
+// The grid is laid out whole (for its checks, seeds and shards), a few hundred
+// bytes a configuration: a hundred thousand is far beyond any experiment's.
+constexpr std::uint64_t MaxConfigurations = 100000;
 
 enum class TKind { PositiveReal, Count, Name };
 
