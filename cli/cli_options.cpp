@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -52,6 +53,29 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+// K of --knn: from 1 to one less than the objects when their count is known
+// here (not for a points file's every point), so that the answer can change.
+int ReadNearestCount(const std::string& Text, const std::string& ObjectsText, bool CountKnown) {
+  std::int64_t Objects = MaxObjects;
+  if (CountKnown) {
+    try {
+      Objects = std::min<std::int64_t>(StrToInt(ObjectsText), MaxObjects);
+    } catch (const EConvertError&) {
+      CountKnown = false;  // left for the trials to fail on
+    }
+  }
+  std::int64_t K = 0;
+  try {
+    K = StrToInt(Text);
+  } catch (const EConvertError&) {
+  }
+  if (Objects < 2) throw TUsageError("--knn needs at least 2 objects, so that the answer can change");
+  if (K < 1 || K >= Objects)
+    throw TUsageError("--knn needs a whole number from 1 to " + IntToStr(Objects - 1) +
+                      (CountKnown ? " (one less than the objects)" : "") + ", not '" + Text + "'");
+  return static_cast<int>(K);
+}
+
 // The options that change no output byte, left out of the study's arguments.
 bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
 constexpr double MaxTrackSteps = 1e7;
@@ -95,7 +119,8 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
   Options.Study.Threads = AllCores();
-  bool SeedGiven = false, SeedStepGiven = false;
+  bool SeedGiven = false, SeedStepGiven = false, RadiusGiven = false;
+  std::optional<std::string> NearestText;  // --knn's value, read once the object count is known
   TStudySettings& Study = Options.Study;
   auto Track = std::make_shared<TTrackStudy>();
   TTrackSettings& Moving = Track->Settings;
@@ -107,7 +132,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     AddTrialFile(Options, Path, std::move(Output));
   };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
-      {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
+      {"--radius", [&](const std::string& V) { Study.RadiusText = V; RadiusGiven = true; }},
+      {"--knn", [&](const std::string& V) { NearestText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
       {"--trials", [&](const std::string& V) { Study.TrialsText = V; }},
       {"--seed", [&](const std::string& V) { Study.SeedText = V; SeedGiven = !V.empty(); }},
@@ -173,6 +199,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
   }
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (NearestText) {
+    if (RadiusGiven) throw TUsageError("--knn and --radius cannot be combined: the query is one or the other");
+    Study.NearestCount = ReadNearestCount(*NearestText, Study.ObjectsText, Options.ObjectsFile.empty());
+    Study.RadiusText = "0";  // no object has a radius circle to draw
+  }
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
   if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
@@ -238,6 +269,8 @@ std::string CliUsage() {
          "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
+         "  --knn K            the query is the K nearest objects (ties to the lower index),\n"
+         "                     K from 1 to one less than the objects; not with --radius\n"
          "Objects (numbers with a '.' decimal point whatever the locale):\n"
          "  --distribution KIND  uniform (default, the window's); clusters:K:S, K centres\n"
          "                     (1 to 5000) and a normal spread S (0 to 100) around each;\n"
@@ -253,7 +286,7 @@ std::string CliUsage() {
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
          "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
          "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
-         "                     d0 ... d360 per trial\n"
+         "                     d0 ... d360 per trial (radius reads knn:K for --knn)\n"
          "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
          "                     distance to the boundary, the object that ends the ray, and\n"
          "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
