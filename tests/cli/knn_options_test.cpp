@@ -40,5 +40,25 @@ TEST_F(Cli, KnnTableNamesTheQueryAndMatchesTheLiteralSweep) {
   EXPECT_EQ(Fast.Out, Literal.Out);
 }
 
+// --region of a kNN study: the cell's figures in the region's columns, and its picture.
+TEST_F(Cli, KnnRegionFileAndPicture) {
+  const TRun Done = Run("--knn 4 --objects 300 --seed 2 --trials 3 --seed-step 1 --region cells.tsv --region-svg cell.svg");
+  ASSERT_EQ(Done.Status, 0) << Done.Err;
+  const std::vector<std::string> Lines = SplitFields(ReadAll(Directory / "cells.tsv"), '\n');
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_EQ(Lines[0], "trial\tarea\tperimeter\tholes\tguards\tclearance\tstar_area\tguard_objects");
+  for (std::size_t K = 1; K <= 3; ++K) {
+    const std::vector<std::string> Fields = SplitFields(Lines[K], '\t');
+    ASSERT_EQ(Fields.size(), 8u);
+    EXPECT_EQ(Fields[3], "0");
+    // The sampled rays' star lies inside the convex cell.
+    EXPECT_LE(std::stod(Fields[6]), std::stod(Fields[1]));
+    EXPECT_EQ(SplitFields(Fields[7], ',').size(), std::stoul(Fields[4]));
+  }
+  const std::string Svg = ReadAll(Directory / "cell.svg");
+  EXPECT_NE(Svg.find("4 nearest, 300 objects"), std::string::npos);
+  EXPECT_NE(Svg.find(" L "), std::string::npos) << "the cell's edges are segments";
+}
+
 }  // namespace
 }  // namespace talvenor
