@@ -56,10 +56,10 @@ class TLinePolygon {
   const std::vector<TCellLine>& CoCarriers(std::size_t I) const { return Carriers[I]; }
   TPoint Vertex(std::size_t I) const { return Meeting(Lines[I], Lines[(I + 1) % Lines.size()]); }
 
-  /// Intersects the polygon with the half-plane of Cut.
-  void Clip(const TCellLine& Cut) {
+  /// Intersects the polygon with the half-plane of Cut; false when that changes nothing.
+  bool Clip(const TCellLine& Cut) {
     const std::size_t N = Lines.size();
-    if (N == 0) return;
+    if (N == 0) return false;
     std::vector<int> Side(N);
     bool AnyOut = false, AnyIn = false;
     for (std::size_t I = 0; I < N; ++I) {
@@ -71,12 +71,12 @@ class TLinePolygon {
       // At most touching; where an edge lies on Cut's line, Cut carries it too.
       for (std::size_t I = 0; I < N; ++I)
         if (Side[(I + N - 1) % N] == 0 && Side[I] == 0) Carriers[I].push_back(Cut);
-      return;
+      return false;
     }
     if (!AnyIn) {
       Lines.clear();
       Carriers.clear();
-      return;
+      return true;
     }
     // The outside vertices form one run, First to Last (convexity).
     std::size_t First = 0;
@@ -101,28 +101,13 @@ class TLinePolygon {
     KeptCarriers.emplace_back();
     Lines = std::move(Kept);
     Carriers = std::move(KeptCarriers);
+    return true;
   }
 
  private:
   std::vector<TCellLine> Lines;
   std::vector<std::vector<TCellLine>> Carriers;
 };
-
-// The objects by start distance, the answer's farthest first and the others nearest first.
-struct TRanked {
-  std::vector<int> Inside, Outside;
-  std::vector<double> Start;
-};
-
-TRanked Rank(const TTrialState& State) {
-  TRanked R;
-  R.Start = StartDistances(State);
-  for (int I = 0; I < State.UsedObjects(); ++I) (State.StartSignature[I] == '1' ? R.Inside : R.Outside).push_back(I);
-  auto Farther = [&](int A, int B) { return NearerInOrder(R.Start[B], B, R.Start[A], A); };
-  std::sort(R.Inside.begin(), R.Inside.end(), Farther);
-  std::sort(R.Outside.begin(), R.Outside.end(), [&](int A, int B) { return NearerInOrder(R.Start[A], A, R.Start[B], B); });
-  return R;
-}
 
 // The largest distance of a vertex from the query point, at most the reach.
 long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) {
@@ -136,15 +121,23 @@ long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) 
 
 // Clips with the bisectors of Inside[InFrom..InTo) x Outside[0..OutTo) and
 // Inside[0..InTo) x Outside[OutFrom..OutTo): the pairs not clipped before.
-void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TRanked& R, std::size_t InFrom, std::size_t InTo,
+// A pair whose start distances differ by more than twice the polygon's extent
+// keeps every point of it strictly on the answer's side (the distances from a
+// point within the extent differ by more than 0): it is passed over, and so
+// are the farther outside objects after it.
+void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TNearestRanking& R, std::size_t InFrom, std::size_t InTo,
                std::size_t OutFrom, std::size_t OutTo) {
+  const long double QX = State.QueryX, QY = State.QueryY;
+  long double Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
   for (std::size_t I = 0; I < InTo; ++I)
     for (std::size_t O = I < InFrom ? OutFrom : 0; O < OutTo; ++O) {
       const int In = R.Inside[I], Out = R.Outside[O];
+      if (R.Start[Out] - R.Start[In] > Reach) break;
       const TDataPoint &P = State.Objects[In], &Q = State.Objects[Out];
       if (P.X == Q.X && P.Y == Q.Y) continue;  // coincident: every position is as near to both
-      Polygon.Clip(BisectorLine(In, P, Out, Q));
+      if (!Polygon.Clip(BisectorLine(In, P, Out, Q))) continue;
       if (Polygon.Empty()) return;
+      Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
     }
 }
 
@@ -208,8 +201,10 @@ double NearestClearance(const TTrialState& State, double X, double Y) {
   const int Size = NearestAnswerSize(State);
   if (Size >= State.UsedObjects()) return MaxTravel;
   std::vector<long double> Distance;
-  for (int I = 0; I < State.UsedObjects(); ++I)
-    Distance.push_back(std::hypot(static_cast<long double>(X) - State.Objects[I].X, static_cast<long double>(Y) - State.Objects[I].Y));
+  for (int I = 0; I < State.UsedObjects(); ++I) {
+    const long double Dx = static_cast<long double>(X) - State.Objects[I].X, Dy = static_cast<long double>(Y) - State.Objects[I].Y;
+    Distance.push_back(std::sqrt(Dx * Dx + Dy * Dy));
+  }
   std::nth_element(Distance.begin(), Distance.begin() + Size, Distance.end());
   const long double Next = Distance[Size];
   const long double Last = *std::max_element(Distance.begin(), Distance.begin() + Size);
@@ -219,7 +214,7 @@ double NearestClearance(const TTrialState& State, double X, double Y) {
 TNearestCell ComputeNearestCell(const TTrialState& State) {
   TNearestCell Cell;
   const long double QX = State.QueryX, QY = State.QueryY;
-  const TRanked R = Rank(State);
+  const TNearestRanking R = RankByStartDistance(State);
   TLinePolygon Polygon(State.QueryX, State.QueryY);
   std::size_t InTo = 0, OutTo = 0;
   for (std::size_t Take = FirstObjects;; Take *= 2) {

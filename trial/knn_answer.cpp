@@ -1,6 +1,8 @@
 #include "trial/knn_answer.h"
 
+#include <functional>
 #include <numeric>
+#include <utility>
 
 namespace talvenor {
 
@@ -21,6 +23,19 @@ std::vector<double> StartDistances(const TTrialState& State) {
   std::vector<double> Distance(static_cast<std::size_t>(State.UsedObjects()));
   for (int I = 0; I < State.UsedObjects(); ++I) Distance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
   return Distance;
+}
+
+TNearestRanking RankByStartDistance(const TTrialState& State) {
+  TNearestRanking Ranking;
+  Ranking.Start = StartDistances(State);
+  // Sorting (distance, index) pairs is the nearest order itself, and keeps the keys beside the indices.
+  std::vector<std::pair<double, int>> Inside, Outside;
+  for (int I = 0; I < State.UsedObjects(); ++I) (State.StartSignature[I] == '1' ? Inside : Outside).emplace_back(Ranking.Start[I], I);
+  std::sort(Inside.begin(), Inside.end(), std::greater<>());
+  std::sort(Outside.begin(), Outside.end());
+  for (const auto& [Distance, Object] : Inside) Ranking.Inside.push_back(Object);
+  for (const auto& [Distance, Object] : Outside) Ranking.Outside.push_back(Object);
+  return Ranking;
 }
 
 }  // namespace talvenor

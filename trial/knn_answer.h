@@ -34,4 +34,14 @@ void NearestFlags(const TTrialState& State, double X, double Y, std::span<std::i
 /// The distances of every object from the query point, as the answer there ranks them.
 std::vector<double> StartDistances(const TTrialState& State);
 
+/// The objects by their start distance, as the kNN sweep, boundary and cell
+/// look at them: those in the start answer (StartSignature) farthest first,
+/// the others nearest first, each in the nearest order.
+struct TNearestRanking {
+  std::vector<double> Start;  ///< per object, its start distance
+  std::vector<int> Inside;    ///< the start answer, farthest first
+  std::vector<int> Outside;   ///< the other objects, nearest first
+};
+TNearestRanking RankByStartDistance(const TTrialState& State);
+
 }  // namespace talvenor

@@ -18,11 +18,7 @@ constexpr long double PairSlack = 1e-9L;
 
 class TNearestBoundaries {
  public:
-  explicit TNearestBoundaries(const TTrialState& State) : State(State), Start(StartDistances(State)) {
-    for (int I = 0; I < State.UsedObjects(); ++I) (State.StartSignature[I] == '1' ? Inside : Outside).push_back(I);
-    std::sort(Inside.begin(), Inside.end(), [&](int A, int B) { return Start[A] > Start[B]; });
-    std::sort(Outside.begin(), Outside.end(), [&](int A, int B) { return Start[A] < Start[B]; });
-  }
+  explicit TNearestBoundaries(const TTrialState& State) : State(State), Ranking(RankByStartDistance(State)) {}
 
   TBoundary Boundary(int Direction) const {
     // The ideal bearing of Direction degrees, as the range query's boundary takes it.
@@ -52,8 +48,10 @@ class TNearestBoundaries {
 
  private:
   const TTrialState& State;
-  const std::vector<double> Start;
-  std::vector<int> Inside, Outside;  // farthest first, nearest first
+  const TNearestRanking Ranking;
+  const std::vector<double>& Start = Ranking.Start;
+  const std::vector<int>& Inside = Ranking.Inside;
+  const std::vector<int>& Outside = Ranking.Outside;
 };
 
 }  // namespace

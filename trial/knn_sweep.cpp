@@ -44,14 +44,10 @@ constexpr long double LimitSlack = 1e-9L;
 class TNearestSweep {
  public:
   explicit TNearestSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
-    Start = StartDistances(State);
-    const int Count = State.UsedObjects();
-    Size = NearestAnswerSize(State);
-    std::vector<int> Order(static_cast<std::size_t>(Count));
-    std::iota(Order.begin(), Order.end(), 0);
-    std::sort(Order.begin(), Order.end(), [&](int A, int B) { return NearerInOrder(Start[A], A, Start[B], B); });
-    Inside.assign(Order.rbegin() + (Count - Size), Order.rend());  // farthest first
-    Outside.assign(Order.begin() + Size, Order.end());             // nearest first
+    TNearestRanking Ranking = RankByStartDistance(State);
+    Start = std::move(Ranking.Start);
+    Inside = std::move(Ranking.Inside);
+    Outside = std::move(Ranking.Outside);
     long double Farthest = 0;
     for (double D : Start) Farthest = std::max<long double>(Farthest, D);
     // Every distance at a sample, ideal or the reference's, lies below Reach (step 1).
@@ -133,7 +129,6 @@ class TNearestSweep {
   const TTrialState& State;
   const std::array<double, SampleCount + 1>& Samples;
   std::vector<double> Start;   // start distances, as the start answer ranks them
-  int Size = 0;
   std::vector<int> Inside;     // the start answer, farthest first
   std::vector<int> Outside;    // the other objects, nearest first
   long double Gap = 0;

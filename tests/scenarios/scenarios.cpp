@@ -32,6 +32,13 @@ double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int 
   return ProbeDistance(ProbeX, ProbeY, State.Objects[Object]);
 }
 
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K) {
+  TTrialState State = PrepareTrial(Seed, ObjectCount, 0);
+  State.NearestCount = K;
+  ComputeStartSignature(State);
+  return State;
+}
+
 TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
                             int NearestCount) {
   TTrialState State;

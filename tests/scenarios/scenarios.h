@@ -26,6 +26,9 @@ TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, con
 TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
                             int NearestCount = 0);
 
+/// The same trial with the kNN query of K nearest objects in place of a radius.
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K);
+
 /// The same trial, with the random source as its placement left it, for the
 /// draws that follow it (a path).
 struct TSeededTrial {
