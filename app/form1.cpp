@@ -23,6 +23,7 @@
 #include "drawing/bitmap_file.h"
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
+#include "trial/knn_answer.h"
 #include "trial/number_text.h"
 #include "trial/trial_procedure.h"
 
@@ -212,6 +213,15 @@ void TForm1::CreateControls() {
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
   Label12 = MakeLabel("Label12", 568, 292, 222, 32, "");
   Label12->setFont(FormFont());
+  // In the free space between the radius and the object count: no other control moves.
+  CheckBox3 = Place(new QCheckBox(QStringLiteral("k Nearest"), this), "CheckBox3", 568, 100, 121, 20);
+  CheckBox3->setFont(Bold);
+  Edit_knn = MakeEdit("Edit_knn", 696, 98, 81, 24);
+  Edit_knn->setText(QStringLiteral("1"));
+}
+
+void TForm1::ReadNearestCount() {
+  Model.NearestCount = CheckBox3->isChecked() ? std::max(1, StrToInt(Edit_knn->text().toStdString())) : 0;
 }
 
 void TForm1::ReadEditTexts() {
@@ -245,20 +255,24 @@ void TForm1::ShowSafeRegion() {
   if (Model.LastTrial != RegionTrial) {
     RegionTrial = Model.LastTrial;
     Region.reset();
-    if (RegionTrial) Region = ComputeSafeRegion(*RegionTrial);
+    Cell.reset();
+    if (RegionTrial && IsNearestQuery(*RegionTrial)) Cell = ComputeNearestCell(*RegionTrial);
+    if (RegionTrial && !Cell) Region = ComputeSafeRegion(*RegionTrial);
   }
-  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
-  if (!Region || !CheckBox1->isChecked()) {
+  const std::optional<double> Area = Cell ? Cell->Area : Region ? std::optional(Region->Area) : std::nullopt;
+  Label11->setText(Area ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(*Area)) : QString());
+  if (!Area || !CheckBox1->isChecked()) {
     Image1->SetOverlay(RegionOverlayName, {});
     return;
   }
-  Image1->SetOverlay(RegionOverlayName, SafeRegionOverlay(*Region, *RegionTrial));
+  Image1->SetOverlay(RegionOverlayName, Cell ? NearestCellOverlay(*Cell, *RegionTrial) : SafeRegionOverlay(*Region, *RegionTrial));
 }
 
 template <typename TCommand>
 bool TForm1::RunCommand(TCommand&& Command) {
   ReadEditTexts();
   try {
+    ReadNearestCount();
     Command();
   } catch (const std::exception& Error) {
     MirrorControls();
@@ -289,6 +303,7 @@ void TForm1::ShowTrack(bool TrialsRan) {
 void TForm1::ForgetSafeRegion() {
   RegionTrial = Model.LastTrial;
   Region.reset();
+  Cell.reset();
   ShowSafeRegion();
 }
 

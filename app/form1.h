@@ -10,6 +10,7 @@
 
 #include "app/save_dialog.h"
 #include "motion/track.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/form_controls.h"
 
@@ -52,6 +53,9 @@ class TForm1 : public QWidget {
  private:
   void CreateControls();
   void ReadEditTexts();
+  /// The query of the next trials from "k Nearest" and its K; EConvertError
+  /// for a K that is not an integer, and K below 1 is 1.
+  void ReadNearestCount();
   void MirrorControls();
   void RefreshDecimalSeparatorFromLocale();
   /// Computes the last trial's safe region when it is new, shows its area, and
@@ -106,9 +110,12 @@ class TForm1 : public QWidget {
   QLabel* Label12 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
   QLabel* Label11 = nullptr;       ///< the last trial's region area
+  QCheckBox* CheckBox3 = nullptr;  ///< "k Nearest": the trials' query is the K nearest objects
+  QLineEdit* Edit_knn = nullptr;   ///< K
 
   std::shared_ptr<const TTrialState> RegionTrial;  ///< the trial Region belongs to
   std::optional<TSafeRegion> Region;               ///< none before a trial and after "Clear"
+  std::optional<TNearestCell> Cell;                ///< in place of Region for a kNN trial
 };
 
 }  // namespace talvenor

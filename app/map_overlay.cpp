@@ -20,20 +20,33 @@ constexpr double ContactPixels = 3;
 
 }  // namespace
 
-TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial) {
+namespace {
+
+TOverlayPainter OutlineOverlay(const std::vector<std::vector<TDataPoint>>& Lines, const std::vector<int>& RegionGuards,
+                               const TTrialState& Trial) {
   std::vector<QPolygonF> Outline;
-  for (const auto& Line : RegionPolylines(Region, RegionOutlineStep)) {
+  for (const auto& Line : Lines) {
     QPolygonF& Points = Outline.emplace_back();
     for (const TDataPoint& P : Line) Points << MapPoint(P.X, P.Y);
   }
   std::vector<QPointF> Guards;
-  for (int Guard : Region.Guards) Guards.push_back(MapPoint(Trial.Objects[Guard].X, Trial.Objects[Guard].Y));
+  for (int Guard : RegionGuards) Guards.push_back(MapPoint(Trial.Objects[Guard].X, Trial.Objects[Guard].Y));
   return [Outline = std::move(Outline), Guards = std::move(Guards)](QPainter& Painter) {
     Painter.setPen(QPen(RegionColour, RegionPenPixels));
     Painter.setBrush(Qt::NoBrush);
     for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
     for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkPixels, GuardMarkPixels);
   };
+}
+
+}  // namespace
+
+TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial) {
+  return OutlineOverlay(RegionPolylines(Region, RegionOutlineStep), Region.Guards, Trial);
+}
+
+TOverlayPainter NearestCellOverlay(const TNearestCell& Cell, const TTrialState& Trial) {
+  return OutlineOverlay(CellPolylines(Cell, Trial.QueryX, Trial.QueryY, RegionOutlineStep), Cell.Guards, Trial);
 }
 
 TOverlayPainter TrackOverlay(std::shared_ptr<const TTrack> Track) {

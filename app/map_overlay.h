@@ -11,6 +11,7 @@
 #include "app/image_view.h"
 #include "drawing/map.h"
 #include "motion/track.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/trial_state.h"
 
@@ -28,6 +29,9 @@ inline double MapLength(double Length) { return Length * MapScale; }
 
 /// The region's outline, holes too, and a ring around each guard object of Trial.
 TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial);
+
+/// The same for the cell of a kNN trial.
+TOverlayPainter NearestCellOverlay(const TNearestCell& Cell, const TTrialState& Trial);
 
 /// The track's path, then the exact client's contacts along it.
 TOverlayPainter TrackOverlay(std::shared_ptr<const TTrack> Track);

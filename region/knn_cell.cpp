@@ -197,6 +197,28 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
 
 }  // namespace
 
+std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, double CentreX, double CentreY, double MaxStep) {
+  std::vector<std::vector<TDataPoint>> Lines;
+  const TDataPoint* Previous = nullptr;
+  for (const TCellPiece& Piece : Cell.Boundary) {
+    if (!Previous || std::hypot(Previous->X - Piece.From.X, Previous->Y - Piece.From.Y) > 1e-9) Lines.push_back({Piece.From});
+    if (Piece.Arc) {
+      // Counter-clockwise around the query point, less than a half turn.
+      const double From = std::atan2(Piece.From.Y - CentreY, Piece.From.X - CentreX);
+      double Sweep = std::atan2(Piece.To.Y - CentreY, Piece.To.X - CentreX) - From;
+      if (Sweep < 0) Sweep += 2 * std::acos(-1.0);
+      const int Steps = std::max(1, static_cast<int>(std::ceil(Sweep * static_cast<double>(ReachRadius) / MaxStep)));
+      for (int K = 1; K < Steps; ++K) {
+        const double Angle = From + Sweep * K / Steps;
+        Lines.back().push_back({CentreX + static_cast<double>(ReachRadius) * std::cos(Angle), CentreY + static_cast<double>(ReachRadius) * std::sin(Angle)});
+      }
+    }
+    Lines.back().push_back(Piece.To);
+    Previous = &Piece.To;
+  }
+  return Lines;
+}
+
 double NearestClearance(const TTrialState& State, double X, double Y) {
   const int Size = NearestAnswerSize(State);
   if (Size >= State.UsedObjects()) return MaxTravel;

@@ -31,6 +31,10 @@ struct TNearestCell {
 /// The cell of a trial with a kNN query and its start signature computed.
 TNearestCell ComputeNearestCell(const TTrialState& State);
 
+/// The cell's boundary in data coordinates as polylines, one per connected
+/// run of pieces, with points at most MaxStep apart along its arcs.
+std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, double CentreX, double CentreY, double MaxStep);
+
 /// (d_{K+1} - d_K) / 2 at (X, Y) for the trial's K, in extended precision and
 /// stored as a double; MaxTravel when the answer holds every object.
 double NearestClearance(const TTrialState& State, double X, double Y);

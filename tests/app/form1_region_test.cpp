@@ -13,7 +13,10 @@
 
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
+#include "trial/reports.h"
+#include "trial/trial_procedure.h"
 #include "trial/decimal_separator.h"
 #include "trial/number_text.h"
 
@@ -136,6 +139,31 @@ TEST_F(Form1Region, ClearForgetsTheRegionAndTheAreaUsesTheSeparator) {
   EXPECT_EQ(Area->text(), QString());
   EXPECT_EQ(Shown(), Picture());
   Form->setLocale(QLocale::c());
+}
+
+// "k Nearest" with K: the trials run the kNN query, their rows those of the
+// same trial computed without the window, and the region is the kNN cell.
+TEST_F(Form1Region, KNearestRunsTheKnnQueryAndShowsItsCell) {
+  auto* Nearest = Form->findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
+  ASSERT_NE(Nearest, nullptr);
+  Nearest->setChecked(true);
+  Form->findChild<QLineEdit*>(QStringLiteral("Edit_knn"))->setText(QStringLiteral("3"));
+  Box->setChecked(true);
+  RunTrial("7", "40", "0");
+  const TTrialState& Trial = *Form->Controls().LastTrial;
+  EXPECT_EQ(Trial.NearestCount, 3);
+  TTrialInputs Inputs{"7", "0", "40", TSweepKind::Reference, {}, 3};
+  TRandomSource Random;
+  TTrialState Literal;
+  TTrialStage Stage;
+  ComputeTrial(Inputs, Random, Literal, Stage);
+  EXPECT_EQ(Form->Controls().Memo3.back(), ResultRow(Literal));
+  EXPECT_EQ(Area->text(), QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(ComputeNearestCell(Trial).Area)));
+  EXPECT_GT(RegionPixels(Shown()), 100);
+  // Unchecked, the range query again.
+  Nearest->setChecked(false);
+  RunTrial("7", "40", "8");
+  EXPECT_EQ(Form->Controls().LastTrial->NearestCount, 0);
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ const TControlRow Layout[] = {
     {"Label11", IsA<QLabel>, {568, 246, 220, 16}, "", true, true},
     {"CheckBox2", IsA<QCheckBox>, {568, 270, 209, 20}, "Show Track", true, true},
     {"Label12", IsA<QLabel>, {568, 292, 222, 32}, "", true, true},
+    {"CheckBox3", IsA<QCheckBox>, {568, 100, 121, 20}, "k Nearest", true, true},
+    {"Edit_knn", IsA<QLineEdit>, {696, 98, 81, 24}, "1", true, true},
 };
 
 QString TextOf(const QWidget* Widget) {
