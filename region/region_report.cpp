@@ -12,6 +12,9 @@
 namespace talvenor {
 namespace {
 
+// Study files keep '.' whatever the locale.
+std::string Full(double Value) { return FormatFull(Value, StudyFileSeparator); }
+
 // The picture shows the data space with a margin, and the legend to its right.
 constexpr double Margin = 4;
 constexpr double LegendWidth = 50;
@@ -81,8 +84,8 @@ std::string FiguresLine(std::int64_t Trial, const TTrialState& State, double Are
     if (!Guards.empty()) Guards += ',';
     Guards += std::to_string(Guard);
   }
-  return std::to_string(Trial) + '\t' + FormatFull(Area) + '\t' + FormatFull(Perimeter) + '\t' + std::to_string(Holes) +
-         '\t' + std::to_string(RegionGuards.size()) + '\t' + FormatFull(Clearance) + '\t' + FormatFull(StarArea(State)) +
+  return std::to_string(Trial) + '\t' + Full(Area) + '\t' + Full(Perimeter) + '\t' + std::to_string(Holes) +
+         '\t' + std::to_string(RegionGuards.size()) + '\t' + Full(Clearance) + '\t' + Full(StarArea(State)) +
          '\t' + Guards + '\n';
 }
 

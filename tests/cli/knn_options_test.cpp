@@ -2,7 +2,7 @@
 
 #include "tests/cli/cli_run.h"
 #include "tests/cli/usage_errors.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 namespace {
