@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include "app/canvas_image.h"
 #include "app/caption.h"
 #include "app/error_display.h"
+#include "app/explorer_window.h"
 #include "app/image_view.h"
 #include "app/map_overlay.h"
 #include "app/memo.h"
@@ -212,6 +214,15 @@ void TForm1::CreateControls() {
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
   Label12 = MakeLabel("Label12", 568, 292, 222, 32, "");
   Label12->setFont(FormFont());
+
+  // The Explorer opens over the last trial from a shortcut and the map's menu,
+  // so the layout keeps every control where it is.
+  auto* Explore = new QAction(QStringLiteral("Explorer"), this);
+  Explore->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  addAction(Explore);
+  Image1->addAction(Explore);
+  Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(Explore, &QAction::triggered, this, [this] { OpenExplorer(this, Model.LastTrial, Model.RandomState); });
 }
 
 void TForm1::ReadEditTexts() {

@@ -1,0 +1,50 @@
+#include "explorer/explorer_scene.h"
+
+#include "region/region_report.h"
+#include "trial/sweep.h"
+#include "trial/trail_sink.h"
+
+namespace talvenor {
+
+TTrialState ExplorerTrial(const TExplorerInput& Input) {
+  TTrialState State;
+  State.Radius = Input.Radius;
+  State.ObjectCount = static_cast<std::int32_t>(Input.Objects.size());
+  State.ClearObjects();
+  std::copy(Input.Objects.begin(), Input.Objects.end(), State.Objects.begin());
+  State.QueryX = Input.Query.X;
+  State.QueryY = Input.Query.Y;
+  ComputeStartSignature(State);
+  return State;
+}
+
+std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, const TStillWanted& StillWanted) {
+  auto Wanted = [&] { return !StillWanted || StillWanted(); };
+  auto State = std::make_shared<TTrialState>(ExplorerTrial(Input));
+  TNoTrail NoTrail;
+  SweepFast(*State, NoTrail);
+  if (!Wanted()) return std::nullopt;
+
+  TExplorerScene Scene;
+  Scene.Region = ComputeSafeRegion(*State);
+  if (!Wanted()) return std::nullopt;
+  Scene.StarArea = StarArea(*State);
+  for (int Object = 0; Object < State->UsedObjects(); ++Object)
+    if (State->StartSignature[Object] == '1') Scene.Answer.push_back(Object);
+  if (Input.WithExactEnds) {
+    if (!Wanted()) return std::nullopt;
+    Scene.Boundaries = ExactBoundaries(*State);
+  }
+  if (Input.WithTrack) {
+    if (!Wanted()) return std::nullopt;
+    Scene.Track = RunTrack(*State, Input.TrackRandom, TTrackSettings{});
+  }
+  Scene.State = std::move(State);
+  return Scene;
+}
+
+std::string ExplorerRegionLine(const TExplorerScene& Scene) {
+  return RegionLine(1, *Scene.State, Scene.Region);
+}
+
+}  // namespace talvenor
