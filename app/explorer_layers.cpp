@@ -12,7 +12,8 @@ namespace {
 // Marks and labels are sized in pixels, so they read the same at any zoom.
 constexpr double ObjectMarkPixels = 3;
 constexpr double QueryMarkPixels = 6;
-constexpr double ContactMarkPixels = 3.5;
+constexpr double ContactMarkPixels = 2.5;
+constexpr double LegendLinePixels = 16;
 constexpr double RayEndPixels = 1.6;
 constexpr double LabelAtScale = 25;  // pixels per unit from which objects carry their index
 const QColor ObjectColour(40, 40, 40);
@@ -28,7 +29,7 @@ const QColor ClearanceColour(0, 160, 200, 60);
 const QColor PathColour(90, 90, 90);
 // One colour per client, in the order of Strategies.
 const std::array<QColor, StrategyCount> ClientColours = {QColor(19, 122, 19), QColor(0, 140, 200),
-                                                         QColor(48, 96, 208), QColor(200, 120, 0)};
+                                                         QColor(150, 60, 200), QColor(200, 120, 0)};
 
 QRectF CircleRect(const TViewTransform& View, TDataPoint Centre, double Radius) {
   const double R = Radius * View.Scale;
@@ -134,6 +135,22 @@ void PaintExactEnds(QPainter& Painter, const TLayerContext& Context) {
         Context.View.ToScreen(RayEnd(State, Direction, (*Context.Scene->Boundaries)[Direction].Distance)), RayEndPixels));
 }
 
+// Which colour is which client, in the view's corner whatever the zoom.
+void PaintClientLegend(QPainter& Painter) {
+  const QRectF Box(6, 6, 90, LegendLinePixels * StrategyCount + 8);
+  Painter.setPen(QPen(PathColour, 1));
+  Painter.setBrush(QColor(255, 255, 255, 220));
+  Painter.drawRect(Box);
+  for (int Client = 0; Client < StrategyCount; ++Client) {
+    const QPointF Mark(Box.left() + 12, Box.top() + 4 + LegendLinePixels * (Client + 0.5));
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(ClientColours[Client]);
+    Painter.drawEllipse(MarkRect(Mark, 4));
+    Painter.setPen(ObjectColour);
+    Painter.drawText(Mark + QPointF(10, 4), QString::fromLatin1(StrategyName(Strategies[Client])));
+  }
+}
+
 void PaintTrack(QPainter& Painter, const TLayerContext& Context) {
   if (!Context.Scene || !Context.Scene->Track) return;
   const TTrack& Track = *Context.Scene->Track;
@@ -143,13 +160,15 @@ void PaintTrack(QPainter& Painter, const TLayerContext& Context) {
   Painter.setPen(QPen(PathColour, 1.5));
   Painter.drawPolyline(Path);
   Painter.setPen(Qt::NoPen);
-  for (int Client = 0; Client < StrategyCount; ++Client) {
+  // The exact client, with the fewest contacts, is painted last, over the others.
+  for (int Client = StrategyCount - 1; Client >= 0; --Client) {
     Painter.setBrush(ClientColours[Client]);
     // Each client's marks are shifted a little so that shared contacts stay visible.
-    const QPointF Shift(0, (Client - 1.5) * 2 * ContactMarkPixels);
+    const QPointF Shift(0, (Client - 1.5) * 1.5 * ContactMarkPixels);
     for (const TContact& Contact : Track.Runs[Client].Contacts)
       Painter.drawEllipse(MarkRect(Context.View.ToScreen(Contact.X, Contact.Y) + Shift, ContactMarkPixels));
   }
+  PaintClientLegend(Painter);
 }
 
 }  // namespace

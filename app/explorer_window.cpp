@@ -176,7 +176,7 @@ bool TExplorer::SaveSvg(const QString& FileName) const {
 }
 
 bool TExplorer::SavePng(const QString& FileName) const {
-  QImage Picture(ViewWidget->size(), QImage::Format_ARGB32_Premultiplied);
+  QImage Picture(ViewWidget->size(), QImage::Format_RGB32);
   Picture.fill(palette().window().color());
   QPainter Painter(&Picture);
   ViewWidget->PaintOn(Painter);

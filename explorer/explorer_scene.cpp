@@ -1,10 +1,35 @@
 #include "explorer/explorer_scene.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "region/region_report.h"
 #include "trial/sweep.h"
 #include "trial/trail_sink.h"
 
 namespace talvenor {
+namespace {
+
+// The exact ends cost a quadratic per object and direction, many sweeps' worth;
+// the directions are independent, so a few threads share them.
+constexpr unsigned MaxEndThreads = 4;
+
+TPerDirection<TBoundary> ParallelExactBoundaries(const TTrialState& State) {
+  TPerDirection<TBoundary> Ends{};
+  const int Threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, MaxEndThreads));
+  {
+    std::vector<std::jthread> Workers;
+    for (int First = 0; First < Threads; ++First)
+      Workers.emplace_back([&, First] {
+        for (int Direction = First; Direction < DirectionSlots; Direction += Threads)
+          Ends[Direction] = ExactBoundary(State, Direction);
+      });
+  }
+  return Ends;
+}
+
+}  // namespace
 
 TTrialState ExplorerTrial(const TExplorerInput& Input) {
   TTrialState State;
@@ -33,7 +58,7 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
     if (State->StartSignature[Object] == '1') Scene.Answer.push_back(Object);
   if (Input.WithExactEnds) {
     if (!Wanted()) return std::nullopt;
-    Scene.Boundaries = ExactBoundaries(*State);
+    Scene.Boundaries = ParallelExactBoundaries(*State);
   }
   if (Input.WithTrack) {
     if (!Wanted()) return std::nullopt;

@@ -70,8 +70,10 @@ TEST(ExplorerScene, ComputesTheCostlyPartsOnlyWhenAskedFor) {
   ASSERT_TRUE(Full && Full->Boundaries && Full->Track);
   const TPerDirection<TBoundary> Ends = ExactBoundaries(*Trial.State);
   const TTrack Track = RunTrack(*Trial.State, Trial.Random, TTrackSettings{});
-  for (int Direction = 0; Direction < DirectionSlots; ++Direction)
+  for (int Direction = 0; Direction < DirectionSlots; ++Direction) {
     EXPECT_EQ((*Full->Boundaries)[Direction].Distance, Ends[Direction].Distance) << Direction;
+    EXPECT_EQ((*Full->Boundaries)[Direction].Object, Ends[Direction].Object) << Direction;
+  }
   for (int Client = 0; Client < StrategyCount; ++Client)
     EXPECT_EQ(Full->Track->Runs[Client].Contacts.size(), Track.Runs[Client].Contacts.size()) << Client;
 }
