@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <fstream>
 #include <semaphore>
 #include <sstream>
@@ -102,6 +104,15 @@ TEST(Explorer, ZoomKeepsTheMarksSize) {
   EXPECT_NEAR(MarkAt(), Fitted, 4);  // the same disc; only its antialiased rim may differ
   QTest::keyClick(&View, Qt::Key_Minus);
   EXPECT_DOUBLE_EQ(View.Transform().Scale, 16 * FitScale / 1.25);
+  // A wheel notch zooms in a step, keeping the data under the pointer where it is.
+  const QPointF Pointer(100, 80);
+  const TDataPoint Under = View.Transform().ToData(Pointer);
+  QWheelEvent Wheel(Pointer, View.mapToGlobal(Pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View, &Wheel);
+  EXPECT_DOUBLE_EQ(View.Transform().Scale, 16 * FitScale);
+  EXPECT_NEAR(View.Transform().ToScreen(Under).x(), Pointer.x(), 1e-9);
+  EXPECT_NEAR(View.Transform().ToScreen(Under).y(), Pointer.y(), 1e-9);
   QTest::keyClick(&View, Qt::Key_0);
   EXPECT_DOUBLE_EQ(View.Transform().Scale, FitScale);
 }
