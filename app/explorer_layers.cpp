@@ -174,14 +174,14 @@ void PaintTrack(QPainter& Painter, const TLayerContext& Context) {
 }  // namespace
 
 const std::array<TExplorerLayer, 8> ExplorerLayers = {{
-    {"Safe region", true, nullptr, PaintRegion},
-    {"Clearance disc", false, nullptr, PaintClearance},
-    {"Sampled rays", true, nullptr, PaintRays},
-    {"Exact ray ends", false, &TExplorerInput::WithExactEnds, PaintExactEnds},
-    {"Objects and circles", true, nullptr, PaintObjects},
-    {"Answer", true, nullptr, PaintAnswer},
-    {"Query and circle", true, nullptr, PaintQuery},
-    {"Track", false, &TExplorerInput::WithTrack, PaintTrack},
+    {"Safe region", true, nullptr, false, PaintRegion},
+    {"Clearance disc", false, nullptr, false, PaintClearance},
+    {"Sampled rays", true, nullptr, false, PaintRays},
+    {"Exact ray ends", false, &TExplorerInput::WithExactEnds, false, PaintExactEnds},
+    {"Objects and circles", true, nullptr, true, PaintObjects},
+    {"Answer", true, nullptr, false, PaintAnswer},
+    {"Query and circle", true, nullptr, false, PaintQuery},
+    {"Track", false, &TExplorerInput::WithTrack, false, PaintTrack},
 }};
 
 TLayerSet LayersAtStart() {
@@ -190,7 +190,8 @@ TLayerSet LayersAtStart() {
   return Shown;
 }
 
-void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayerSet& Shown) {
+void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayerSet& Shown,
+                   const TLayerPainter& PaintLayer) {
   Painter.setRenderHint(QPainter::Antialiasing);
   const QRectF Space(Context.View.ToScreen(0, DataSpaceSize), Context.View.ToScreen(DataSpaceSize, 0));
   Painter.fillRect(Space, Qt::white);
@@ -198,7 +199,7 @@ void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayer
   Painter.setBrush(Qt::NoBrush);
   Painter.drawRect(Space);
   for (std::size_t I = 0; I < ExplorerLayers.size(); ++I)
-    if (Shown[I]) ExplorerLayers[I].Paint(Painter, Context);
+    if (Shown[I] && !(PaintLayer && PaintLayer(I, Painter))) ExplorerLayers[I].Paint(Painter, Context);
 }
 
 }  // namespace talvenor

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <array>
 #include <bitset>
+#include <functional>
 
 #include "explorer/explorer_scene.h"
 
@@ -37,6 +38,9 @@ struct TExplorerLayer {
   const char* Name;
   bool ShownAtStart;
   TScenePart Needs;  ///< a costly part of the scene the layer shows, computed only while it does; or none
+  /// Drawn from the objects and the radius alone: a view may keep it as a
+  /// picture while the query point moves (thousands of circles take long to draw).
+  bool Scenery;
   void (*Paint)(QPainter& Painter, const TLayerContext& Context);
 };
 
@@ -47,7 +51,12 @@ using TLayerSet = std::bitset<std::tuple_size_v<decltype(ExplorerLayers)>>;
 /// The layers shown when the explorer opens.
 TLayerSet LayersAtStart();
 
-/// Paints the white data space, its frame and the shown layers.
-void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayerSet& Shown);
+/// Paints one layer in a painter's stead; false leaves it to the layer's own Paint.
+using TLayerPainter = std::function<bool(std::size_t Layer, QPainter& Painter)>;
+
+/// Paints the white data space, its frame and the shown layers, each through
+/// PaintLayer where it takes the layer.
+void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayerSet& Shown,
+                   const TLayerPainter& PaintLayer = {});
 
 }  // namespace talvenor

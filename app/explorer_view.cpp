@@ -62,7 +62,31 @@ void TExplorerView::PaintOn(QPainter& Painter) const {
 void TExplorerView::paintEvent(QPaintEvent*) {
   QPainter Painter(this);
   Painter.fillRect(rect(), palette().window());
-  PaintOn(Painter);
+  PaintExplorer(Painter, TLayerContext{Latest.get(), Model.Input(), View}, ShownLayers,
+                [this](std::size_t Layer, QPainter& On) { return PaintScenery(Layer, On); });
+}
+
+bool TExplorerView::PaintScenery(std::size_t Layer, QPainter& Painter) {
+  if (!ExplorerLayers[Layer].Scenery) return false;
+  TSceneryPicture& Kept = Pictures[Layer];
+  const double Ratio = devicePixelRatioF();
+  const bool Current = Kept.Scenery == Model.SceneryGeneration() && Kept.Scale == View.Scale &&
+                       Kept.Picture.size() == size() * Ratio;
+  // While a pan runs the picture moves with it; it is drawn anew once the pan ends.
+  if (!Current || (Kept.Origin != View.Origin && Drag != TDrag::Pan)) {
+    Kept.Picture = QImage(size() * Ratio, QImage::Format_ARGB32_Premultiplied);
+    Kept.Picture.setDevicePixelRatio(Ratio);
+    Kept.Picture.fill(Qt::transparent);
+    QPainter On(&Kept.Picture);
+    On.setRenderHint(QPainter::Antialiasing);
+    ExplorerLayers[Layer].Paint(On, TLayerContext{Latest.get(), Model.Input(), View});
+    Kept.Scenery = Model.SceneryGeneration();
+    Kept.Scale = View.Scale;
+    Kept.Origin = View.Origin;
+    ++SceneryDraws;
+  }
+  Painter.drawImage(View.Origin - Kept.Origin, Kept.Picture);
+  return true;
 }
 
 void TExplorerView::resizeEvent(QResizeEvent*) {
@@ -133,6 +157,7 @@ void TExplorerView::mouseMoveEvent(QMouseEvent* Event) {
 void TExplorerView::mouseReleaseEvent(QMouseEvent* Event) {
   mouseMoveEvent(Event);
   Drag = TDrag::None;
+  update();  // a pan's scenery is drawn anew where it ended
 }
 
 void TExplorerView::wheelEvent(QWheelEvent* Event) {

@@ -4,7 +4,9 @@
 // object with Shift, through the model. Layers are painted in screen pixels,
 // so marks and labels keep their size at any zoom.
 
+#include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,8 @@ class TExplorerView : public QWidget {
 
   /// The drawing as the view shows it, on any painter (a picture, an SVG).
   void PaintOn(QPainter& Painter) const;
+  /// How often the view has drawn its scenery layers anew, not from its pictures.
+  int SceneryDrawn() const { return SceneryDraws; }
 
   QSize sizeHint() const override { return {620, 620}; }
 
@@ -48,6 +52,17 @@ class TExplorerView : public QWidget {
  private:
   enum class TDrag { None, Query, Object, Pan };
 
+  // A scenery layer as a picture, and what it was drawn for.
+  struct TSceneryPicture {
+    QImage Picture;
+    std::uint64_t Scenery = 0;
+    double Scale = 0;
+    QPointF Origin;
+  };
+  /// Draws a scenery layer from its picture, drawing that anew when the
+  /// objects, the radius, the zoom or the size changed, or a pan has ended.
+  bool PaintScenery(std::size_t Layer, QPainter& Painter);
+
   TExplorerModel& Model;
   std::function<void()> Edited;
   std::shared_ptr<const TExplorerScene> Latest;
@@ -57,6 +72,8 @@ class TExplorerView : public QWidget {
   TDrag Drag = TDrag::None;
   int DraggedObject = -1;
   QPointF LastPixel;
+  std::array<TSceneryPicture, std::tuple_size_v<decltype(ExplorerLayers)>> Pictures;
+  int SceneryDraws = 0;
 };
 
 }  // namespace talvenor

@@ -175,14 +175,8 @@ bool TExplorer::SaveSvg(const QString& FileName) const {
   return Painter.end();
 }
 
-bool TExplorer::SavePng(const QString& FileName) const {
-  QImage Picture(ViewWidget->size(), QImage::Format_RGB32);
-  Picture.fill(palette().window().color());
-  QPainter Painter(&Picture);
-  ViewWidget->PaintOn(Painter);
-  Painter.end();
-  return Picture.save(FileName, "PNG");
-}
+// The view's own pixels, its kept pictures of the circles included.
+bool TExplorer::SavePng(const QString& FileName) const { return ViewWidget->grab().save(FileName, "PNG"); }
 
 bool TExplorer::SaveScene(const QString& FileName) const {
   const TExplorerScene* Scene = ViewWidget->Scene();

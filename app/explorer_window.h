@@ -39,7 +39,8 @@ class TExplorer : public QWidget {
   QSlider& RadiusSlider() const { return *Radius; }
   void SetLayerShown(std::size_t Layer, bool Shown);
 
-  /// The view's drawing as an SVG and as a PNG of the view's size.
+  /// The view's drawing as an SVG and as a PNG of the view's size, painted
+  /// by the same layers.
   bool SaveSvg(const QString& FileName) const;
   bool SavePng(const QString& FileName) const;
   /// The shown scene as a points file with its query line.

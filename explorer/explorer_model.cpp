@@ -37,12 +37,12 @@ void TExplorerModel::SetQuery(TDataPoint Query) {
 
 void TExplorerModel::MoveObject(int Object, TDataPoint To) {
   Current.Objects.at(static_cast<std::size_t>(Object)) = InDataSpace(To);
-  Changed();
+  SceneryChanged();
 }
 
 void TExplorerModel::SetRadius(double Radius) {
   Current.Radius = std::max(0.0, Radius);
-  Changed();
+  SceneryChanged();
 }
 
 void TExplorerModel::SetPart(TScenePart Part, bool Wanted) {

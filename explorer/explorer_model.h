@@ -27,6 +27,9 @@ class TExplorerModel {
 
   const TExplorerInput& Input() const { return Current; }
   std::uint64_t Generation() const { return Count; }
+  /// Counts the edits of the objects and the radius only: what a picture of
+  /// the objects and their circles depends on.
+  std::uint64_t SceneryGeneration() const { return SceneryCount; }
 
   /// Moves the query point, kept inside the data space.
   void SetQuery(TDataPoint Query);
@@ -41,9 +44,14 @@ class TExplorerModel {
 
  private:
   void Changed() { ++Count; }
+  void SceneryChanged() {
+    ++SceneryCount;
+    Changed();
+  }
 
   TExplorerInput Current;
   std::uint64_t Count = 1;
+  std::uint64_t SceneryCount = 1;
 };
 
 }  // namespace talvenor

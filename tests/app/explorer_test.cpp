@@ -57,7 +57,11 @@ TEST(Explorer, ADraggedQueryPointShowsTheRegionOfItsNewPosition) {
   const TSeededTrial Trial = SeededTrial(3, 300, 8);
   TExplorer Explorer(*Trial.State, Trial.Random);
   ShowAndSettle(Explorer);
+  Explorer.View().repaint();
+  const int SceneryDrawn = Explorer.View().SceneryDrawn();
   const QPoint To = DragQuery(Explorer, QPoint(60, -45));
+  Explorer.View().repaint();
+  EXPECT_EQ(Explorer.View().SceneryDrawn(), SceneryDrawn);  // the objects' circles are kept while the query moves
 
   const TDataPoint Dropped = Explorer.View().Transform().ToData(To);
   EXPECT_DOUBLE_EQ(Explorer.Model().Input().Query.X, Dropped.X);
@@ -74,6 +78,8 @@ TEST(Explorer, AShiftDragMovesTheObjectUnderThePointer) {
   TExplorer Explorer(Trial, {});
   ShowAndSettle(Explorer);
   TExplorerView& View = Explorer.View();
+  View.repaint();
+  const int SceneryDrawn = View.SceneryDrawn();
   const QPoint From = View.Transform().ToScreen(Trial.Objects[1]).toPoint();
   const QPoint To = From + QPoint(30, 20);
   QTest::mousePress(&View, Qt::LeftButton, Qt::ShiftModifier, From);
@@ -86,6 +92,8 @@ TEST(Explorer, AShiftDragMovesTheObjectUnderThePointer) {
   EXPECT_EQ(Explorer.Model().Input().Query.X, 50);  // the query stays
   // The moved object is out of the radius now; the other never was in it.
   EXPECT_TRUE(View.Scene()->Answer.empty());
+  View.repaint();
+  EXPECT_GT(View.SceneryDrawn(), SceneryDrawn);  // the circles are drawn anew where the object went
 }
 
 TEST(Explorer, ZoomKeepsTheMarksSize) {
@@ -142,7 +150,8 @@ TEST(Explorer, ExportsTheShownSceneItsFiguresAndItsDrawing) {
   const TTrialState Expected = SweptTrialAt(Read, Query);
   EXPECT_EQ(ReadText(Figures), TRegionOutput().Header() + '\n' + RegionLine(1, Expected, ComputeSafeRegion(Expected)));
 
-  EXPECT_EQ(QImage(Png).convertToFormat(QImage::Format_RGB32), Explorer.View().grab().toImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(QImage(Png).convertToFormat(QImage::Format_RGB32),
+            Explorer.View().grab().toImage().convertToFormat(QImage::Format_RGB32));
   QSvgRenderer Drawing(Svg);
   ASSERT_TRUE(Drawing.isValid());
   EXPECT_EQ(Drawing.viewBox(), QRect(QPoint(0, 0), Explorer.View().size()));
