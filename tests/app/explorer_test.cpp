@@ -148,7 +148,11 @@ TEST(Explorer, ExportsTheShownSceneItsFiguresAndItsDrawing) {
   Read.ClearObjects();
   std::copy(Points.begin(), Points.end(), Read.Objects.begin());
   const TTrialState Expected = SweptTrialAt(Read, Query);
-  EXPECT_EQ(ReadText(Figures), TRegionOutput().Header() + '\n' + RegionLine(1, Expected, ComputeSafeRegion(Expected)));
+  const TSafeRegion Region = ComputeSafeRegion(Expected);
+  EXPECT_EQ(ReadText(Figures), TRegionOutput().Header() + '\n' + RegionLine(1, Expected, Region));
+  // --region-svg of the scene read back draws the region of the scene shown.
+  const TExplorerScene& Shown = *Explorer.View().Scene();
+  EXPECT_EQ(RegionSvg(Expected, Region), RegionSvg(*Shown.State, Shown.Region));
 
   EXPECT_EQ(QImage(Png).convertToFormat(QImage::Format_RGB32),
             Explorer.View().grab().toImage().convertToFormat(QImage::Format_RGB32));
