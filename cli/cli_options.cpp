@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -53,7 +54,9 @@ TRowFormat ReadFormat(const std::string& Text) {
 }
 
 // The options that change no output byte, left out of the study's arguments.
-bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
+bool ChangesNoOutput(const std::string& Name) {
+  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file";
+}
 constexpr double MaxTrackSteps = 1e7;
 
 TPathKind ReadTrackKind(const std::string& Text) {
@@ -123,6 +126,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
+      {"--stdout-file", [&](const std::string& V) { Options.StdoutFile = V; }},
       {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
       {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
       {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
@@ -140,6 +144,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
+  std::map<std::string, std::string> LastGiven;  // of each option that takes one value, its last
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     if (Argument == "--help" || Argument == "-h") {
@@ -152,6 +157,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
     if (Argument == "--fit") {
       Options.Fit = true;
+      LastGiven[Argument] = Argument;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
@@ -167,11 +173,19 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       throw TUsageError("option '" + Name + "' needs a value");
     }
     const std::vector<std::string> FilesBefore = StudyFilePaths(Options);
+    const std::size_t TrialFilesBefore = Options.TrialFiles.size();
     Setter->second(Value);
     // A value that became a study file's path is recorded by its base name.
     const bool NamesFile = StudyFilePaths(Options) != FilesBefore;
-    if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
+    const std::string Resolved = Name + "=" + (NamesFile ? BaseName(Value) : Value);
+    if (ChangesNoOutput(Name)) continue;
+    if (Options.TrialFiles.size() != TrialFilesBefore)
+      Options.StudyArguments.push_back(Resolved);
+    else
+      LastGiven[Name] = Resolved;
   }
+  for (const auto& [Name, Resolved] : LastGiven) Options.StudyArguments.push_back(Resolved);
+  std::sort(Options.StudyArguments.begin(), Options.StudyArguments.end());
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
@@ -228,7 +242,7 @@ std::string CliUsage() {
   const std::string MapBitmap = IntToStr(MapSize) + " x " + IntToStr(MapSize);
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
-         "       talvenor-cli merge DIR\n"
+         "  or:  talvenor-cli merge DIR\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -267,6 +281,7 @@ std::string CliUsage() {
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
          "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --stdout-file FILE  write the rows into FILE as every file is written\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"
@@ -281,8 +296,8 @@ std::string CliUsage() {
          "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
-         "  --moves-stats FILE per strategy: count, mean, sd, min, median, max of contacts\n"
-         "                     per unit and of the wrong fraction over the trials\n"
+         "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"
+         "                     contacts per unit and of the wrong fraction over the trials\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

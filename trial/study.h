@@ -106,18 +106,34 @@ struct TStudyResult {
   std::optional<TFormControls> Final;
 };
 
+/// Memory ran out: a failure of the machine, not an error of the trial, so it
+/// ends the study without a report of its trials.
+class EStudyOutOfMemory : public std::runtime_error {
+ public:
+  explicit EStudyOutOfMemory(std::int64_t Completed)
+      : std::runtime_error("out of memory after " + std::to_string(Completed) + " trials"), Completed(Completed) {}
+  std::int64_t Completed;  ///< trials reported before it
+};
+
 /// Not a single worker thread could be started; the message is the system's reason.
 class EThreadStart : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+/// Runs the first trial of the study (or of its shard) alone, as the study
+/// would, and returns its error: a check of every input (the texts, the
+/// objects' source) before any output is made. EConvertError for a trial-count
+/// text that is not an integer, EStudyOutOfMemory; nothing for a study of no trials.
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
+
 /// Runs the study's trials, or its shard's, with the seeds and trial numbers
 /// of the whole study, on up to Settings.Threads threads, never more than
 /// there are trials; when not all of them can start it runs on those that
 /// did, and with none it throws EThreadStart. A trial-count text that is not an integer throws
 /// EConvertError before any trial; an error in a trial ends the study there,
-/// after every earlier trial has been reported.
+/// after every earlier trial has been reported. Memory running out, in a trial
+/// or in reporting one, throws EStudyOutOfMemory.
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);
 
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -69,8 +70,9 @@ constexpr const char* AsNobody = "setpriv --reuid=nobody --regid=nogroup --clear
 class CliFaults : public testing::Test {
  protected:
   void SetUp() override {
-    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(Name.begin(), Name.end(), '/', '-');  // a case of a table
+    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" + Name);
     fs::remove_all(Base);
     fs::create_directories(Base);
     Work = Base / "work";
@@ -145,7 +147,7 @@ struct TFailingTarget {
   const char* Kind;
   std::function<void(const fs::path& Work)> Setup;  ///< run in the test before the study
   const char* Target;     ///< the file name given to the option
-  const char* Reason;     ///< what follows the target in the message; empty: "Stream write error."
+  const char* Reason;     ///< what follows the target in the message; empty: the file cannot be written, no space
   bool AsNobody = false;  ///< run as an unprivileged user (needs root)
   bool FullDisk = false;  ///< Target lies on a full tmpfs (needs root)
 };
@@ -188,7 +190,8 @@ TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
       const int Status = Shell(std::string(Case.AsNobody ? AsNobody : "") + "\"$C\" " + Study + " " + Option + " " +
                                Case.Target);
       EXPECT_EQ(Status, 1);
-      const std::string Message = *Case.Reason == 0 ? "Stream write error.\n"
+      const std::string Message = *Case.Reason == 0 ? "talvenor-cli: cannot write \"" + (Work / Case.Target).string() +
+                                                          "\": No space left on device\n"
                                                     : "Cannot create file \"" + (Work / Case.Target).string() +
                                                           "\". " + Case.Reason + ".\n";
       EXPECT_EQ(Err, Message);
@@ -409,6 +412,144 @@ TEST_F(CliFaults, ThreadsThatCannotStartNeverHangTheStudy) {
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Snapshot(Work), Before);
 }
+
+// Faults found by recounting figures and by injecting failures, each with the
+// command that showed it. Every case runs in a fresh folder; files named old-*
+// are made beforehand holding "old" and must still hold it, and no temporary
+// file may stay behind.
+struct TFaultCase {
+  const char* Fault;
+  const char* Script;  ///< bash in the work folder, $C the CLI, $B the folder beside it
+  int Status;
+  const char* Err;          ///< a part of standard error; empty: standard error is empty
+  const char* Out = "";     ///< standard output, when it matters
+  bool Unsanitized = false; ///< an address-space limit, which a sanitizer's shadow memory cannot run under
+};
+
+// A study split in two shards as the Slurm script runs them, then merged.
+#define TWO_SHARDS(STUDY)                                                                                     \
+  "for K in 0 1; do mkdir -p p/shard-$K; \"$C\" " STUDY " --shard $K/2 --output-dir p/shard-$K --stdout-file p/shard-$K/out.tsv "  \
+  "|| exit 9; done; "
+const char* const SmallStudy = "--seed 4 --trials 6 --objects 30 --radius 3 --exact exact.tsv --stats s.tsv";
+
+const TFaultCase FaultCases[] = {
+    {"the star client asks again from inside its polygon",
+     "\"$C\" --seed 4 --objects 1 --radius 30 --track line --track-events ev.tsv > /dev/null && grep -c star ev.tsv", 0,
+     "", "3\n"},
+    {"a decimal period drops the contact at the path's end",
+     "\"$C\" --seed 1 --objects 0 --track line --track-length 1 --period 0.1 --moves m.tsv > /dev/null && "
+     "awk '$2 == \"periodic\" { print $4 }' m.tsv",
+     0, "", "11\n"},
+    {"a period of nothing", "\"$C\" --track line --period 0 --moves old-m; \"$C\" --track line --period -1 --moves old-m",
+     2, "--period needs a positive number, not '-1'"},
+    {"two outputs on one file", "\"$C\" --exact same --region same", 2, "'same' is the same file as 'same'"},
+    {"two outputs on one file, one of them a picture", "\"$C\" --stats old-x --map ./old-x", 2,
+     "'old-x' is the same file as './old-x'"},
+    {"an output on standard output's file", "\"$C\" --exact f > f", 2, "'f' is the same file as standard output"},
+    {"a seed text that is not a number", "\"$C\" --seed 1x --listing old-l --exact old-e", 1,
+     "'1x' is not a valid integer value."},
+    {"a seed out of range", "\"$C\" --seed 99999999999 --listing old-l --exact old-e", 1,
+     "'99999999999' is not a valid integer value."},
+    {"a radius too large to draw", "\"$C\" --seed 1 --radius 1e30 --listing old-l --map old-m --exact old-e", 1,
+     "Invalid floating point operation."},
+    {"a radius that is not a number", "\"$C\" --seed 1 --radius abc --stats old-s --exact old-e", 1,
+     "'abc' is not a valid floating point value."},
+    {"an object count that is not a number", "\"$C\" --seed 1 --objects abc --stats old-s --exact old-e", 1,
+     "'abc' is not a valid integer value."},
+    {"a points file too large to draw",
+     "printf '1e300 1e300\\n5 5\\n' > ../p.txt; \"$C\" --objects-file ../p.txt --listing old-l --map old-m --exact old-e", 1,
+     "Invalid floating point operation."},
+    {"a file past the size limit",
+     "prlimit --fsize=100000 \"$C\" --seed 1 --trials 300 --exact old-g --stats old-s > /dev/null", 1,
+     "old-g\": File too large\n"},
+    {"a target name of 255 bytes",
+     "N=$(printf 'a%.0s' {1..255}); \"$C\" --seed 1 --stats $N > /dev/null && test -s $N && rm $N", 0, ""},
+    {"out of memory",
+     "prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk --track-length 1000000 --leg 1 "
+     "--moves old-m --stats old-s",
+     1, "talvenor-cli: out of memory after 0 trials\n", "", true},
+    {"out of memory in a shard",
+     "mkdir -p p/shard-0; prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk "
+     "--track-length 1000000 --leg 1 --moves m --shard 0/1 --output-dir p/shard-0; \"$C\" merge p",
+     1, "shard-0 has no shard.txt", "", true},
+    {"a points file with a long line",
+     "printf '1 2\\n%s x\\n' $(head -c 100000 /dev/zero | tr '\\0' 7) > ../p.txt; \"$C\" --objects-file ../p.txt", 1,
+     "p.txt:2: not a point: '77777777777777777777777777777777777777777777777777777777777777777777777777777777'...\n"},
+    {"a shard's file emptied", TWO_SHARDS("$S") ": > p/shard-1/exact.tsv; \"$C\" merge p", 1,
+     "shard-1/exact.tsv is not the file its shard wrote: 0 bytes in 0 lines"},
+    {"a shard's file cut mid-line", TWO_SHARDS("$S") "truncate -s 5000 p/shard-0/exact.tsv; \"$C\" merge p", 1,
+     "shard-0/exact.tsv is not the file its shard wrote: 5000 bytes"},
+    {"a shard's rows appended twice", TWO_SHARDS("$S") "tail -n 3 p/shard-1/exact.tsv >> p/shard-1/exact.tsv; \"$C\" merge p",
+     1, "shard-1/exact.tsv is not the file its shard wrote"},
+    {"a shard's value edited", TWO_SHARDS("$S") "sed -i '1s/0/5/' p/shard-1/out.tsv; \"$C\" merge p", 1,
+     "shard-1/out.tsv is not the file its shard wrote: other bytes of the same size (SHA-256)"},
+    {"a shard's completed count edited",
+     TWO_SHARDS("$S") "sed -i 's/^completed\\t3/completed\\t4/' p/shard-0/shard.txt; \"$C\" merge p", 1,
+     "shard-0's shard.txt does not match its check line"},
+    {"a shard rerun with its rows redirected and a bad option",
+     TWO_SHARDS("$S") "\"$C\" $S --bad --shard 0/2 --output-dir p/shard-0 > p/shard-0/out.tsv; \"$C\" merge p", 1,
+     "shard-0/out.tsv is not the file its shard wrote: 0 bytes"},
+    {"a shard rerun that fails on its input",
+     TWO_SHARDS("$S") "\"$C\" $S --radius abc --shard 0/2 --output-dir p/shard-0 --stdout-file p/shard-0/out.tsv; "
+                      "\"$C\" merge p",
+     1, "shard-1 was run with other options than shard-0"},
+    {"shards from two locales",
+     TWO_SHARDS("$S") "env $COMMA \"$C\" $S --shard 1/2 --output-dir p/shard-1 --stdout-file p/shard-1/out.tsv; \"$C\" merge p",
+     1, "shard-1's rows have ',' as the decimal separator, shard-0's '.'"},
+    {"the same options in another order",
+     "mkdir -p p/shard-0 p/shard-1; \"$C\" $S --shard 0/2 --output-dir p/shard-0 --stdout-file p/shard-0/out.tsv && "
+     "\"$C\" --stats s.tsv --exact exact.tsv --radius 3 --objects 30 --trials 6 --seed 4 --shard 1/2 --output-dir p/shard-1 "
+     "--stdout-file p/shard-1/out.tsv && \"$C\" merge p && \"$C\" $S | cmp - p/out.tsv",
+     0, ""},
+};
+#undef TWO_SHARDS
+
+class FaultFound : public CliFaults, public testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(FaultFound, IsMended) {
+  const TFaultCase& Case = GetParam();
+  SCOPED_TRACE(Case.Fault);
+#if defined(__SANITIZE_ADDRESS__)
+  if (Case.Unsanitized) GTEST_SKIP() << "an address-space limit";
+#endif
+  std::string Comma;
+  if (std::string(Case.Script).find("$COMMA") != std::string::npos) {
+    Comma = CommaLocale(Base);
+    std::erase(Comma, '\'');  // words for env: no quotes
+    if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  }
+  FreshWork();
+  for (const char* Old : {"old-e", "old-g", "old-l", "old-m", "old-s", "old-x"}) WriteOld(Work / Old);
+  EXPECT_EQ(Shell("S='" + std::string(SmallStudy) + "'; COMMA=\"" + Comma + "\"; " + Case.Script), Case.Status) << Err;
+  if (*Case.Err == 0)
+    EXPECT_EQ(Err, "");
+  else
+    EXPECT_NE(Err.find(Case.Err), std::string::npos) << Err;
+  if (*Case.Out != 0) EXPECT_EQ(Out, Case.Out);
+  for (const auto& [Name, Entry] : Snapshot(Work)) {
+    if (Name.starts_with("old-")) EXPECT_EQ(Entry, "file old\n") << Name;
+    EXPECT_EQ(Name.find(".talvenor-"), std::string::npos) << "a temporary file remains";
+  }
+}
+
+void PrintTo(const TFaultCase& Case, std::ostream* Out) { *Out << Case.Fault; }
+
+// The fault's words run together: "a period of nothing" is APeriodOfNothing.
+std::string CaseName(const testing::TestParamInfo<TFaultCase>& Info) {
+  std::string Name;
+  bool WordStart = true;
+  for (const char C : std::string(Info.param.Fault)) {
+    if (!std::isalnum(static_cast<unsigned char>(C))) {
+      WordStart = true;
+      continue;
+    }
+    Name += WordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
+    WordStart = false;
+  }
+  return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FaultFound, testing::ValuesIn(FaultCases), CaseName);
 
 }  // namespace
 }  // namespace talvenor
