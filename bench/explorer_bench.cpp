@@ -6,30 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <string>
 
+#include "bench/explorer_drag.h"
 #include "bench/ratio_report.h"
-#include "explorer/explorer_model.h"
-#include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
 namespace {
 
-constexpr int Objects = 5000;
 constexpr int DragSteps = 64;  // positions along the drag, visited in turn
 constexpr double LiveUpdatesPerSecond = 30;
-const double Radii[] = {1, 10};
-
-std::string Label(const char* Name, double Radius) {
-  char Text[48];
-  std::snprintf(Text, sizeof Text, "%s/%g", Name, Radius);
-  return Text;
-}
 
 // The drag runs from the trial's query point 30 units to the right and up.
 void Drag(benchmark::State& Bench, double Radius, TScenePart Part) {
-  const TSeededTrial Trial = SeededTrial(GridSeed, Objects, Radius);
-  TExplorerModel Model(*Trial.State, Trial.Random);
+  TExplorerModel Model = DragModel(Radius);
   if (Part) Model.SetPart(Part, true);
   const TDataPoint From = Model.Input().Query;
   int Step = 0;
@@ -42,20 +31,20 @@ void Drag(benchmark::State& Bench, double Radius, TScenePart Part) {
 }
 
 void PrintRates(const TTimings& T) {
-  std::printf("\nexplorer drag, %d objects (seed %u): updates a second (live from %.0f)\n", Objects, GridSeed,
+  std::printf("\nexplorer drag, %d objects (seed %u): updates a second (live from %.0f)\n", DragObjects, GridSeed,
               LiveUpdatesPerSecond);
   for (const char* Name : {"Drag", "DragWithExactEnds", "DragWithTrack"})
-    for (double Radius : Radii)
-      if (T.Has(Label(Name, Radius)))
-        std::printf("  %-18s radius %-3g %8.1f\n", Name, Radius, 1.0 / T.Of(Label(Name, Radius)));
+    for (double Radius : DragRadii)
+      if (T.Has(DragLabel(Name, Radius)))
+        std::printf("  %-18s radius %-3g %8.1f\n", Name, Radius, 1.0 / T.Of(DragLabel(Name, Radius)));
 }
 
 void RegisterAll() {
-  for (double Radius : Radii) {
-    benchmark::RegisterBenchmark(Label("Drag", Radius).c_str(), Drag, Radius, nullptr)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(Label("DragWithExactEnds", Radius).c_str(), Drag, Radius, &TExplorerInput::WithExactEnds)
+  for (double Radius : DragRadii) {
+    benchmark::RegisterBenchmark(DragLabel("Drag", Radius).c_str(), Drag, Radius, nullptr)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(DragLabel("DragWithExactEnds", Radius).c_str(), Drag, Radius, &TExplorerInput::WithExactEnds)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(Label("DragWithTrack", Radius).c_str(), Drag, Radius, &TExplorerInput::WithTrack)
+    benchmark::RegisterBenchmark(DragLabel("DragWithTrack", Radius).c_str(), Drag, Radius, &TExplorerInput::WithTrack)
         ->Unit(benchmark::kMillisecond);
   }
 }
