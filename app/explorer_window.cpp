@@ -21,7 +21,7 @@
 #include "region/region_report.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

@@ -14,7 +14,7 @@
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 #include "trial/trial_errors.h"
 #include "trial/trial_state.h"
 #include "trial/travel_samples.h"

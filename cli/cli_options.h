@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "motion/track_report.h"
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 

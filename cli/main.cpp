@@ -13,8 +13,8 @@
 #include "output/file_errors.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
+#include "procedure/study_reports.h"
 #include "trial/number_text.h"
-#include "trial/study_reports.h"
 #include "version/version.h"
 
 namespace talvenor {

@@ -15,7 +15,7 @@
 #include "output/output_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 namespace {

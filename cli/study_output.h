@@ -17,7 +17,7 @@
 #include "cli/cli_options.h"
 #include "motion/track_report.h"
 #include "output/output_file.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 

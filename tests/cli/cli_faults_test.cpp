@@ -17,18 +17,15 @@
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/cli/cli_run.h"
 
 namespace talvenor {
 namespace {
-
-using namespace std::chrono_literals;
-
 
 std::size_t LineCount(const std::string& Text) { return static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')); }
 
@@ -313,35 +310,66 @@ TEST_F(CliFaults, StandardOutputErrorsFailTheStudyAndKeepTheOldFiles) {
 // Waits for the process to end, killing it after a minute so that a study that
 // does not stop fails the test rather than hanging it; its raw wait status.
 int WaitForEnd(pid_t Process) {
-  int Raw = 0;
-  for (int Poll = 0; Poll < 6000; ++Poll) {
-    if (::waitpid(Process, &Raw, WNOHANG) == Process) return Raw;
-    std::this_thread::sleep_for(10ms);
+  const int Handle = static_cast<int>(::syscall(SYS_pidfd_open, Process, 0));
+  pollfd Ended{Handle, POLLIN, 0};
+  if (Handle < 0 || ::poll(&Ended, 1, 60000) != 1) {
+    ::kill(Process, SIGKILL);
+    ADD_FAILURE() << "the study did not end";
   }
-  ::kill(Process, SIGKILL);
+  if (Handle >= 0) ::close(Handle);
+  int Raw = 0;
   ::waitpid(Process, &Raw, 0);
-  ADD_FAILURE() << "the study did not end";
   return Raw;
 }
 
-// Waits for Path to hold some bytes: the study is then under way.
-bool WaitForBytes(const fs::path& Path) {
-  for (int Poll = 0; Poll < 2000; ++Poll) {
-    std::error_code Ignored;
-    if (fs::file_size(Path, Ignored) > 0 && !Ignored) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+// A named pipe in Folder that a study writes its rows to, opened for reading.
+int RowsPipe(const fs::path& Folder) {
+  const fs::path Path = Folder / "rows";
+  fs::remove(Path);
+  if (::mkfifo(Path.c_str(), 0600) != 0) return -1;
+  return ::open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+// Waits up to 20 s for the first bytes in the pipe: the study is then under way.
+bool WaitForRows(int Reader) {
+  pollfd Rows{Reader, POLLIN, 0};
+  return ::poll(&Rows, 1, 20000) == 1;
+}
+
+// Everything the pipe holds until its writer closes it.
+std::string ReadToEnd(int Reader) {
+  ::fcntl(Reader, F_SETFL, ::fcntl(Reader, F_GETFL) & ~O_NONBLOCK);
+  std::string Bytes;
+  char Buffer[65536];
+  for (ssize_t Got; (Got = ::read(Reader, Buffer, sizeof Buffer)) != 0;)
+    if (Got > 0) Bytes.append(Buffer, static_cast<std::size_t>(Got));
+    else if (errno != EINTR) break;
+  return Bytes;
+}
+
+// Fills the pipe from a writer of our own, so that the study's next write blocks.
+void FillPipe(const fs::path& Path) {
+  const int Writer = ::open(Path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(Writer, 0);
+  const std::string Filler(4096, '#');
+  while (::write(Writer, Filler.data(), Filler.size()) > 0) {}
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(Writer);
 }
 
 TEST_F(CliFaults, AStopSignalEndsTheStudyWithCompleteFilesForTheTrialsItReported) {
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(Signal));
     FreshWork();
+    const int Reader = RowsPipe(Base);
+    ASSERT_GE(Reader, 0);
     const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --format table --exact exact.tsv "
-                            "--stats stats.tsv --listing listing.txt");
-    ASSERT_TRUE(WaitForBytes(Base / "out.txt"));
+                            "--stats stats.tsv --listing listing.txt",
+                            (Base / "rows").string());
+    ASSERT_TRUE(WaitForRows(Reader));
     ::kill(Cli, Signal);
+    const std::string Rows = ReadToEnd(Reader);
+    ::close(Reader);
     const int Raw = WaitForEnd(Cli);
     ASSERT_TRUE(WIFEXITED(Raw));
     EXPECT_EQ(WEXITSTATUS(Raw), 128 + Signal);
@@ -351,7 +379,6 @@ TEST_F(CliFaults, AStopSignalEndsTheStudyWithCompleteFilesForTheTrialsItReported
     EXPECT_EQ(Error, "talvenor-cli: interrupted after " + std::to_string(Trials) + " trials\n");
     ASSERT_GT(Trials, 0);
     // Every trial reported, in order, each line whole.
-    const std::string Rows = ReadAll(Base / "out.txt");
     EXPECT_EQ(LineCount(Rows), static_cast<std::size_t>(Trials) + 1);
     EXPECT_EQ(Rows.back(), '\n');
     EXPECT_EQ(Rows.rfind("\n" + std::to_string(Trials - 1) + "\t" + std::to_string(Trials) + "\t"),
@@ -371,22 +398,20 @@ TEST_F(CliFaults, ASecondSignalEndsTheStudyAtOnceWithoutTemporaries) {
   FreshWork();
   ASSERT_EQ(Shell("echo old > exact.tsv && echo old > map.bmp"), 0);
   const TSnapshot Before = Snapshot(Work);
-  // Standard output is a pipe nobody reads: the study stalls on a full pipe.
-  ASSERT_EQ(::mkfifo((Base / "pipe").c_str(), 0600), 0);
-  const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --exact exact.tsv --map map.bmp",
-                          (Base / "pipe").string());
-  const int Reader = ::open((Base / "pipe").c_str(), O_RDONLY);
+  // Standard output is a pipe nobody reads: once it is full the study stalls,
+  // and the first signal cannot complete the trials it has reported.
+  const int Reader = RowsPipe(Base);
   ASSERT_GE(Reader, 0);
-  // Rows arrive once the study runs; soon after, the pipe is full and it waits.
-  pollfd Rows{Reader, POLLIN, 0};
-  ASSERT_EQ(::poll(&Rows, 1, 20000), 1);
-  std::this_thread::sleep_for(300ms);
+  const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --exact exact.tsv --map map.bmp",
+                          (Base / "rows").string());
+  // Rows arrive once the study runs, with its signal handlers in place.
+  ASSERT_TRUE(WaitForRows(Reader));
+  FillPipe(Base / "rows");
   ::kill(Cli, SIGINT);
-  std::this_thread::sleep_for(100ms);
-  int Raw = 0;
-  EXPECT_EQ(::waitpid(Cli, &Raw, WNOHANG), 0) << "the first signal waits for the reported trials";
+  // Signals are taken in the order of their numbers, SIGINT first: had it
+  // ended the study, the status would say so and not SIGTERM.
   ::kill(Cli, SIGTERM);
-  Raw = WaitForEnd(Cli);
+  const int Raw = WaitForEnd(Cli);
   ::close(Reader);
   ASSERT_TRUE(WIFSIGNALED(Raw));
   EXPECT_EQ(WTERMSIG(Raw), SIGTERM);

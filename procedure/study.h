@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "trial/form_controls.h"
+#include "procedure/form_controls.h"
+#include "trial/trial_output.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
-
-class TTrialOutput;
 
 /// Part Index (from 0) of Count contiguous parts of a study's trials, whose
 /// sizes differ by at most one, the larger parts first.
@@ -60,31 +59,6 @@ struct TStudySettings {
   /// Once it reads true, no further trial starts; the trials already started
   /// still complete and are reported in order. May be set from a signal handler.
   const std::atomic<bool>* StopRequested = nullptr;
-};
-
-/// One completed trial, handed to the observer in trial order.
-struct TTrialRecord {
-  std::int64_t Trial = 0;            ///< counting from 0
-  std::uint32_t Seed = 0;            ///< the state the random source was seeded with
-  std::string Row;                   ///< the result row the window would append
-  std::shared_ptr<const TTrialState> State;  ///< the finished trial
-  /// The random source as the trial left it, right after the query point was
-  /// placed (the sweep draws nothing): further draws, such as a path, go on from here.
-  TRandomSource RandomAfterTrial;
-  std::vector<std::string> OutputLines;  ///< the lines of each of the settings' TrialOutputs
-};
-
-/// A study file with one block of lines per trial. The lines are computed on
-/// the worker thread that ran the trial, from the finished trial, so the
-/// reporting thread only writes them, in trial order.
-class TTrialOutput {
- public:
-  virtual ~TTrialOutput() = default;
-  /// The file's header line, without a line feed.
-  virtual std::string Header() const = 0;
-  /// The trial's lines, each ending in a line feed. Called concurrently for
-  /// different trials: it must change no shared state.
-  virtual std::string TrialLines(const TTrialRecord& Record) const = 0;
 };
 
 class TStudyObserver {

@@ -1,4 +1,4 @@
-#include "trial/study.h"
+#include "procedure/study.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "trial/number_text.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/trial_errors.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {
