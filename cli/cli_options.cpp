@@ -1,12 +1,14 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "cli/nearest_name.h"
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
@@ -21,17 +23,6 @@
 
 namespace talvenor {
 namespace {
-
-int ReadThreads(const std::string& Text) {
-  int Threads = 0;
-  try {
-    Threads = StrToInt(Text);
-  } catch (const std::exception&) {
-  }
-  if (Threads < 1 || Threads > MaxStudyThreads)
-    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
-  return Threads;
-}
 
 std::uint32_t ReadSeedStep(const std::string& Text) {
   try {
@@ -75,6 +66,20 @@ double ReadPositive(const std::string& Name, const std::string& Text) {
   return Value;
 }
 
+TDataPoint ReadQuery(const std::string& Text) {
+  // Two numbers in '.' notation, as a points file holds them, whatever the locale.
+  const std::size_t Comma = Text.find(',');
+  auto Read = [&](std::string_view Field, double& Value) {
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), Value);
+    return !Field.empty() && Error == std::errc() && End == Field.data() + Field.size() && std::isfinite(Value);
+  };
+  TDataPoint Query;
+  if (Comma == std::string::npos || !Read(std::string_view(Text).substr(0, Comma), Query.X) ||
+      !Read(std::string_view(Text).substr(Comma + 1), Query.Y))
+    throw TUsageError("--query needs a point x,y, not '" + Text + "'");
+  return Query;
+}
+
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
   try {
     return ParseDistribution(Text);
@@ -88,6 +93,17 @@ int AllCores() {
 }
 
 }  // namespace
+
+int ReadThreads(const std::string& Text) {
+  int Threads = 0;
+  try {
+    Threads = StrToInt(Text);
+  } catch (const std::exception&) {
+  }
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
+  return Threads;
+}
 
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
@@ -139,6 +155,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
        [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
       {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
@@ -160,10 +177,18 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       LastGiven[Argument] = Argument;
       continue;
     }
+    if (Argument == "--progress") {  // changes no output byte, so it is not among the resolved options
+      Options.Progress = true;
+      continue;
+    }
     const std::size_t Equals = Argument.find('=');
     const std::string Name = Argument.substr(0, Equals);
     auto Setter = Setters.find(Name);
-    if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    if (Setter == Setters.end()) {
+      std::vector<std::string> Known = {"--help", "--version", "--fit", "--progress"};
+      for (const auto& Option : Setters) Known.push_back(Option.first);
+      throw TUsageError(UnknownOptionMessage(Argument, Known));
+    }
     std::string Value;
     if (Equals != std::string::npos) {
       Value = Argument.substr(Equals + 1);
@@ -196,6 +221,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
+  if (Options.Query && Options.ObjectsFile.empty())
+    Study.ObjectPlacer = std::make_shared<TFixedQueryPlacer>(Study.ObjectPlacer, *Options.Query);
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -220,8 +247,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 
 void LoadObjectsFile(TCliOptions& Options) {
   if (Options.ObjectsFile.empty()) return;
-  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile));
-  if (Options.Fit) FitToDataSpace(*Points);
+  std::optional<TDataPoint> Query;
+  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile, &Query));
+  if (Options.Fit) FitToDataSpace(*Points, &Query);
+  if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -232,7 +261,8 @@ void LoadObjectsFile(TCliOptions& Options) {
     }
     Placer->ObjectCount(std::min(Count, MaxObjects));
   }
-  Options.Study.ObjectPlacer = std::move(Placer);
+  Options.Study.ObjectPlacer = Query ? std::make_shared<TFixedQueryPlacer>(std::move(Placer), *Query)
+                                     : std::shared_ptr<const TObjectPlacer>(std::move(Placer));
 }
 
 std::string CliUsage() {
@@ -243,6 +273,8 @@ std::string CliUsage() {
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "  or:  talvenor-cli merge DIR\n"
+         "  or:  talvenor-cli experiment FILE [OPTION]...\n"
+         "  or:  talvenor-cli plot SUMMARY [OPTION]...\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -261,6 +293,8 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
+         "                     (and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
+         "  --query POINT      every trial's query point x,y; no numbers drawn for it\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"
@@ -280,8 +314,11 @@ std::string CliUsage() {
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
-         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name,\n"
+         "                     creating DIR; run.txt there records the program, the command\n"
+         "                     line, the machine, the times and how the run ended\n"
          "  --stdout-file FILE  write the rows into FILE as every file is written\n"
+         "  --progress         progress on standard error even when it is not a terminal\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"

@@ -2,6 +2,7 @@
 // The command line of talvenor-cli.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,12 +34,14 @@ struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
   bool Version = false;               ///< --version: print the version line and stop
+  bool Progress = false;              ///< --progress: progress lines even when standard error is no terminal
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::optional<TDataPoint> Query;     ///< --query: every trial's query point, over a points file's
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
@@ -53,6 +56,9 @@ struct TCliOptions {
   /// --output-dir and --stdout-file change no output byte and are left out.
   std::vector<std::string> StudyArguments;
 };
+
+/// The value of --threads: a whole number from 1 to MaxStudyThreads (TUsageError otherwise).
+int ReadThreads(const std::string& Text);
 
 /// Adds a per-trial study file; the study computes its lines on the workers.
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);
