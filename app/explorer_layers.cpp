@@ -48,7 +48,8 @@ void PaintObjects(QPainter& Painter, const TLayerContext& Context) {
   const std::vector<TDataPoint>& Objects = Context.Input.Objects;
   Painter.setBrush(Qt::NoBrush);
   Painter.setPen(QPen(CircleColour, 1));
-  for (const TDataPoint& Object : Objects) Painter.drawEllipse(CircleRect(Context.View, Object, Context.Input.Radius));
+  if (Context.Input.NearestCount == 0)
+    for (const TDataPoint& Object : Objects) Painter.drawEllipse(CircleRect(Context.View, Object, Context.Input.Radius));
   Painter.setPen(Qt::NoPen);
   Painter.setBrush(ObjectColour);
   for (const TDataPoint& Object : Objects)
@@ -72,7 +73,8 @@ void PaintQuery(QPainter& Painter, const TLayerContext& Context) {
   const QPointF At = Context.View.ToScreen(Context.Input.Query);
   Painter.setBrush(Qt::NoBrush);
   Painter.setPen(QPen(QueryColour, 1.5));
-  Painter.drawEllipse(CircleRect(Context.View, Context.Input.Query, Context.Input.Radius));
+  if (Context.Input.NearestCount == 0)
+    Painter.drawEllipse(CircleRect(Context.View, Context.Input.Query, Context.Input.Radius));
   Painter.setPen(QPen(QueryColour, 2));
   Painter.drawLine(At - QPointF(QueryMarkPixels, 0), At + QPointF(QueryMarkPixels, 0));
   Painter.drawLine(At - QPointF(0, QueryMarkPixels), At + QPointF(0, QueryMarkPixels));
@@ -108,6 +110,28 @@ void PaintRegion(QPainter& Painter, const TLayerContext& Context) {
     Painter.drawRect(MarkRect(Context.View.ToScreen(State.Objects[Guard]), ObjectMarkPixels + 2));
 }
 
+void PaintCell(QPainter& Painter, const TLayerContext& Context) {
+  if (!Context.Scene || !Context.Scene->Cell) return;
+  const TNearestCell& Cell = *Context.Scene->Cell;
+  const TTrialState& State = *Context.Scene->State;
+  // Arc points a few pixels apart whatever the zoom.
+  const double Step = 2 / Context.View.Scale;
+  QPainterPath Path;
+  for (const std::vector<TDataPoint>& Line : CellPolylines(Cell, State.QueryX, State.QueryY, Step)) {
+    if (Line.empty()) continue;
+    Path.moveTo(Context.View.ToScreen(Line.front()));
+    for (const TDataPoint& Point : Line) Path.lineTo(Context.View.ToScreen(Point));
+    Path.closeSubpath();
+  }
+  Painter.setPen(QPen(RegionStroke, 1.5));
+  Painter.setBrush(RegionFill);
+  Painter.drawPath(Path);
+  Painter.setBrush(Qt::NoBrush);
+  Painter.setPen(QPen(GuardColour, 2));
+  for (int Guard : Cell.Guards)
+    Painter.drawRect(MarkRect(Context.View.ToScreen(State.Objects[Guard]), ObjectMarkPixels + 2));
+}
+
 void PaintRays(QPainter& Painter, const TLayerContext& Context) {
   if (!Context.Scene) return;
   const TTrialState& State = *Context.Scene->State;
@@ -122,7 +146,7 @@ void PaintClearance(QPainter& Painter, const TLayerContext& Context) {
   const TTrialState& State = *Context.Scene->State;
   Painter.setPen(QPen(ClearanceColour.darker(150), 1, Qt::DashLine));
   Painter.setBrush(ClearanceColour);
-  Painter.drawEllipse(CircleRect(Context.View, {State.QueryX, State.QueryY}, Context.Scene->Region.Clearance));
+  Painter.drawEllipse(CircleRect(Context.View, {State.QueryX, State.QueryY}, SceneClearance(*Context.Scene)));
 }
 
 void PaintExactEnds(QPainter& Painter, const TLayerContext& Context) {
@@ -173,16 +197,22 @@ void PaintTrack(QPainter& Painter, const TLayerContext& Context) {
 
 }  // namespace
 
-const std::array<TExplorerLayer, 8> ExplorerLayers = {{
-    {"Safe region", true, nullptr, false, PaintRegion},
-    {"Clearance disc", false, nullptr, false, PaintClearance},
-    {"Sampled rays", true, nullptr, false, PaintRays},
-    {"Exact ray ends", false, &TExplorerInput::WithExactEnds, false, PaintExactEnds},
-    {"Objects and circles", true, nullptr, true, PaintObjects},
-    {"Answer", true, nullptr, false, PaintAnswer},
-    {"Query and circle", true, nullptr, false, PaintQuery},
-    {"Track", false, &TExplorerInput::WithTrack, false, PaintTrack},
+const std::array<TExplorerLayer, 9> ExplorerLayers = {{
+    {"Safe region", TLayerQuery::Range, true, nullptr, false, PaintRegion},
+    {"kNN cell and influential objects", TLayerQuery::Nearest, true, nullptr, false, PaintCell},
+    {"Clearance disc", TLayerQuery::Any, false, nullptr, false, PaintClearance},
+    {"Sampled rays", TLayerQuery::Any, true, nullptr, false, PaintRays},
+    {"Exact ray ends", TLayerQuery::Any, false, &TExplorerInput::WithExactEnds, false, PaintExactEnds},
+    {"Objects and circles", TLayerQuery::Any, true, nullptr, true, PaintObjects},
+    {"Answer", TLayerQuery::Any, true, nullptr, false, PaintAnswer},
+    {"Query and circle", TLayerQuery::Any, true, nullptr, false, PaintQuery},
+    {"Track", TLayerQuery::Any, false, &TExplorerInput::WithTrack, false, PaintTrack},
 }};
+
+bool LayerApplies(TLayerQuery Query, const TExplorerInput& Input) {
+  if (Query == TLayerQuery::Any) return true;
+  return (Query == TLayerQuery::Nearest) == (Input.NearestCount > 0);
+}
 
 TLayerSet LayersAtStart() {
   TLayerSet Shown;
@@ -199,7 +229,7 @@ void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayer
   Painter.setBrush(Qt::NoBrush);
   Painter.drawRect(Space);
   for (std::size_t I = 0; I < ExplorerLayers.size(); ++I)
-    if (Shown[I] && !(PaintLayer && PaintLayer(I, Painter))) ExplorerLayers[I].Paint(Painter, Context);
+    if (Shown[I] && LayerApplies(ExplorerLayers[I].Query, Context.Input) && !(PaintLayer && PaintLayer(I, Painter))) ExplorerLayers[I].Paint(Painter, Context);
 }
 
 }  // namespace talvenor

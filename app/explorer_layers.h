@@ -34,8 +34,16 @@ struct TLayerContext {
   TViewTransform View;
 };
 
+/// Which query a layer belongs to: a range query's region and a kNN query's
+/// cell answer different questions, so each shows only with its own query.
+enum class TLayerQuery { Any, Range, Nearest };
+
+/// Whether a layer of Query belongs to the query of Input.
+bool LayerApplies(TLayerQuery Query, const TExplorerInput& Input);
+
 struct TExplorerLayer {
   const char* Name;
+  TLayerQuery Query;
   bool ShownAtStart;
   TScenePart Needs;  ///< a costly part of the scene the layer shows, computed only while it does; or none
   /// Drawn from the objects and the radius alone: a view may keep it as a
@@ -45,7 +53,7 @@ struct TExplorerLayer {
 };
 
 /// Bottom to top.
-extern const std::array<TExplorerLayer, 8> ExplorerLayers;
+extern const std::array<TExplorerLayer, 9> ExplorerLayers;
 using TLayerSet = std::bitset<std::tuple_size_v<decltype(ExplorerLayers)>>;
 
 /// The layers shown when the explorer opens.
@@ -54,7 +62,7 @@ TLayerSet LayersAtStart();
 /// Paints one layer in a painter's stead; false leaves it to the layer's own Paint.
 using TLayerPainter = std::function<bool(std::size_t Layer, QPainter& Painter)>;
 
-/// Paints the white data space, its frame and the shown layers, each through
+/// Paints the white data space, its frame and the shown layers of the input's query, each through
 /// PaintLayer where it takes the layer.
 void PaintExplorer(QPainter& Painter, const TLayerContext& Context, const TLayerSet& Shown,
                    const TLayerPainter& PaintLayer = {});

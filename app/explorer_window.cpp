@@ -1,6 +1,7 @@
 #include "app/explorer_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -33,6 +34,16 @@ const char* const NewTrialSeed = "1";
 const char* const NewTrialObjects = "100";
 
 QString Figure(double Value) { return QString::fromStdString(FormatFloat00(Value)); }
+
+QString RangeFiguresText(const TExplorerScene& Scene) {
+  const TSafeRegion& Region = Scene.Region;
+  return QStringLiteral("Answer: %1 objects\nArea: %2\nStar area: %3\nHoles: %4\nGuards: %5\nClearance: %6")
+      .arg(Scene.Answer.size())
+      .arg(Figure(Region.Area), Figure(Scene.StarArea))
+      .arg(Region.Holes)
+      .arg(Region.Guards.size())
+      .arg(Figure(Region.Clearance));
+}
 
 bool WriteText(const QString& FileName, const std::string& Text) {
   std::ofstream Out(FileName.toStdString(), std::ios::binary);
@@ -76,11 +87,18 @@ void TExplorer::CreateControls() {
     ShowRadius();
     Recompute();
   });
+  const auto [FewestNearest, MostNearest] = SceneModel.NearestCountRange();
   NearestCount = new QSpinBox;
-  NearestCount->setRange(1, 100);
-  NearestCount->setEnabled(false);  // the query is a range query: K has no meaning yet
-  NearestCount->setToolTip(QStringLiteral("Nearest-neighbour queries are not available"));
+  NearestCount->setRange(FewestNearest, MostNearest);
+  NearestCount->setValue(SceneModel.Input().NearestCount > 0 ? SceneModel.Input().NearestCount : FewestNearest);
+  NearestCount->setToolTip(QStringLiteral("How many nearest objects the kNN query asks for"));
+  QueryKind = new QComboBox;
+  QueryKind->addItems({QStringLiteral("Range (radius)"), QStringLiteral("k nearest (K)")});
+  QueryKind->setCurrentIndex(SceneModel.Input().NearestCount > 0 ? 1 : 0);
+  connect(QueryKind, &QComboBox::currentIndexChanged, this, [this] { QueryChanged(); });
+  connect(NearestCount, &QSpinBox::valueChanged, this, [this] { QueryChanged(); });
   auto* Query = new QFormLayout;
+  Query->addRow(QStringLiteral("Query"), QueryKind);
   Query->addRow(QStringLiteral("Radius"), Radius);
   Query->addRow(QString(), RadiusLabel);
   Query->addRow(QStringLiteral("K"), NearestCount);
@@ -112,6 +130,23 @@ void TExplorer::CreateControls() {
   Whole->addWidget(ViewWidget, 1);
   Whole->addLayout(Side);
   ShowRadius();
+  ShowQueryControls();
+}
+
+void TExplorer::QueryChanged() {
+  SceneModel.SetNearestCount(QueryKind->currentIndex() == 1 ? NearestCount->value() : 0);
+  ShowQueryControls();
+  Recompute();
+}
+
+// Only the chosen query's control and layers are offered.
+void TExplorer::ShowQueryControls() {
+  const bool Nearest = SceneModel.Input().NearestCount > 0;
+  Radius->setEnabled(!Nearest);
+  NearestCount->setEnabled(Nearest);
+  for (std::size_t I = 0; I < ExplorerLayers.size(); ++I)
+    LayerBoxes[I]->setVisible(LayerApplies(ExplorerLayers[I].Query, SceneModel.Input()));
+  ViewWidget->update();
 }
 
 void TExplorer::Recompute() { Worker.Request(SceneModel.Input(), SceneModel.Generation()); }
@@ -125,13 +160,16 @@ void TExplorer::ShowScene(std::shared_ptr<const TExplorerScene> Scene, std::uint
 QString TExplorer::FiguresText() const {
   const TExplorerScene* Scene = ViewWidget->Scene();
   if (!Scene) return QStringLiteral("Computing...");
-  const TSafeRegion& Region = Scene->Region;
-  QString Text = QStringLiteral("Answer: %1 objects\nArea: %2\nStar area: %3\nHoles: %4\nGuards: %5\nClearance: %6")
-                     .arg(Scene->Answer.size())
-                     .arg(Figure(Region.Area), Figure(Scene->StarArea))
-                     .arg(Region.Holes)
-                     .arg(Region.Guards.size())
-                     .arg(Figure(Region.Clearance));
+  QString Text;
+  if (const std::optional<TNearestCell>& Cell = Scene->Cell)
+    Text = QStringLiteral("Answer: %1 nearest objects\nCell area: %2\nPerimeter: %3\nStar area: %4\n"
+                          "Influential objects: %5\nClearance: %6")
+               .arg(Scene->Answer.size())
+               .arg(Figure(Cell->Area), Figure(Cell->Perimeter), Figure(Scene->StarArea))
+               .arg(Cell->Guards.size())
+               .arg(Figure(Cell->Clearance));
+  else
+    Text = RangeFiguresText(*Scene);
   if (Scene->Track) Text += QStringLiteral("\n") + QString::fromStdString(TrackContactsText(*Scene->Track));
   return Text;
 }

@@ -15,6 +15,7 @@
 #include "trial/random_source.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSlider;
 class QSpinBox;
@@ -37,6 +38,9 @@ class TExplorer : public QWidget {
   std::uint64_t ShownGeneration() const { return Generation; }
   QString FiguresText() const;
   QSlider& RadiusSlider() const { return *Radius; }
+  QSpinBox& NearestCountBox() const { return *NearestCount; }
+  /// Index 0 asks the range query of the radius, 1 the kNN query of K.
+  QComboBox& QueryChoice() const { return *QueryKind; }
   void SetLayerShown(std::size_t Layer, bool Shown);
 
   /// The view's drawing as an SVG and as a PNG of the view's size, painted
@@ -54,6 +58,8 @@ class TExplorer : public QWidget {
   void ShowScene(std::shared_ptr<const TExplorerScene> Scene, std::uint64_t SceneGeneration);
   void LayersChanged();
   void ShowRadius();
+  void QueryChanged();
+  void ShowQueryControls();
   void AskAndSave(const QString& Filter, bool (TExplorer::*Save)(const QString&) const);
 
   TExplorerModel SceneModel;
@@ -64,6 +70,7 @@ class TExplorer : public QWidget {
   QSlider* Radius = nullptr;
   QLabel* RadiusLabel = nullptr;
   QSpinBox* NearestCount = nullptr;
+  QComboBox* QueryKind = nullptr;
   QLabel* Figures = nullptr;
 };
 

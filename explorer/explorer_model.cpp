@@ -26,6 +26,7 @@ int SliderAtRadius(double Radius, int Steps) {
 TExplorerModel::TExplorerModel(const TTrialState& Trial, TRandomSource TrackRandom) {
   Current.Objects.assign(Trial.Objects.begin(), Trial.Objects.begin() + Trial.UsedObjects());
   Current.Radius = Trial.Radius;
+  Current.NearestCount = Trial.NearestCount > 0 ? Trial.NearestCount : 0;
   Current.Query = {Trial.QueryX, Trial.QueryY};
   Current.TrackRandom = TrackRandom;
 }
@@ -43,6 +44,17 @@ void TExplorerModel::MoveObject(int Object, TDataPoint To) {
 void TExplorerModel::SetRadius(double Radius) {
   Current.Radius = std::max(0.0, Radius);
   SceneryChanged();
+}
+
+void TExplorerModel::SetNearestCount(int K) {
+  const auto [Fewest, Most] = NearestCountRange();
+  Current.NearestCount = K <= 0 ? 0 : std::clamp(K, Fewest, Most);
+  // The objects' circles belong to the range query alone.
+  SceneryChanged();
+}
+
+std::pair<int, int> TExplorerModel::NearestCountRange() const {
+  return {1, std::max(1, static_cast<int>(Current.Objects.size()) - 1)};
 }
 
 void TExplorerModel::SetPart(TScenePart Part, bool Wanted) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "explorer/explorer_scene.h"
 #include "trial/trial_state.h"
@@ -36,6 +37,12 @@ class TExplorerModel {
   /// Moves one object, kept inside the data space.
   void MoveObject(int Object, TDataPoint To);
   void SetRadius(double Radius);
+  /// Switches to the kNN query of K nearest objects, K kept within
+  /// NearestCountRange; 0 switches back to the range query.
+  void SetNearestCount(int K);
+  /// The K a kNN query may ask here: 1 to one less than the objects, so that
+  /// some object stays outside the answer and the cell has an edge.
+  std::pair<int, int> NearestCountRange() const;
   /// Asks for a costly part of the scene, or leaves it out.
   void SetPart(TScenePart Part, bool Wanted);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "region/region_report.h"
+#include "trial/knn_answer.h"
 #include "trial/sweep.h"
 #include "trial/trail_sink.h"
 
@@ -34,6 +35,7 @@ TPerDirection<TBoundary> ParallelExactBoundaries(const TTrialState& State) {
 TTrialState ExplorerTrial(const TExplorerInput& Input) {
   TTrialState State;
   State.Radius = Input.Radius;
+  State.NearestCount = Input.NearestCount;
   State.ObjectCount = static_cast<std::int32_t>(Input.Objects.size());
   State.ClearObjects();
   std::copy(Input.Objects.begin(), Input.Objects.end(), State.Objects.begin());
@@ -51,7 +53,10 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
   if (!Wanted()) return std::nullopt;
 
   TExplorerScene Scene;
-  Scene.Region = ComputeSafeRegion(*State);
+  if (IsNearestQuery(*State))
+    Scene.Cell = ComputeNearestCell(*State);
+  else
+    Scene.Region = ComputeSafeRegion(*State);
   if (!Wanted()) return std::nullopt;
   Scene.StarArea = StarArea(*State);
   for (int Object = 0; Object < State->UsedObjects(); ++Object)
@@ -68,7 +73,12 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
   return Scene;
 }
 
+double SceneClearance(const TExplorerScene& Scene) {
+  return Scene.Cell ? Scene.Cell->Clearance : Scene.Region.Clearance;
+}
+
 std::string ExplorerRegionLine(const TExplorerScene& Scene) {
+  if (Scene.Cell) return NearestCellLine(1, *Scene.State, *Scene.Cell);
   return RegionLine(1, *Scene.State, Scene.Region);
 }
 

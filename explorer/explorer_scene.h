@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "motion/track.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/exact_boundary.h"
 #include "trial/random_source.h"
@@ -22,6 +23,8 @@ namespace talvenor {
 struct TExplorerInput {
   std::vector<TDataPoint> Objects;
   double Radius = 10;
+  /// K of the k-nearest-neighbour query; 0 asks the range query of Radius.
+  int NearestCount = 0;
   TDataPoint Query{50, 50};
   /// The random source the track's path is drawn from, as the trial left it.
   TRandomSource TrackRandom;
@@ -35,10 +38,11 @@ using TScenePart = bool TExplorerInput::*;
 
 struct TExplorerScene {
   std::shared_ptr<const TTrialState> State;  ///< swept from the query point
-  TSafeRegion Region;
+  TSafeRegion Region;                        ///< the range query's; empty for a kNN query
+  std::optional<TNearestCell> Cell;          ///< the kNN query's order-K cell
   double StarArea = 0;
   std::optional<TPerDirection<TBoundary>> Boundaries;
-  std::vector<int> Answer;                   ///< ascending: the objects within the radius
+  std::vector<int> Answer;                   ///< ascending: the objects within the radius, or the K nearest
   std::optional<TTrack> Track;
 };
 
@@ -52,6 +56,9 @@ TTrialState ExplorerTrial(const TExplorerInput& Input);
 
 /// The scene of Input, or none when StillWanted turned false on the way.
 std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, const TStillWanted& StillWanted = {});
+
+/// The clearance of the scene's query: of its region, or of its cell.
+double SceneClearance(const TExplorerScene& Scene);
 
 /// The scene's figures as one line of the region file, with its line feed.
 std::string ExplorerRegionLine(const TExplorerScene& Scene);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -71,6 +74,41 @@ TEST(Explorer, ADraggedQueryPointShowsTheRegionOfItsNewPosition) {
   ASSERT_TRUE(Explorer.View().Scene());
   EXPECT_EQ(ExplorerRegionLine(*Explorer.View().Scene()), RegionLine(1, Expected, Region));
   EXPECT_TRUE(Explorer.FiguresText().contains(QStringLiteral("Area: ") + QString::fromStdString(FormatFloat00(Region.Area))));
+}
+
+TEST(Explorer, InKNearestModeADraggedQueryShowsTheCellOfItsNewPosition) {
+  const TSeededTrial Trial = SeededTrial(3, 300, 8);
+  TExplorer Explorer(*Trial.State, Trial.Random);
+  ShowAndSettle(Explorer);
+  EXPECT_TRUE(Explorer.RadiusSlider().isEnabled());
+  EXPECT_FALSE(Explorer.NearestCountBox().isEnabled());
+  EXPECT_EQ(Explorer.NearestCountBox().minimum(), 1);
+  EXPECT_EQ(Explorer.NearestCountBox().maximum(), 299);
+  Explorer.QueryChoice().setCurrentIndex(1);
+  Explorer.NearestCountBox().setValue(7);
+  EXPECT_FALSE(Explorer.RadiusSlider().isEnabled());
+  Explorer.NearestCountBox().setValue(1000);  // held at one less than the objects
+  EXPECT_EQ(Explorer.Model().Input().NearestCount, 299);
+  Explorer.NearestCountBox().setValue(7);
+  QTRY_COMPARE(Explorer.ShownGeneration(), Explorer.Model().Generation());
+  const QPoint To = DragQuery(Explorer, QPoint(-40, 35));
+
+  const TDataPoint Dropped = Explorer.View().Transform().ToData(To);
+  TTrialState Placed = *Trial.State;
+  Placed.NearestCount = 7;
+  const TTrialState Expected = SweptTrialAt(Placed, Dropped);
+  const TNearestCell Cell = ComputeNearestCell(Expected);
+  ASSERT_TRUE(Explorer.View().Scene());
+  EXPECT_EQ(ExplorerRegionLine(*Explorer.View().Scene()), NearestCellLine(1, Expected, Cell));
+  EXPECT_TRUE(Explorer.FiguresText().contains(QStringLiteral("Cell area: ") + QString::fromStdString(FormatFloat00(Cell.Area))));
+  EXPECT_TRUE(Explorer.FiguresText().contains(QStringLiteral("Influential objects: %1").arg(Cell.Guards.size())));
+
+  TTrialState NearestTrial = *Trial.State;
+  NearestTrial.NearestCount = 4;
+  TExplorer Opened(NearestTrial, Trial.Random);  // a kNN trial opens in kNN mode with its K
+  EXPECT_EQ(Opened.QueryChoice().currentIndex(), 1);
+  EXPECT_EQ(Opened.NearestCountBox().value(), 4);
+  EXPECT_EQ(Opened.Model().Input().NearestCount, 4);
 }
 
 TEST(Explorer, AShiftDragMovesTheObjectUnderThePointer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "tests/scenarios/scenarios.h"
 
@@ -36,6 +37,25 @@ TEST(ExplorerModel, KeepsEditsInsideTheDataSpaceAndCountsThem) {
   EXPECT_EQ(Model.Input().Objects[4].X, DataSpaceSize);
   EXPECT_EQ(Model.Input().Objects[4].Y, 33);
   EXPECT_EQ(Model.Input().Radius, 0);
+}
+
+TEST(ExplorerModel, KeepsKBetweenOneAndOneLessThanTheObjects) {
+  const TTrialState Trial = PrepareTrial(7, 20, 10);
+  TExplorerModel Model(Trial, {});
+  EXPECT_EQ(Model.Input().NearestCount, 0);  // a range trial opens as a range query
+  EXPECT_EQ(Model.NearestCountRange(), std::make_pair(1, 19));
+  const struct {
+    int Asked, Kept;
+  } Cases[] = {{5, 5}, {19, 19}, {20, 19}, {400, 19}, {1, 1}, {0, 0}, {-3, 0}};
+  for (const auto& Case : Cases) {
+    const std::uint64_t Scenery = Model.SceneryGeneration();
+    Model.SetNearestCount(Case.Asked);
+    EXPECT_EQ(Model.Input().NearestCount, Case.Kept) << Case.Asked;
+    EXPECT_GT(Model.SceneryGeneration(), Scenery);  // the circles come and go with the query
+  }
+  TTrialState Nearest = Trial;
+  Nearest.NearestCount = 4;
+  EXPECT_EQ(TExplorerModel(Nearest, {}).Input().NearestCount, 4);  // a kNN trial opens with its K
 }
 
 TEST(ExplorerModel, TakesTheNearestObjectWithinReach) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "explorer/explorer_model.h"
@@ -55,6 +57,56 @@ INSTANTIATE_TEST_SUITE_P(Queries, ExplorerSceneTest,
                                          TMovedQuery{11, 40, 20, {0, 0}},          // the data space's corner
                                          TMovedQuery{29, 1000, 1.5, {73, 12.5}},   // a small radius, crowded
                                          TMovedQuery{5, 0, 10, {50, 50}}));        // no objects: the whole reach
+
+struct TMovedNearestQuery {
+  std::uint32_t Seed;
+  int Objects;
+  int K;
+  TDataPoint Query;
+};
+
+class ExplorerNearestSceneTest : public testing::TestWithParam<TMovedNearestQuery> {};
+
+TEST_P(ExplorerNearestSceneTest, IsTheCellOfTheMovedQuery) {
+  const TMovedNearestQuery Case = GetParam();
+  const TSeededTrial Trial = SeededTrial(Case.Seed, Case.Objects, 10);
+  TExplorerModel Model(*Trial.State, Trial.Random);
+  Model.SetNearestCount(Case.K);
+  Model.SetQuery(Case.Query);
+  const std::optional<TExplorerScene> Scene = ComputeExplorerScene(Model.Input());
+  ASSERT_TRUE(Scene && Scene->Cell);
+
+  TTrialState Placed = *Trial.State;
+  Placed.NearestCount = Case.K;
+  const TTrialState Expected = SweptTrialAt(Placed, Case.Query);
+  const TNearestCell Cell = ComputeNearestCell(Expected);
+  EXPECT_EQ(ExplorerRegionLine(*Scene), NearestCellLine(1, Expected, Cell));
+  EXPECT_EQ(Scene->State->SafeDist, Expected.SafeDist);
+  EXPECT_EQ(Scene->Cell->Guards, Cell.Guards);
+  EXPECT_EQ(Scene->Region.Loops.size(), 0U);  // the range region is not computed
+
+  // The answer by brute force: the K objects of least distance, ties to the lower index.
+  std::vector<std::pair<long double, int>> ByDistance;
+  for (int I = 0; I < Case.Objects; ++I) {
+    const TDataPoint& Object = Trial.State->Objects[I];
+    ByDistance.emplace_back(std::hypot(static_cast<long double>(Object.X) - Case.Query.X,
+                                       static_cast<long double>(Object.Y) - Case.Query.Y),
+                            I);
+  }
+  std::sort(ByDistance.begin(), ByDistance.end());
+  std::vector<int> Answer;
+  for (int I = 0; I < Case.K; ++I) Answer.push_back(ByDistance[I].second);
+  std::sort(Answer.begin(), Answer.end());
+  EXPECT_EQ(Scene->Answer, Answer);
+  const long double Gap = (ByDistance[Case.K].first - ByDistance[Case.K - 1].first) / 2;
+  EXPECT_NEAR(SceneClearance(*Scene), static_cast<double>(std::min<long double>(Gap, MaxTravel)), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, ExplorerNearestSceneTest,
+                         testing::Values(TMovedNearestQuery{3, 200, 1, {41.5, 57.25}},  // the Voronoi cell
+                                         TMovedNearestQuery{11, 40, 5, {0, 0}},         // the data space's corner
+                                         TMovedNearestQuery{29, 500, 12, {73, 12.5}},   // a larger K, crowded
+                                         TMovedNearestQuery{7, 3, 2, {50, 50}}));       // K one less than the objects
 
 TEST(ExplorerScene, ComputesTheCostlyPartsOnlyWhenAskedFor) {
   const TSeededTrial Trial = SeededTrial(17, 150, 9);
