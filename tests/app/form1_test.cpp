@@ -91,7 +91,8 @@ TEST_F(Form1Test, ControlsFollowTheLayoutTableInCreationOrder) {
   const std::map<QString, std::string> EditTexts = {{"Edit_radius", Defaults.Edit_radius},
                                                     {"Edit_queries", Defaults.Edit_queries},
                                                     {"Edit_numtrials", Defaults.Edit_numtrials},
-                                                    {"Edit1_random", Defaults.Edit1_random}};
+                                                    {"Edit1_random", Defaults.Edit1_random},
+                                                    {"Edit_knn", Defaults.Edit_knn}};
   for (const TControlSpec& Spec : Form1Layout()) {
     SCOPED_TRACE(Spec.Name);
     const QWidget* Widget = Find<QWidget>(Spec.Name);
