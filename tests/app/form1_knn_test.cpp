@@ -15,6 +15,7 @@
 
 #include "app/form1.h"
 #include "motion/path.h"
+#include "procedure/study.h"
 #include "region/knn_cell.h"
 #include "tests/app/form1_fixture.h"
 #include "trial/number_text.h"
@@ -43,6 +44,21 @@ std::vector<int> BruteAnswer(const TTrialState& State, TPathPoint P) {
   Order.resize(static_cast<std::size_t>(State.NearestCount));
   std::sort(Order.begin(), Order.end());
   return Order;
+}
+
+// The map a one-trial kNN study leaves on its controls, drawn as the window draws it.
+std::vector<TColor> StudyMap(const char* Seed, const char* Objects, int K) {
+  struct TIgnore final : TStudyObserver {
+    void TrialDone(const TTrialRecord&) override {}
+  } Ignore;
+  TStudySettings Settings;
+  Settings.SeedText = Seed;
+  Settings.ObjectsText = Objects;
+  Settings.RadiusText = "0";
+  Settings.NearestCount = K;
+  Settings.KeepFinalControls = true;
+  const TStudyResult Result = RunStudy(Settings, Ignore);
+  return Result.Final ? Result.Final->Map.Bitmap() : std::vector<TColor>{};
 }
 
 bool IsRegionColour(const QColor& C) { return C.red() > C.green() + 60 && C.blue() > C.green() + 60; }
@@ -79,6 +95,8 @@ TEST_F(Form1Knn, CheckedTheRowIsTheCommandLinesAndUncheckedTheRangeQuerysAgain) 
     EXPECT_EQ(LastRow(), CliRow(QStringList{"--knn", Case.K} + Common));
     EXPECT_NE(LastRow(), RangeRow);
     EXPECT_EQ(Form->Controls().LastTrial->Radius, 0) << "no radius circles on the map";
+    EXPECT_TRUE(Form->Controls().Map.Bitmap() == StudyMap(Case.Seed, Case.Objects, std::stoi(Case.K)))
+        << "the rays end where the kNN answer changes, as the study draws them";
     RunTrial(Case.Seed, Case.Objects);
     EXPECT_EQ(LastRow(), RangeRow);
   }
