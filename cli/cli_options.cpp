@@ -206,7 +206,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 
 void LoadObjectsFile(TCliOptions& Options) {
   if (Options.ObjectsFile.empty()) return;
-  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile));
+  UseObjectPoints(Options, ReadPointsFile(Options.ObjectsFile));
+}
+
+void UseObjectPoints(TCliOptions& Options, TPoints Read) {
+  auto Points = std::make_shared<TPoints>(std::move(Read));
   if (Options.Fit) FitToDataSpace(*Points);
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "motion/track_report.h"
+#include "scene/points_file.h"
 #include "trial/study.h"
 
 namespace talvenor {
@@ -63,6 +64,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
 /// the file holds as many as --objects asks for: EPointsFileError otherwise,
 /// before any trial. Nothing to do without --objects-file.
 void LoadObjectsFile(TCliOptions& Options);
+
+/// The study's placer from points already read, as --objects-file makes it
+/// from its file's (Options.ObjectsFile names them in errors): scaled with
+/// --fit, every point or --objects of them per trial.
+void UseObjectPoints(TCliOptions& Options, TPoints Points);
 
 /// The --help text.
 std::string CliUsage();

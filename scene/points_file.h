@@ -32,6 +32,11 @@ using TPoints = std::vector<TDataPoint>;
 /// holds no points, or more than MaxPoints.
 TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
 
+/// Holds points not read from a text (a caller's array) to the rules a file
+/// keeps: at least one, at most MaxFilePoints, every coordinate finite;
+/// EPointsFileError naming Name otherwise.
+void CheckPoints(const TPoints& Points, const std::string& Name);
+
 /// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
 /// be read, else as ReadPoints.
 TPoints ReadPointsFile(const std::string& FileName);
