@@ -32,8 +32,9 @@ class TPyTrial {
   const TTrialRecord& Kept() const { return Record; }
 
   const TFormControls& Controls() {
+    // Drawn under the interpreter's lock: two threads asking one trial for
+    // its map at once must not both draw it.
     if (!Presented) {
-      py::gil_scoped_release Release;
       TFormControls Form;
       FormCreate(Form);
       PresentTrial(Form, State(), TTrialStage::Swept, Kind);

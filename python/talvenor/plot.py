@@ -70,21 +70,21 @@ def scene(trial: Trial, ax: Optional[Axes] = None, region: bool = True, rays: bo
     objects = trial.objects
     qx, qy = trial.query
     ax.add_patch(Rectangle((0, 0), DATA_SPACE, DATA_SPACE, fill=False, edgecolor="black", linewidth=0.8))
-    if region:
+    if rays:
+        angles = np.radians(np.arange(len(trial.safe)))
+        tips = np.column_stack([qx + trial.safe * np.cos(angles), qy + trial.safe * np.sin(angles)])
+        segments = [[(qx, qy), tuple(tip)] for tip in tips]
+        ax.add_collection(LineCollection(segments, colors=RAY_COLOUR, linewidths=0.4, alpha=0.6, zorder=1))
+    if region:  # over the rays, which lie inside it
         exact = trial.region()
         path = _region_path(exact)
         if path is not None:
-            ax.add_patch(PathPatch(path, facecolor=REGION_FILL, edgecolor=REGION_EDGE, linewidth=0.8,
+            ax.add_patch(PathPatch(path, facecolor=REGION_FILL, edgecolor=REGION_EDGE, linewidth=0.8, alpha=0.8, zorder=2,
                                    label=f"safe region, area {exact.area:.4g}"))
         if len(exact.guards):
             guards = objects[exact.guards]
             ax.scatter(guards[:, 0], guards[:, 1], s=40, facecolors="none", edgecolors=GUARD_COLOUR,
                        linewidths=1.2, label=f"guards ({len(exact.guards)})", zorder=4)
-    if rays:
-        angles = np.radians(np.arange(len(trial.safe)))
-        tips = np.column_stack([qx + trial.safe * np.cos(angles), qy + trial.safe * np.sin(angles)])
-        segments = [[(qx, qy), tuple(tip)] for tip in tips]
-        ax.add_collection(LineCollection(segments, colors=RAY_COLOUR, linewidths=0.4, alpha=0.6))
     circles = [Circle(tuple(point), trial.radius) for point in objects]
     ax.add_collection(PatchCollection(circles, facecolors="none", edgecolors="grey", linewidths=0.4))
     ax.scatter(objects[:, 0], objects[:, 1], s=6, color="black", label=f"objects ({len(objects)})", zorder=3)

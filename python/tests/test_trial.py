@@ -38,8 +38,8 @@ def test_answer_is_the_objects_within_the_radius(trial):
     assert trial.answer.tolist() == np.flatnonzero(distance < trial.radius).tolist()
 
 
-def test_row_holds_the_safe_distances(trial):
-    assert trial.row == "".join(f"{value:.2f}\t" for value in trial.safe)
+def test_row_is_the_command_lines(cli, trial):
+    assert cli.run("--seed", 7, "--objects", 200, "--radius", 5).stdout == trial.row + "\n"
 
 
 @pytest.mark.parametrize("picture", ["map", "chart"])
