@@ -84,7 +84,17 @@ int AllCores() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads)));
 }
 
+// The options that take no value, and what each sets.
+std::map<std::string, bool*> CliFlags(TCliOptions& Options) {
+  return {{"--help", &Options.Help}, {"-h", &Options.Help}, {"--version", &Options.Version}, {"--fit", &Options.Fit}};
+}
+
 }  // namespace
+
+bool IsCliFlag(const std::string& Argument) {
+  TCliOptions Options;
+  return CliFlags(Options).contains(Argument);
+}
 
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
@@ -140,18 +150,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
+  const std::map<std::string, bool*> Flags = CliFlags(Options);
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
-    if (Argument == "--help" || Argument == "-h") {
-      Options.Help = true;
-      continue;
-    }
-    if (Argument == "--version") {
-      Options.Version = true;
-      continue;
-    }
-    if (Argument == "--fit") {
-      Options.Fit = true;
+    if (auto Flag = Flags.find(Argument); Flag != Flags.end()) {
+      *Flag->second = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');

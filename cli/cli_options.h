@@ -60,6 +60,9 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
 
+/// True for an option that takes no value, such as --fit.
+bool IsCliFlag(const std::string& Argument);
+
 /// Reads the --objects-file points into the study's placer and checks that
 /// the file holds as many as --objects asks for: EPointsFileError otherwise,
 /// before any trial. Nothing to do without --objects-file.

@@ -94,19 +94,6 @@ TCliOptions MemoryStudyOptions(const std::vector<std::string>& Arguments, const 
   return Options;
 }
 
-bool IsFlagOption(const std::string& Option) {
-  // Alone on a command line, an option with a value lacks it and an unknown
-  // one is refused; a flag is taken, perhaps to be refused for what it needs
-  // besides (--fit without --objects-file).
-  try {
-    ParseCliOptions({Option});
-    return true;
-  } catch (const TUsageError& Error) {
-    const std::string Message = Error.what();
-    return Message != "option '" + Option + "' needs a value" && !Message.starts_with("unknown option");
-  }
-}
-
 TMemoryStudyResult RunMemoryStudy(TCliOptions& Options, const TKeepGoing& KeepGoing) {
   std::atomic<bool> Stop{false};
   Options.Study.StopRequested = &Stop;

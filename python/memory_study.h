@@ -54,7 +54,4 @@ TSingleTrial RunSingleTrial(TCliOptions& Options);
 /// a trial hands them over itself. Throws TUsageError, EPointsFileError.
 TCliOptions MemoryStudyOptions(const std::vector<std::string>& Arguments, const std::optional<TPoints>& Points);
 
-/// True when Option ("--name") takes no value, like --fit.
-bool IsFlagOption(const std::string& Option);
-
 }  // namespace talvenor

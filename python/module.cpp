@@ -257,7 +257,7 @@ PYBIND11_MODULE(_talvenor, Module) {
   Module.doc() = "The compiled core of the talvenor package; use the package's functions.";
   TranslateErrors();
   Module.def("version", [] { return VersionLine("talvenor"); });
-  Module.def("is_flag", &IsFlagOption, py::arg("option"));
+  Module.def("is_flag", &IsCliFlag, py::arg("option"));
   Module.def("run_study", &RunStudyFromPython, py::arg("arguments"), py::arg("points"), py::arg("keep_going"));
   Module.def("run_trial", &RunTrialFromPython, py::arg("arguments"), py::arg("points"));
 
