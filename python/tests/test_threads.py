@@ -1,6 +1,7 @@
 """A study runs with the interpreter's lock released, and stops when asked:
 by an event, or by Ctrl-C between trials."""
 import _thread
+import sys
 import threading
 
 import pytest
@@ -11,18 +12,39 @@ import talvenor
 ENDLESS = dict(trials=2_000_000_000, seed=1, seed_step=1, objects=20, radius=10, threads=1)
 
 
-def test_another_study_runs_while_one_is_under_way():
-    stop = threading.Event()
+class StopWhenSet:
+    """A stop event that tells when its study first asks it."""
+
+    def __init__(self):
+        self.asked, self.stop = threading.Event(), threading.Event()
+
+    def is_set(self):
+        self.asked.set()
+        return self.stop.is_set()
+
+
+@pytest.fixture
+def no_forced_switches():
+    # The interpreter then hands its lock to another thread only when the
+    # holder blocks or releases it: a study that kept the lock would keep
+    # every other thread waiting, whatever it calls back.
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    yield
+    sys.setswitchinterval(interval)
+
+
+def test_another_study_runs_while_one_is_under_way(no_forced_switches):
+    stop = StopWhenSet()
     outcome = {}
     endless = threading.Thread(target=lambda: outcome.update(study=talvenor.study(**ENDLESS, stop=stop)))
     endless.start()
     try:
-        # Were the lock held for the whole study, this study could not run
-        # before the endless one had ended, and that ends only on the event.
+        stop.asked.wait()  # the endless study runs its trials
         other = talvenor.study(trials=200, seed=5, objects=50, threads=2)
         assert endless.is_alive() and "study" not in outcome
     finally:
-        stop.set()
+        stop.stop.set()
         endless.join()
     assert other.completed == 200
     stopped = outcome["study"]
