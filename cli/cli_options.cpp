@@ -235,7 +235,7 @@ std::string CliUsage() {
   const std::string MapBitmap = IntToStr(MapSize) + " x " + IntToStr(MapSize);
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
-         "       talvenor-cli merge DIR\n"
+         "  or:  talvenor-cli merge DIR\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -288,8 +288,8 @@ std::string CliUsage() {
          "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
-         "  --moves-stats FILE per strategy: count, mean, sd, min, median, max of contacts\n"
-         "                     per unit and of the wrong fraction over the trials\n"
+         "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"
+         "                     contacts per unit and of the wrong fraction over the trials\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

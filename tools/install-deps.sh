@@ -23,6 +23,7 @@ packages=(
   python3-matplotlib python3-pytest      # its figures and its tests
   help2man                               # manual pages from the programs' own --help
   dpkg-dev lintian                       # the Debian package and its checks
+  file man-db                            # CPack's search for the programs to run dpkg-shlibdeps on; man -l in the tests
   desktop-file-utils appstream           # validating the desktop entry and the AppStream metadata
 )
 
