@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -13,7 +14,7 @@
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 #include "trial/trial_errors.h"
 #include "trial/trial_state.h"
 #include "trial/travel_samples.h"
@@ -53,7 +54,9 @@ TRowFormat ReadFormat(const std::string& Text) {
 }
 
 // The options that change no output byte, left out of the study's arguments.
-bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
+bool ChangesNoOutput(const std::string& Name) {
+  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file";
+}
 constexpr double MaxTrackSteps = 1e7;
 
 TPathKind ReadTrackKind(const std::string& Text) {
@@ -133,6 +136,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
+      {"--stdout-file", [&](const std::string& V) { Options.StdoutFile = V; }},
       {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
       {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
       {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
@@ -150,11 +154,13 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
+  std::map<std::string, std::string> LastGiven;  // of each option that takes one value, its last
   const std::map<std::string, bool*> Flags = CliFlags(Options);
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     if (auto Flag = Flags.find(Argument); Flag != Flags.end()) {
       *Flag->second = true;
+      if (Flag->second == &Options.Fit) LastGiven[Argument] = Argument;  // the one flag that changes the output
       continue;
     }
     const std::size_t Equals = Argument.find('=');
@@ -170,11 +176,19 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       throw TUsageError("option '" + Name + "' needs a value");
     }
     const std::vector<std::string> FilesBefore = StudyFilePaths(Options);
+    const std::size_t TrialFilesBefore = Options.TrialFiles.size();
     Setter->second(Value);
     // A value that became a study file's path is recorded by its base name.
     const bool NamesFile = StudyFilePaths(Options) != FilesBefore;
-    if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
+    const std::string Resolved = Name + "=" + (NamesFile ? BaseName(Value) : Value);
+    if (ChangesNoOutput(Name)) continue;
+    if (Options.TrialFiles.size() != TrialFilesBefore)
+      Options.StudyArguments.push_back(Resolved);
+    else
+      LastGiven[Name] = Resolved;
   }
+  for (const auto& [Name, Resolved] : LastGiven) Options.StudyArguments.push_back(Resolved);
+  std::sort(Options.StudyArguments.begin(), Options.StudyArguments.end());
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
@@ -274,6 +288,7 @@ std::string CliUsage() {
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
          "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --stdout-file FILE  write the rows into FILE as every file is written\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"

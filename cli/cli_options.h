@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "motion/track_report.h"
+#include "procedure/study.h"
 #include "scene/points_file.h"
-#include "trial/study.h"
 
 namespace talvenor {
 
@@ -47,9 +47,11 @@ struct TCliOptions {
   std::shared_ptr<TTrackStudy> Track;
   bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard
   std::string OutputDir;               ///< --output-dir: where the study files go, under their base names
-  /// The options that decide the study's output, "--name=value" in the order
-  /// given, each file named by its base name: --threads, --shard and
-  /// --output-dir change no output byte and are left out.
+  std::string StdoutFile;              ///< --stdout-file: the rows written there as every file is, not to standard output
+  /// The options that decide the study's output as they resolve, "--name=value"
+  /// sorted, each file named by its base name: of an option given twice the
+  /// last (every one of those naming per-trial files); --threads, --shard,
+  /// --output-dir and --stdout-file change no output byte and are left out.
   std::vector<std::string> StudyArguments;
 };
 

@@ -6,12 +6,15 @@
 #include "cli/cli_options.h"
 #include "cli/interruption.h"
 #include "cli/merge.h"
+#include "cli/output_paths.h"
 #include "cli/shard.h"
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
+#include "output/file_errors.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
+#include "trial/number_text.h"
 #include "version/version.h"
 
 namespace talvenor {
@@ -29,19 +32,38 @@ int ReportFailure(const std::string& Message) {
 
 // Runs the study. Its files are put in place when it ran, even if a trial
 // failed or a signal stopped it (they then hold the trials reported); when it
-// could not start, or its output could not be written, every old file stays.
+// could not start (its inputs fail in its first trial, checked before any file
+// is made), or its output could not be written, every old file stays.
+// The result of a study whose first trial failed.
+TStudyResult FailedAtOnce(const TStudySettings& Study, const std::string& Error) {
+  TStudyResult Result;
+  Result.TrialCount = StrToInt(Study.TrialsText);
+  Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Study.Shard);
+  Result.Error = Error;
+  return Result;
+}
+
 int RunStudyToFiles(TCliOptions& Options) {
+  // A shard's old manifest would vouch for files this run replaces, or fails to.
+  if (Options.Sharded) RemoveShardManifest(Options);
   Options.Study.StopRequested = &StopRequested();
   LoadObjectsFile(Options);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
-  // A shard's old manifest would vouch for files this run replaces.
-  if (Options.Sharded) RemoveShardManifest(Options);
+  if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) {
+    // A shard still tells the merge how the study ended there; its files, none written, hold nothing.
+    if (Options.Sharded) WriteShardManifest(Options, FailedAtOnce(Options.Study, *Error), {});
+    return ReportError(Error->c_str());
+  }
   TStudyOutput Output(Options);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   Output.Finish(Result);
   // A stopped shard has not run all its trials: without a manifest, merge refuses it.
-  if (Options.Sharded && StopSignal() == 0) WriteShardManifest(Options, Result);
+  if (Options.Sharded && StopSignal() == 0) {
+    TShardContents Contents = Output.FileContents();
+    Contents[ShardOutputName] = StandardOutputContent();
+    WriteShardManifest(Options, Result, Contents);
+  }
   if (Result.Error) ReportError(Result.Error->c_str());
   if (const int Signal = StopSignal(); Signal != 0) {
     std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));
@@ -56,6 +78,7 @@ int Run(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
+    if (!Options.Help && !Options.Version) RefuseSharedOutputs(Options);
   } catch (const TUsageError& Error) {
     std::fprintf(stderr, "talvenor-cli: %s\n\n%s", Error.what(), CliUsage().c_str());
     return 2;
@@ -74,6 +97,12 @@ int Run(const std::vector<std::string>& Arguments) {
     return RunStudyToFiles(Options);
   } catch (const EStandardOutputError& Error) {
     return ReportFailure(Error.what());
+  } catch (const EWriteError& Error) {
+    return ReportFailure(Error.Detail());
+  } catch (const EStudyOutOfMemory& Error) {
+    return ReportFailure(Error.what());  // the old files stay: the trials are not reported
+  } catch (const std::bad_alloc&) {
+    return ReportFailure("out of memory");
   } catch (const EThreadStart& Error) {
     return ReportFailure(std::string("cannot start threads: ") + Error.what());
   } catch (const std::exception& Error) {

@@ -48,6 +48,8 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 }
 
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
+  StdoutFile = Prepare(Options.StdoutFile);
+  if (StdoutFile) SendStandardOutputTo(StdoutFile.get());
   if (!Options.StatsFile.empty()) Stats.emplace();
   for (const TTrialFile& Wanted : Options.TrialFiles) {
     TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
@@ -66,6 +68,15 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   TraceFile = Prepare(Options.TraceFile);
   MapFile = Prepare(Options.MapFile);
   ChartFile = Prepare(Options.ChartFile);
+}
+
+TStudyOutput::~TStudyOutput() { SendStandardOutputTo(nullptr); }
+
+std::map<std::string, TContentSummary> TStudyOutput::FileContents() const {
+  std::map<std::string, TContentSummary> Contents;
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I) Contents[Options.TrialFiles[I].Path] = TrialFiles[I]->Content();
+  if (StatsFile) Contents[Options.StatsFile] = StatsFile->Content();
+  return Contents;
 }
 
 void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
@@ -126,7 +137,7 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
   }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StdoutFile, &StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

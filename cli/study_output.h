@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "cli/cli_options.h"
 #include "motion/track_report.h"
 #include "output/output_file.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 
@@ -39,6 +40,7 @@ class TStudyOutput final : public TStudyObserver {
   /// Prepares every output file of the options and gathers the per-trial
   /// files' headers (EFCreateError when one cannot be created).
   explicit TStudyOutput(const TCliOptions& Options);
+  ~TStudyOutput() override;
 
   void StudyStarted(std::int64_t TrialCount) override;
   /// Writes the trial's row and lines (EStandardOutputError, EWriteError).
@@ -49,12 +51,16 @@ class TStudyOutput final : public TStudyObserver {
   /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
   void Finish(const TStudyResult& Result);
 
+  /// What each per-trial file and the statistics received, by the path the options give.
+  std::map<std::string, TContentSummary> FileContents() const;
+
  private:
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
   /// Per trial file: the statistics it gathers instead of writing each trial's
   /// lines (--moves-stats), or none.
   std::vector<std::optional<TMovesStats>> TrialStats;
+  std::unique_ptr<TOutputFile> StdoutFile;  ///< --stdout-file, which standard output is sent to
   std::unique_ptr<TOutputFile> StatsFile, SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
   std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene and --region-svg

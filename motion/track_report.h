@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "motion/track.h"
-#include "trial/study.h"
+#include "trial/trial_output.h"
 
 namespace talvenor {
 

@@ -4,8 +4,8 @@
 
 #include "cli/shard.h"
 #include "motion/track_report.h"
+#include "procedure/study_reports.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
 
 namespace talvenor {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 

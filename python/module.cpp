@@ -7,13 +7,13 @@
 #include <pybind11/stl.h>
 
 #include "cli/shard.h"
+#include "procedure/trial_procedure.h"
 #include "python/memory_study.h"
 #include "python/python_arrays.h"
 #include "python/trial_results.h"
 #include "scene/distribution.h"
 #include "trial/error_text.h"
 #include "trial/trial_errors.h"
-#include "trial/trial_procedure.h"
 #include "version/version.h"
 
 namespace talvenor {

@@ -7,7 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "region/safe_region.h"
-#include "trial/study.h"
+#include "trial/trial_output.h"
 
 namespace talvenor {
 

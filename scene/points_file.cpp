@@ -70,6 +70,28 @@ EPointsFileError TooMany(const std::string& FileName, std::size_t MaxPoints) {
 
 EPointsFileError NoPoints(const std::string& FileName) { return EPointsFileError(Quoted(FileName) + " holds no points"); }
 
+// A line as a message shows it: at most QuotedLineLength characters (a line
+// may be megabytes long), control bytes such as NUL as \xNN so that the
+// message is neither cut short nor spread over lines.
+constexpr std::size_t QuotedLineLength = 80;
+
+std::string QuotedLine(std::string_view Line) {
+  std::size_t Shown = std::min(Line.size(), QuotedLineLength);
+  while (Shown > 0 && Shown < Line.size() && (static_cast<unsigned char>(Line[Shown]) & 0xC0) == 0x80) --Shown;
+  std::string Out;
+  for (const char C : Line.substr(0, Shown)) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+      Out += Escape;
+    } else {
+      Out += C;
+    }
+  }
+  return "'" + Out + (Shown < Line.size() ? "'..." : "'");
+}
+
 void AppendNumber(std::string& Out, double Value) {
   char Digits[32];
   Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
@@ -83,10 +105,11 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
   bool HeaderPossible = true;
   for (std::size_t LineNumber = 1; !Rest.empty(); ++LineNumber) {
-    const std::size_t End = std::min(Rest.find('\n'), Rest.size());
-    std::string_view Line = Rest.substr(0, End);
-    Rest.remove_prefix(std::min(End + 1, Rest.size()));
-    if (Line.ends_with('\r')) Line.remove_suffix(1);
+    // A line ends at LF, CR LF or a lone CR (old Mac files).
+    const std::size_t End = std::min(Rest.find_first_of("\r\n"), Rest.size());
+    const std::string_view Line = Rest.substr(0, End);
+    const bool CrLf = Rest.substr(End).starts_with("\r\n");
+    Rest.remove_prefix(std::min(End + (CrLf ? 2 : 1), Rest.size()));
     const std::string_view Content = Trim(Line);
     if (Content.empty() || Content[0] == '#') continue;
 
@@ -96,7 +119,7 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
     HeaderPossible = false;
     if (Header) continue;
     if (Kind != TLineKind::Point)
-      throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: '" + std::string(Line) + "'");
+      throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: " + QuotedLine(Line));
     if (Points.size() == MaxPoints) throw TooMany(FileName, MaxPoints);
     Points.push_back(Point);
   }

@@ -55,5 +55,8 @@ threads=${SLURM_CPUS_PER_TASK:-${SLURM_CPUS_ON_NODE:-$(nproc)}}
 folder=$outdir/shard-$shard
 mkdir -p "$folder"
 # A trial's error ends the shard with status 1 after its files and manifest are
-# written; the merge reports it as the whole study would.
-exec "$cli" "$@" --threads "$threads" --shard "$shard/$shards" --output-dir "$folder" > "$folder/out.tsv"
+# written; the merge reports it as the whole study would. The rows go to
+# out.tsv as every study file goes to its name, replaced only when complete: a
+# rerun that fails leaves the old shard whole, never an emptied out.tsv that
+# the old manifest would vouch for.
+exec "$cli" "$@" --threads "$threads" --shard "$shard/$shards" --output-dir "$folder" --stdout-file "$folder/out.tsv"

@@ -74,12 +74,25 @@ TEST_F(Cli, WritesTheListingTraceAndPicturesOfTheLastTrial) {
   EXPECT_EQ(fs::file_size(Directory / "chart.bmp"), 54U + 369 * 153 * 4);
 }
 
+// Inputs that fail are found in the first trial, before any file is made; a
+// later trial's failure replaces the files with the trials before it, and the
+// pictures with the failing trial as far as it got, as the window shows it.
 TEST_F(Cli, AFailedTrialLeavesItsPicturesAndThePreviousListing) {
-  const TRun R = Run("--seed 1 --radius 2e18 --objects 0 --listing listing.txt --trace trace.txt --map map.bmp");
+  for (const char* Name : {"listing.txt", "trace.txt", "map.bmp"}) std::ofstream(Directory / Name) << "old\n";
+  const TRun First = Run("--seed 1 --radius 2e18 --objects 0 --listing listing.txt --trace trace.txt --map map.bmp");
+  EXPECT_EQ(First.Status, 1);
+  EXPECT_EQ(First.Err, "Invalid floating point operation.\n");
+  for (const char* Name : {"listing.txt", "trace.txt", "map.bmp"}) EXPECT_EQ(ReadAll(Directory / Name), "old\n") << Name;
+  // The third trial draws the point far outside, which the map cannot show.
+  std::ofstream(Directory / "points.txt") << "10 10\n20 20\n1e300 5\n";
+  const TRun R = Run("--seed 1 --seed-step 1234567891 --trials 8 --objects 1 --objects-file points.txt "
+                     "--listing listing.txt --trace trace.txt --map map.bmp");
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(ReadAll(Directory / "listing.txt"), "") << "no trial completed";
+  EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 2);
+  const std::string Listing = ReadAll(Directory / "listing.txt");
+  EXPECT_EQ(std::count(Listing.begin(), Listing.end(), '\n'), 361) << "the last trial completed";
   const std::string Trace = ReadAll(Directory / "trace.txt");
-  EXPECT_EQ(std::count(Trace.begin(), Trace.end(), '\n'), 1) << "the query's trace line before its circle failed";
+  EXPECT_EQ(std::count(Trace.begin(), Trace.end(), '\n'), 1) << "the failing query's trace line before its drawing failed";
   EXPECT_EQ(fs::file_size(Directory / "map.bmp"), 1000054U);
   const TRun Unwritable = Run("--seed 1 --map missing/map.bmp");
   EXPECT_EQ(Unwritable.Status, 1);
@@ -216,7 +229,7 @@ TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
   Expect("unfinished", "shard-1 has no shard.txt: the shard did not run, or did not run to its end");
   RunShards(Study, 4);
   std::ofstream(Directory / "parts/shard-2/s.tsv", std::ios::app) << "extra\n";
-  Expect("changed statistics", "shard-2/s.tsv: not a statistics file with counts");
+  Expect("changed statistics", "shard-2/s.tsv is not the file its shard wrote: 40453 bytes in 364 lines, not 40447 in 363");
   // A shard run again that does not run to its end leaves no manifest of the run before.
   RunShards(Study, 4);
   EXPECT_EQ(Run("--seed 4 --trials x --shard 0/4 --output-dir parts/shard-0").Status, 1);

@@ -1,4 +1,4 @@
-#include "trial/map_trail.h"
+#include "procedure/map_trail.h"
 
 #include <algorithm>
 #include <cmath>

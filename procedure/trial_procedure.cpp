@@ -1,12 +1,12 @@
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 #include <memory>
 
 #include "drawing/chart.h"
 #include "drawing/map.h"
-#include "trial/map_trail.h"
+#include "procedure/map_trail.h"
 #include "trial/number_text.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/travel_samples.h"
 #include "trial/trial_setup.h"
 

@@ -1,7 +1,7 @@
 // The window's commands on the controls model: bounding of the inputs, and
 // what a failing trial leaves behind.
 
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "drawing/drawing_errors.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {

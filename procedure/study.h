@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "trial/form_controls.h"
+#include "procedure/form_controls.h"
+#include "trial/trial_output.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
-
-class TTrialOutput;
 
 /// Part Index (from 0) of Count contiguous parts of a study's trials, whose
 /// sizes differ by at most one, the larger parts first.
@@ -62,31 +61,6 @@ struct TStudySettings {
   const std::atomic<bool>* StopRequested = nullptr;
 };
 
-/// One completed trial, handed to the observer in trial order.
-struct TTrialRecord {
-  std::int64_t Trial = 0;            ///< counting from 0
-  std::uint32_t Seed = 0;            ///< the state the random source was seeded with
-  std::string Row;                   ///< the result row the window would append
-  std::shared_ptr<const TTrialState> State;  ///< the finished trial
-  /// The random source as the trial left it, right after the query point was
-  /// placed (the sweep draws nothing): further draws, such as a path, go on from here.
-  TRandomSource RandomAfterTrial;
-  std::vector<std::string> OutputLines;  ///< the lines of each of the settings' TrialOutputs
-};
-
-/// A study file with one block of lines per trial. The lines are computed on
-/// the worker thread that ran the trial, from the finished trial, so the
-/// reporting thread only writes them, in trial order.
-class TTrialOutput {
- public:
-  virtual ~TTrialOutput() = default;
-  /// The file's header line, without a line feed.
-  virtual std::string Header() const = 0;
-  /// The trial's lines, each ending in a line feed. Called concurrently for
-  /// different trials: it must change no shared state.
-  virtual std::string TrialLines(const TTrialRecord& Record) const = 0;
-};
-
 class TStudyObserver {
  public:
   virtual ~TStudyObserver() = default;
@@ -106,18 +80,34 @@ struct TStudyResult {
   std::optional<TFormControls> Final;
 };
 
+/// Memory ran out: a failure of the machine, not an error of the trial, so it
+/// ends the study without a report of its trials.
+class EStudyOutOfMemory : public std::runtime_error {
+ public:
+  explicit EStudyOutOfMemory(std::int64_t Completed)
+      : std::runtime_error("out of memory after " + std::to_string(Completed) + " trials"), Completed(Completed) {}
+  std::int64_t Completed;  ///< trials reported before it
+};
+
 /// Not a single worker thread could be started; the message is the system's reason.
 class EThreadStart : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+/// Runs the first trial of the study (or of its shard) alone, as the study
+/// would, and returns its error: a check of every input (the texts, the
+/// objects' source) before any output is made. EConvertError for a trial-count
+/// text that is not an integer, EStudyOutOfMemory; nothing for a study of no trials.
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
+
 /// Runs the study's trials, or its shard's, with the seeds and trial numbers
 /// of the whole study, on up to Settings.Threads threads, never more than
 /// there are trials; when not all of them can start it runs on those that
 /// did, and with none it throws EThreadStart. A trial-count text that is not an integer throws
 /// EConvertError before any trial; an error in a trial ends the study there,
-/// after every earlier trial has been reported.
+/// after every earlier trial has been reported. Memory running out, in a trial
+/// or in reporting one, throws EStudyOutOfMemory.
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);
 
 }  // namespace talvenor

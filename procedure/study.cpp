@@ -1,4 +1,4 @@
-#include "trial/study.h"
+#include "procedure/study.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "trial/number_text.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/trial_errors.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {
@@ -50,6 +50,7 @@ class TSeedPlan {
 struct TOutcome {
   TTrialRecord Record;               ///< a failing trial's State holds it as far as it got
   std::optional<std::string> Error;
+  bool OutOfMemory = false;          ///< the trial ran out of memory: no error of its own
   TTrialStage Stage = TTrialStage::Started;
 };
 
@@ -118,6 +119,8 @@ class TTrialRunner {
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
       for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
+    } catch (const std::bad_alloc&) {
+      Outcome.OutOfMemory = true;
     } catch (const std::exception& Error) {
       Outcome.Error = Error.what();
       // A drawn trial keeps nothing of how far it got: the same trial computed
@@ -235,7 +238,7 @@ class TOrderedRun {
       TOutcome Outcome = Runner.Run(Trial, Seeds.TextFor(Trial));
       std::lock_guard Lock(Mutex);
       // No trial after a failing one is run or reported.
-      if (Outcome.Error) {
+      if (Outcome.Error || Outcome.OutOfMemory) {
         StopAt = std::min(StopAt, Trial + 1);
         RoomToRun.notify_all();
       }
@@ -265,6 +268,15 @@ TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
   return {First, First + Size + (Shard.Index < Extra ? 1 : 0)};
 }
 
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
+  const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
+  if (Trials.First >= Trials.End) return std::nullopt;
+  TTrialRunner Runner(Settings, std::make_shared<TStatePool>());
+  const TOutcome Outcome = Runner.Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First));
+  if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
+  return Outcome.Error;
+}
+
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) {
   TStudyResult Result;
   Result.TrialCount = StrToInt(Settings.TrialsText);
@@ -278,8 +290,7 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
   std::shared_ptr<const TTrialState> LastCompleted;
   std::optional<TOutcome> Failing;
 
-  TOrderedRun Run(Settings, Result.Trials);
-  Run.Run([&](TOutcome& Outcome) {
+  const auto Report = [&](TOutcome& Outcome) {
     if (Outcome.Error) {
       Result.Error = Outcome.Error;
       if (Final) Failing = std::move(Outcome);
@@ -293,7 +304,18 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
     Observer.TrialDone(Outcome.Record);
     ++Result.Completed;
     return true;
-  });
+  };
+  TOrderedRun Run(Settings, Result.Trials);
+  bool OutOfMemory = false;
+  try {
+    Run.Run([&](TOutcome& Outcome) {
+      OutOfMemory = Outcome.OutOfMemory;
+      return !OutOfMemory && Report(Outcome);
+    });
+  } catch (const std::bad_alloc&) {
+    OutOfMemory = true;
+  }
+  if (OutOfMemory) throw EStudyOutOfMemory(Result.Completed);
 
   if (Final) {
     if (LastCompleted) PresentTrial(*Final, *LastCompleted, TTrialStage::Swept, Settings.SweepKind);

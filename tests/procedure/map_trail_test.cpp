@@ -1,7 +1,7 @@
 // The trail drawn from probes worked out in double against the trail of
 // probes computed one by one in extended, on every bearing.
 
-#include "trial/map_trail.h"
+#include "procedure/map_trail.h"
 
 #include <gtest/gtest.h>
 

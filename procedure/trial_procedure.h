@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "trial/form_controls.h"
+#include "procedure/form_controls.h"
 
 namespace talvenor {
 

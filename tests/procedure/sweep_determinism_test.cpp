@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/scenarios/scenarios.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/sweep.h"
 
 namespace talvenor {

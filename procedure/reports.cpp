@@ -1,4 +1,4 @@
-#include "trial/reports.h"
+#include "procedure/reports.h"
 
 #include "trial/number_text.h"
 

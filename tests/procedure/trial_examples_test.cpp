@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "drawing/map.h"
-#include "trial/reports.h"
+#include "procedure/reports.h"
 #include "trial/sweep.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

@@ -1,4 +1,4 @@
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "trial/error_text.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

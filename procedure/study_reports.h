@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 
