@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/nearest_name.h"
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
@@ -21,17 +22,6 @@
 
 namespace talvenor {
 namespace {
-
-int ReadThreads(const std::string& Text) {
-  int Threads = 0;
-  try {
-    Threads = StrToInt(Text);
-  } catch (const std::exception&) {
-  }
-  if (Threads < 1 || Threads > MaxStudyThreads)
-    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
-  return Threads;
-}
 
 std::uint32_t ReadSeedStep(const std::string& Text) {
   try {
@@ -99,6 +89,17 @@ bool IsCliFlag(const std::string& Argument) {
   return CliFlags(Options).contains(Argument);
 }
 
+int ReadThreads(const std::string& Text) {
+  int Threads = 0;
+  try {
+    Threads = StrToInt(Text);
+  } catch (const std::exception&) {
+  }
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
+  return Threads;
+}
+
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
   Options.TrialFiles.push_back({Path, Output});
@@ -163,10 +164,18 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       if (Flag->second == &Options.Fit) LastGiven[Argument] = Argument;  // the one flag that changes the output
       continue;
     }
+    if (Argument == "--progress") {  // changes no output byte, so it is not among the resolved options
+      Options.Progress = true;
+      continue;
+    }
     const std::size_t Equals = Argument.find('=');
     const std::string Name = Argument.substr(0, Equals);
     auto Setter = Setters.find(Name);
-    if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    if (Setter == Setters.end()) {
+      std::vector<std::string> Known = {"--help", "--version", "--fit", "--progress"};
+      for (const auto& Option : Setters) Known.push_back(Option.first);
+      throw TUsageError(UnknownOptionMessage(Argument, Known));
+    }
     std::string Value;
     if (Equals != std::string::npos) {
       Value = Argument.substr(Equals + 1);
@@ -250,6 +259,8 @@ std::string CliUsage() {
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "  or:  talvenor-cli merge DIR\n"
+         "  or:  talvenor-cli experiment FILE [OPTION]...\n"
+         "  or:  talvenor-cli plot SUMMARY [OPTION]...\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -287,8 +298,11 @@ std::string CliUsage() {
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
-         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name,\n"
+         "                     creating DIR; run.txt there records the program, the command\n"
+         "                     line, the machine, the times and how the run ended\n"
          "  --stdout-file FILE  write the rows into FILE as every file is written\n"
+         "  --progress         progress on standard error even when it is not a terminal\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"

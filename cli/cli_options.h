@@ -34,6 +34,7 @@ struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
   bool Version = false;               ///< --version: print the version line and stop
+  bool Progress = false;              ///< --progress: progress lines even when standard error is no terminal
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
@@ -54,6 +55,9 @@ struct TCliOptions {
   /// --output-dir and --stdout-file change no output byte and are left out.
   std::vector<std::string> StudyArguments;
 };
+
+/// The value of --threads: a whole number from 1 to MaxStudyThreads (TUsageError otherwise).
+int ReadThreads(const std::string& Text);
 
 /// Adds a per-trial study file; the study computes its lines on the workers.
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);

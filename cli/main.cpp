@@ -4,16 +4,19 @@
 #include <exception>
 
 #include "cli/cli_options.h"
+#include "cli/experiment_command.h"
 #include "cli/interruption.h"
 #include "cli/merge.h"
 #include "cli/output_paths.h"
+#include "cli/plot_command.h"
+#include "cli/run_record.h"
 #include "cli/shard.h"
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
 #include "output/file_errors.h"
 #include "trial/decimal_separator.h"
-#include "trial/error_text.h"
 #include "procedure/study_reports.h"
+#include "trial/error_text.h"
 #include "trial/number_text.h"
 #include "version/version.h"
 
@@ -30,10 +33,6 @@ int ReportFailure(const std::string& Message) {
   return 1;
 }
 
-// Runs the study. Its files are put in place when it ran, even if a trial
-// failed or a signal stopped it (they then hold the trials reported); when it
-// could not start (its inputs fail in its first trial, checked before any file
-// is made), or its output could not be written, every old file stays.
 // The result of a study whose first trial failed.
 TStudyResult FailedAtOnce(const TStudySettings& Study, const std::string& Error) {
   TStudyResult Result;
@@ -43,10 +42,17 @@ TStudyResult FailedAtOnce(const TStudySettings& Study, const std::string& Error)
   return Result;
 }
 
+// Runs the study. Its files are put in place when it ran, even if a trial
+// failed or a signal stopped it (they then hold the trials reported); when it
+// could not start (its inputs fail in its first trial, checked before any file
+// is made), or its output could not be written, every old file stays.
+
 int RunStudyToFiles(TCliOptions& Options) {
   // A shard's old manifest would vouch for files this run replaces, or fails to.
   if (Options.Sharded) RemoveShardManifest(Options);
   Options.Study.StopRequested = &StopRequested();
+  const TRunRecord Record(CommandLine());
+  CreateOutputFolder(Options.OutputDir);
   LoadObjectsFile(Options);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
@@ -64,6 +70,7 @@ int RunStudyToFiles(TCliOptions& Options) {
     Contents[ShardOutputName] = StandardOutputContent();
     WriteShardManifest(Options, Result, Contents);
   }
+  Record.Write(Options.OutputDir, RunOutcome(Result.Error));
   if (Result.Error) ReportError(Result.Error->c_str());
   if (const int Signal = StopSignal(); Signal != 0) {
     std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));
@@ -73,15 +80,18 @@ int RunStudyToFiles(TCliOptions& Options) {
 }
 
 int Run(const std::vector<std::string>& Arguments) {
-  if (!Arguments.empty() && Arguments[0] == "merge") return RunMerge({Arguments.begin() + 1, Arguments.end()});
+  const std::vector<std::string> Rest = Arguments.empty() ? Arguments : std::vector(Arguments.begin() + 1, Arguments.end());
+  if (!Arguments.empty() && Arguments[0] == "merge")
+    return IsExperimentShardFolder(Rest) ? RunExperimentMerge(Rest) : RunMerge(Rest);
+  if (!Arguments.empty() && Arguments[0] == "experiment") return RunExperimentCommand(Rest);
+  if (!Arguments.empty() && Arguments[0] == "plot") return RunPlotCommand(Rest);
   RefreshDecimalSeparator();  // before the options: track lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
     if (!Options.Help && !Options.Version) RefuseSharedOutputs(Options);
   } catch (const TUsageError& Error) {
-    std::fprintf(stderr, "talvenor-cli: %s\n\n%s", Error.what(), CliUsage().c_str());
-    return 2;
+    return ReportUsageError(Error.what());
   }
   try {
     if (Options.Version) {
@@ -122,5 +132,6 @@ int Run(const std::vector<std::string>& Arguments) {
 int main(int argc, char** argv) {
   talvenor::GuardStandardDescriptors();
   talvenor::InstallInterruptHandlers();
+  talvenor::SetCommandLine(std::vector<std::string>(argv, argv + argc));
   return talvenor::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

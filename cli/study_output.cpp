@@ -32,22 +32,51 @@ void WriteBitmap(TOutputFile& File, const TCanvas& Canvas) {
 
 }  // namespace
 
-TProgressLine::TProgressLine() : Enabled(::isatty(STDERR_FILENO) == 1) {}
+TProgressLine::TProgressLine(bool Force)
+    : Terminal(::isatty(STDERR_FILENO) == 1), Enabled(Terminal || Force) {}
 
 TProgressLine::~TProgressLine() {
-  if (Shown) std::fputs("\r\033[K", stderr);
+  if (!Shown) return;
+  if (Terminal) {
+    std::fputs("\r\033[K", stderr);
+  } else if (LastTotal > 0) {
+    std::fprintf(stderr, "%s\n", Text(LastDone, LastTotal).c_str());  // the log's last word on the run
+  }
+}
+
+std::string TProgressLine::Text(std::int64_t Done, std::int64_t Total) const {
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  const double Rate = Seconds > 0 ? static_cast<double>(Done) / Seconds : 0;
+  char Line[160];
+  if (Rate > 0 && Done < Total)
+    std::snprintf(Line, sizeof Line, "trial %lld of %lld, %.3g trials/s, about %.0f s left", static_cast<long long>(Done),
+                  static_cast<long long>(Total), Rate, static_cast<double>(Total - Done) / Rate);
+  else
+    std::snprintf(Line, sizeof Line, "trial %lld of %lld, %.3g trials/s", static_cast<long long>(Done),
+                  static_cast<long long>(Total), Rate);
+  return Line;
 }
 
 void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
   if (!Enabled) return;
+  LastDone = Done;
+  LastTotal = Total;
   const auto Now = std::chrono::steady_clock::now();
-  if (Now - Start < std::chrono::seconds(1) || Now - LastShown < std::chrono::milliseconds(100)) return;
+  // A log keeps every line: one every few seconds is enough to follow a run.
+  const auto Interval = Terminal ? std::chrono::milliseconds(100) : std::chrono::milliseconds(5000);
+  if (Now - Start < std::chrono::seconds(1) || Now - LastShown < Interval) {
+    Shown = Shown || !Terminal;
+    return;
+  }
   LastShown = Now;
   Shown = true;
-  std::fprintf(stderr, "\rtrial %lld of %lld", static_cast<long long>(Done), static_cast<long long>(Total));
+  if (Terminal)
+    std::fprintf(stderr, "\r%s\033[K", Text(Done, Total).c_str());
+  else
+    std::fprintf(stderr, "%s\n", Text(Done, Total).c_str());
 }
 
-TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
+TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progress(Options.Progress) {
   StdoutFile = Prepare(Options.StdoutFile);
   if (StdoutFile) SendStandardOutputTo(StdoutFile.get());
   if (!Options.StatsFile.empty()) Stats.emplace();

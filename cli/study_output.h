@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -21,16 +22,23 @@
 
 namespace talvenor {
 
-/// A line on standard error, once a batch has run for a second, when it is a terminal.
+/// Progress on standard error: trials done, trials per second and the time
+/// left. On a terminal one line redrawn in place, once a batch has run for a
+/// second; elsewhere (a Slurm log) only when forced, a line every few seconds
+/// and one at the end.
 class TProgressLine {
  public:
-  TProgressLine();
+  explicit TProgressLine(bool Force = false);
   ~TProgressLine();
   void Show(std::int64_t Done, std::int64_t Total);
 
  private:
+  std::string Text(std::int64_t Done, std::int64_t Total) const;
+
+  const bool Terminal;
   const bool Enabled;
   bool Shown = false;
+  std::int64_t LastDone = 0, LastTotal = 0;
   const std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point LastShown{};
 };

@@ -14,6 +14,9 @@
 namespace talvenor {
 namespace {
 
+// Study files keep '.' whatever the locale.
+std::string Full(double Value) { return FormatFull(Value, StudyFileSeparator); }
+
 int StartAnswerSize(const TTrialState& State) {
   return static_cast<int>(std::count(State.StartSignature.begin(), State.StartSignature.end(), '1'));
 }
@@ -60,9 +63,9 @@ TSummary Summarize(const std::vector<std::uint64_t>& Histogram) {
 std::string SummaryLine(const std::string& Label, const TSummary& S) {
   std::string Line = Label + '\t' + std::to_string(S.Count);
   if (S.Count == 0) return Line + "\t\t\t\t\t\t0";
-  Line += '\t' + FormatFull(static_cast<double>(S.Mean));
-  Line += '\t' + (S.Deviation >= 0 ? FormatFull(static_cast<double>(S.Deviation)) : std::string());
-  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + FormatFull(Value);
+  Line += '\t' + Full(static_cast<double>(S.Mean));
+  Line += '\t' + (S.Deviation >= 0 ? Full(static_cast<double>(S.Deviation)) : std::string());
+  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + Full(Value);
   return Line + '\t' + std::to_string(S.Censored);
 }
 
@@ -74,7 +77,7 @@ std::string CountsField(const std::vector<std::uint64_t>& Histogram) {
   for (std::size_t K = 0; K < Histogram.size(); ++K) {
     if (Histogram[K] == 0) continue;
     if (!Field.empty()) Field += ' ';
-    Field += FormatFull(TravelSamples()[K]) + ':' + std::to_string(Histogram[K]);
+    Field += Full(TravelSamples()[K]) + ':' + std::to_string(Histogram[K]);
   }
   return Field;
 }
@@ -108,12 +111,12 @@ std::string StudyTableHeader() {
 
 std::string StudyTableLine(const TTrialRecord& Record) {
   const TTrialState& State = *Record.State;
-  std::string Line = std::to_string(Record.Trial) + '\t' + std::to_string(Record.Seed) + '\t' + FormatFull(State.Radius) +
-                     '\t' + std::to_string(State.UsedObjects()) + '\t' + FormatFull(State.QueryX) + '\t' +
-                     FormatFull(State.QueryY) + '\t' + std::to_string(StartAnswerSize(State));
+  std::string Line = std::to_string(Record.Trial) + '\t' + std::to_string(Record.Seed) + '\t' + Full(State.Radius) +
+                     '\t' + std::to_string(State.UsedObjects()) + '\t' + Full(State.QueryX) + '\t' +
+                     Full(State.QueryY) + '\t' + std::to_string(StartAnswerSize(State));
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     Line += '\t';
-    AppendFloat00(Line, State.SafeDist[Direction]);
+    AppendFloat00(Line, State.SafeDist[Direction], StudyFileSeparator);
   }
   return Line;
 }
@@ -127,8 +130,8 @@ std::string TExactBoundaryOutput::TrialLines(const TTrialRecord& Record) const {
   std::string Lines;
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     const TBoundary& B = Boundaries[Direction];
-    Lines += Trial + std::to_string(Direction) + '\t' + FormatFull(State.SafeDist[Direction]) + '\t' +
-             FormatFull(B.Distance) + '\t' + (B.Object >= 0 ? std::to_string(B.Object) : std::string()) + '\t' +
+    Lines += Trial + std::to_string(Direction) + '\t' + Full(State.SafeDist[Direction]) + '\t' +
+             Full(B.Distance) + '\t' + (B.Object >= 0 ? std::to_string(B.Object) : std::string()) + '\t' +
              BoundaryEventName(B.Event) + '\n';
   }
   return Lines;
@@ -161,7 +164,7 @@ std::string TSafeDistanceStats::Report() const {
 
 TSafeDistanceStats TSafeDistanceStats::FromReport(const std::string& Report) {
   std::map<std::string, int> SampleOfText;
-  for (int K = 0; K < SampleCount; ++K) SampleOfText.emplace(FormatFull(TravelSamples()[K]), K);
+  for (int K = 0; K < SampleCount; ++K) SampleOfText.emplace(Full(TravelSamples()[K]), K);
   TSafeDistanceStats Stats;
   const std::vector<std::string> Lines = SplitFields(Report, '\n');
   // The header, a line per direction, "all", and the empty rest after the last line feed.

@@ -1,7 +1,7 @@
 #pragma once
 // Study files beyond the window's rows: a self-describing table of trials, the
 // exact boundary of every ray, and statistics of the safe distances over a
-// batch. Every number uses the decimal separator; fields are split by tabs.
+// batch. Every number uses '.' whatever the locale; fields are split by tabs.
 
 #include <array>
 #include <cstdint>

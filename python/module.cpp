@@ -6,7 +6,12 @@
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "cli/shard.h"
+#include "experiment/experiment_file.h"
+#include "experiment/run_experiment.h"
 #include "procedure/trial_procedure.h"
 #include "python/memory_study.h"
 #include "python/python_arrays.h"
@@ -103,6 +108,15 @@ TPyTrial RunTrialFromPython(std::vector<std::string> Arguments, const py::object
   return TPyTrial(std::move(*Trial.Record), Options.Study.SweepKind);
 }
 
+// Source is an experiment file's path, or with FromFile false its text.
+// Threads 0: all cores, as the command line's default.
+std::string RunExperimentFromPython(const std::string& Source, bool FromFile, int Threads) {
+  const TExperiment Experiment = FromFile ? ReadExperimentFile(Source) : ParseExperiment(Source, "experiment");
+  if (Threads == 0) Threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 1024U));
+  py::gil_scoped_release Release;
+  return RunExperimentSummary(Experiment, Threads);
+}
+
 void TranslateErrors() {
   py::register_exception_translator([](std::exception_ptr Thrown) {
     try {
@@ -113,6 +127,8 @@ void TranslateErrors() {
       PyErr_SetString(PyExc_ValueError, ErrorDisplayText(Error.what()).c_str());
     } catch (const EPointsFileError& Error) {
       PyErr_SetString(PyExc_ValueError, ErrorDisplayText(Error.what()).c_str());
+    } catch (const EExperimentError& Error) {
+      PyErr_SetString(PyExc_ValueError, Error.what());
     } catch (const EDistributionError& Error) {
       PyErr_SetString(PyExc_ValueError, Error.what());
     } catch (const EThreadStart& Error) {
@@ -131,6 +147,7 @@ PYBIND11_MODULE(_talvenor, Module) {
   Module.def("version", [] { return VersionLine("talvenor"); });
   Module.def("is_flag", &IsCliFlag, py::arg("option"));
   Module.def("run_study", &RunStudyFromPython, py::arg("arguments"), py::arg("points"), py::arg("keep_going"));
+  Module.def("run_experiment", &RunExperimentFromPython, py::arg("source"), py::arg("from_file"), py::arg("threads"));
   Module.def("run_trial", &RunTrialFromPython, py::arg("arguments"), py::arg("points"));
 
   py::class_<TPyTrial>(Module, "TrialCore")

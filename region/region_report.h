@@ -11,7 +11,7 @@ namespace talvenor {
 
 /// --region: trial, area, perimeter, holes, guards, clearance, star_area and
 /// guard_objects (ascending, separated by commas), split by tabs, the numbers
-/// in full precision with the decimal separator.
+/// in full precision with '.' whatever the locale.
 class TRegionOutput final : public TTrialOutput {
  public:
   std::string Header() const override;

@@ -18,6 +18,7 @@ array([1.2, 1.2, 1.2])
 from __future__ import annotations
 
 import io
+import json
 import numbers
 import os
 from dataclasses import dataclass
@@ -382,11 +383,42 @@ def study(trials: Union[int, str] = 1, seed: Optional[Union[int, str]] = None,
     return outcome
 
 
-def experiment(path_or_dict: Union[str, os.PathLike, Mapping[str, Any]]) -> pd.DataFrame:
-    """The summary table of an experiment (a file, or its settings as a dict).
+def _toml_value(value: Any) -> str:
+    if isinstance(value, (bool, np.bool_)):
+        return "true" if value else "false"
+    if isinstance(value, str):
+        return json.dumps(value)  # a TOML basic string
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    if isinstance(value, numbers.Real):
+        return repr(float(value))
+    if isinstance(value, (tuple, list)):
+        return "[" + ", ".join(_toml_value(item) for item in value) + "]"
+    raise TypeError(f"an experiment's {type(value).__name__} value has no TOML form here")
 
-    Not in this build: the experiment runner is not part of the library yet.
-    Run the studies with :func:`study` meanwhile.
+
+def experiment(path_or_dict: Union[str, os.PathLike, Mapping[str, Any]], threads: Optional[int] = None) -> pd.DataFrame:
+    """Runs an experiment and returns its summary table, as ``talvenor-cli
+    experiment`` writes ``summary.tsv``.
+
+    Parameters
+    ----------
+    path_or_dict : path or dict
+        An experiment file (TOML), or its keys as a dict of numbers, strings
+        and lists: ``{"trials": 100, "seed": 1, "objects": [200],
+        "radius": [1, 5], "metrics": ["region"]}``.
+    threads : int, optional
+        Worker threads (default: all cores).
+
+    Raises
+    ------
+    ValueError
+        The experiment cannot run as written, or a trial failed; the message
+        is the command line's.
     """
-    raise NotImplementedError("talvenor.experiment needs the experiment runner, which this build of the library "
-                              "does not have; run the studies with talvenor.study()")
+    if isinstance(path_or_dict, Mapping):
+        text = "".join(f"{key} = {_toml_value(value)}\n" for key, value in path_or_dict.items())
+        summary = _talvenor.run_experiment(text, False, threads or 0)
+    else:
+        summary = _talvenor.run_experiment(os.fspath(path_or_dict), True, threads or 0)
+    return _frame(summary)

@@ -64,5 +64,5 @@ def test_options_still_to_come_say_so():
             talvenor.trial(seed=1, **options)
         except NotImplementedError as error:
             assert next(iter(options)) in str(error)
-    with pytest.raises(NotImplementedError, match="experiment runner"):
-        talvenor.experiment({"trials": 1})
+    with pytest.raises(ValueError, match="unknown key 'bogus'"):
+        talvenor.experiment({"trials": 1, "bogus": 1})

@@ -103,3 +103,13 @@ def test_a_failing_trial_keeps_the_trials_before_it(cli):
     cli_error = cli.run("--trials", 3, "--seed", 1, "--radius", "1e300", check=False).stderr.strip()
     assert str(raised.value) == cli_error
     assert raised.value.study.completed == 0 and raised.value.study.table.empty
+
+
+def test_an_experiments_summary_is_the_command_lines(cli, tmp_path):
+    grid = {"trials": 5, "seed": 1, "objects": [50], "radius": [2, 5], "metrics": ["region", "safe_distance"]}
+    (tmp_path / "grid.toml").write_text('trials = 5\nseed = 1\nobjects = [50]\nradius = [2, 5]\n'
+                                       'metrics = ["region", "safe_distance"]\n')
+    cli.run("experiment", "grid.toml", "--output-dir", "out", cwd=tmp_path)
+    expected = (tmp_path / "out" / "summary.tsv").read_text()
+    same_rows(talvenor.experiment(grid, threads=2), expected)
+    same_rows(talvenor.experiment(tmp_path / "grid.toml"), expected)

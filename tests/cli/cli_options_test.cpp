@@ -125,9 +125,11 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
   const TUsageCases Cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--bogus=1"}, "unknown option '--bogus=1'"},
-      {{"radius", "3"}, "unknown option 'radius'"},
+      {{"radius", "3"}, "unknown option 'radius'; did you mean --radius?"},
+      {{"--radus", "3"}, "unknown option '--radus'; did you mean --radius?"},
+      {{"--tirals=3"}, "unknown option '--tirals=3'; did you mean --trials?"},
       {{"-r", "3"}, "unknown option '-r'"},
-      {{"--help=yes"}, "unknown option '--help=yes'"},
+      {{"--help=yes"}, "unknown option '--help=yes'; did you mean --help?"},
       {{"--radius"}, "option '--radius' needs a value"},
       {{"--seed", "1", "--trials"}, "option '--trials' needs a value"},
       {{"--threads", "0"}, Threads + "'0'"},
@@ -143,7 +145,7 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--sweep", "Fast"}, "--sweep is 'fast' or 'reference', not 'Fast'"},
       {{"--format", "csv"}, "--format is 'rows' or 'table', not 'csv'"},
       {{"--distribution", "bogus"}, "--distribution: the distribution is uniform, clusters:K:S or skewed:A, not 'bogus'"},
-      {{"--fit=1"}, "unknown option '--fit=1'"},
+      {{"--fit=1"}, "unknown option '--fit=1'; did you mean --fit?"},
       {{"--fit"}, "--fit needs --objects-file"},
       {{"--distribution", "uniform", "--objects-file", "p.txt"}, "--distribution and --objects-file cannot be combined"},
   };

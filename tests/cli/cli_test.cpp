@@ -1,6 +1,7 @@
 // talvenor-cli as a user runs it: through the shell, reading what it prints.
 
 #include <algorithm>
+#include <map>
 
 #include "tests/cli/cli_run.h"
 
@@ -49,7 +50,7 @@ TEST_F(Cli, UsageErrorsExitTwo) {
   for (const char* Arguments : {"--bogus", "--radius", "stray", "--threads 0", "--threads 1025", "--sweep slow", "--seed-step 1"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
   const TRun Help = Run("--help");
   EXPECT_EQ(Help.Status, 0);
@@ -246,7 +247,7 @@ TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
                                 "--shard 0/2 --track line --moves-stats m.tsv"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
 }
 
@@ -263,6 +264,28 @@ TEST_F(Cli, FollowsACommaLocale) {
   EXPECT_EQ(Points.Status, 0) << Points.Err;
   const std::string Scene = ReadAll(Directory / "scene.txt");
   EXPECT_EQ(Scene.substr(Scene.find('\n') + 1), "x\ty\n1.5\t2.25\n");
+}
+
+// The rows are the window's and keep its separator; every headered study file
+// is data for other programs and keeps '.', as the same study in the C locale writes it.
+TEST_F(Cli, StudyFilesKeepThePointUnderACommaLocale) {
+  const std::string Comma = CommaLocale(Directory);
+  if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  const std::vector<std::string> Files = {"exact.tsv", "stats.tsv", "region.tsv", "moves.tsv",
+                                          "path.tsv",  "events.tsv", "moves-stats.tsv"};
+  const std::string Options = " --seed 4 --trials 3 --objects 25 --track walk --exact exact.tsv --stats stats.tsv"
+                              " --region region.tsv --moves moves.tsv --track-path path.tsv --track-events events.tsv"
+                              " --moves-stats moves-stats.tsv";
+  const TRun Rows = Run("--radius 6,5" + Options, Comma);
+  ASSERT_EQ(Rows.Status, 0) << Rows.Err;
+  EXPECT_NE(Rows.Out.find(",00\t"), std::string::npos);
+  std::map<std::string, std::string> Written;
+  for (const std::string& File : Files) Written[File] = ReadAll(Directory / File);
+  const TRun Table = Run("--radius 6,5 --format table" + Options, Comma);
+  const TRun Point = Run("--radius 6.5 --format table" + Options);
+  ASSERT_EQ(Point.Status, 0) << Point.Err;
+  EXPECT_EQ(Table.Out, Point.Out);
+  for (const std::string& File : Files) EXPECT_EQ(Written[File], ReadAll(Directory / File)) << File;
 }
 
 }  // namespace
