@@ -1,9 +1,11 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -43,6 +45,29 @@ TRowFormat ReadFormat(const std::string& Text) {
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
 }
 
+// K of --knn: from 1 to one less than the objects when their count is known
+// here (not for a points file's every point), so that the answer can change.
+int ReadNearestCount(const std::string& Text, const std::string& ObjectsText, bool CountKnown) {
+  std::int64_t Objects = MaxObjects;
+  if (CountKnown) {
+    try {
+      Objects = std::min<std::int64_t>(StrToInt(ObjectsText), MaxObjects);
+    } catch (const EConvertError&) {
+      CountKnown = false;  // left for the trials to fail on
+    }
+  }
+  std::int64_t K = 0;
+  try {
+    K = StrToInt(Text);
+  } catch (const EConvertError&) {
+  }
+  if (Objects < 2) throw TUsageError("--knn needs at least 2 objects, so that the answer can change");
+  if (K < 1 || K >= Objects)
+    throw TUsageError("--knn needs a whole number from 1 to " + IntToStr(Objects - 1) +
+                      (CountKnown ? " (one less than the objects)" : "") + ", not '" + Text + "'");
+  return static_cast<int>(K);
+}
+
 // The options that change no output byte, left out of the study's arguments.
 bool ChangesNoOutput(const std::string& Name) {
   return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file";
@@ -63,6 +88,20 @@ double ReadPositive(const std::string& Name, const std::string& Text) {
   }
   if (!(Value > 0) || std::isinf(Value)) throw TUsageError(Name + " needs a positive number, not '" + Text + "'");
   return Value;
+}
+
+TDataPoint ReadQuery(const std::string& Text) {
+  // Two numbers in '.' notation, as a points file holds them, whatever the locale.
+  const std::size_t Comma = Text.find(',');
+  auto Read = [&](std::string_view Field, double& Value) {
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), Value);
+    return !Field.empty() && Error == std::errc() && End == Field.data() + Field.size() && std::isfinite(Value);
+  };
+  TDataPoint Query;
+  if (Comma == std::string::npos || !Read(std::string_view(Text).substr(0, Comma), Query.X) ||
+      !Read(std::string_view(Text).substr(Comma + 1), Query.Y))
+    throw TUsageError("--query needs a point x,y, not '" + Text + "'");
+  return Query;
 }
 
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
@@ -109,7 +148,8 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
   Options.Study.Threads = AllCores();
-  bool SeedGiven = false, SeedStepGiven = false;
+  bool SeedGiven = false, SeedStepGiven = false, RadiusGiven = false;
+  std::optional<std::string> NearestText;  // --knn's value, read once the object count is known
   TStudySettings& Study = Options.Study;
   auto Track = std::make_shared<TTrackStudy>();
   TTrackSettings& Moving = Track->Settings;
@@ -121,7 +161,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     AddTrialFile(Options, Path, std::move(Output));
   };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
-      {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
+      {"--radius", [&](const std::string& V) { Study.RadiusText = V; RadiusGiven = true; }},
+      {"--knn", [&](const std::string& V) { NearestText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
       {"--trials", [&](const std::string& V) { Study.TrialsText = V; }},
       {"--seed", [&](const std::string& V) { Study.SeedText = V; SeedGiven = !V.empty(); }},
@@ -150,6 +191,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
        [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
       {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
@@ -199,6 +241,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   for (const auto& [Name, Resolved] : LastGiven) Options.StudyArguments.push_back(Resolved);
   std::sort(Options.StudyArguments.begin(), Options.StudyArguments.end());
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (NearestText) {
+    if (RadiusGiven) throw TUsageError("--knn and --radius cannot be combined: the query is one or the other");
+    Study.NearestCount = ReadNearestCount(*NearestText, Study.ObjectsText, Options.ObjectsFile.empty());
+    Study.RadiusText = "0";  // no object has a radius circle to draw
+  }
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
   if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
@@ -208,6 +255,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
+  if (Options.Query && Options.ObjectsFile.empty())
+    Study.ObjectPlacer = std::make_shared<TFixedQueryPlacer>(Study.ObjectPlacer, *Options.Query);
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -232,12 +281,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 
 void LoadObjectsFile(TCliOptions& Options) {
   if (Options.ObjectsFile.empty()) return;
-  UseObjectPoints(Options, ReadPointsFile(Options.ObjectsFile));
+  std::optional<TDataPoint> Query;
+  TPoints Points = ReadPointsFile(Options.ObjectsFile, &Query);
+  UseObjectPoints(Options, std::move(Points), Query);
 }
 
-void UseObjectPoints(TCliOptions& Options, TPoints Read) {
+void UseObjectPoints(TCliOptions& Options, TPoints Read, std::optional<TDataPoint> Query) {
   auto Points = std::make_shared<TPoints>(std::move(Read));
-  if (Options.Fit) FitToDataSpace(*Points);
+  if (Options.Fit) FitToDataSpace(*Points, &Query);
+  if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -248,7 +300,8 @@ void UseObjectPoints(TCliOptions& Options, TPoints Read) {
     }
     Placer->ObjectCount(std::min(Count, MaxObjects));
   }
-  Options.Study.ObjectPlacer = std::move(Placer);
+  Options.Study.ObjectPlacer = Query ? std::make_shared<TFixedQueryPlacer>(std::move(Placer), *Query)
+                                     : std::shared_ptr<const TObjectPlacer>(std::move(Placer));
 }
 
 std::string CliUsage() {
@@ -270,6 +323,8 @@ std::string CliUsage() {
          "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
+         "  --knn K            the query is the K nearest objects (ties to the lower index),\n"
+         "                     K from 1 to one less than the objects; not with --radius\n"
          "Objects (numbers with a '.' decimal point whatever the locale):\n"
          "  --distribution KIND  uniform (default, the window's); clusters:K:S, K centres\n"
          "                     (1 to 5000) and a normal spread S (0 to 100) around each;\n"
@@ -279,21 +334,27 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
+         "                     (and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
+         "  --query POINT      every trial's query point x,y; no numbers drawn for it\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
          "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
          "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
-         "                     d0 ... d360 per trial\n"
+         "                     d0 ... d360 per trial (radius reads knn:K for --knn)\n"
          "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
          "                     distance to the boundary, the object that ends the ray, and\n"
-         "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
+         "                     whether it enters or leaves (or the ray is capped at " + Cap + ");\n"
+         "                     with --knn, the first bisector crossing: the entering object, swap\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
          "  --region FILE      per trial, the exact safe region: area, perimeter, holes,\n"
          "                     guards (their count), clearance, star_area (the polygon of\n"
          "                     the sampled rays 0 to 359) and guard_objects (ascending)\n"
+         "                     with --knn, the order-K Voronoi cell of the answer (holes 0,\n"
+         "                     guards the objects whose bisector carries an edge, clearance\n"
+         "                     (d_K+1 - d_K)/2)\n"
          "Shards of a study, for several machines:\n"
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
@@ -314,7 +375,9 @@ std::string CliUsage() {
          "  --leg D            a walk's leg (default 5)\n"
          "  --period D         the periodic client's contact interval (default 1)\n"
          "  --moves FILE       per trial and strategy (exact, circle, star, periodic): length,\n"
-         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
+         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction,\n"
+         "                     objects_sent (the answer at each contact, and the exact\n"
+         "                     client's guards)\n"
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
          "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"

@@ -2,6 +2,7 @@
 // The command line of talvenor-cli.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct TCliOptions {
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::optional<TDataPoint> Query;     ///< --query: every trial's query point, over a points file's
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
@@ -76,8 +78,9 @@ void LoadObjectsFile(TCliOptions& Options);
 
 /// The study's placer from points already read, as --objects-file makes it
 /// from its file's (Options.ObjectsFile names them in errors): scaled with
-/// --fit, every point or --objects of them per trial.
-void UseObjectPoints(TCliOptions& Options, TPoints Points);
+/// --fit, every point or --objects of them per trial, the query point at
+/// --query, else at the points' own Query (a file's '# query' line), else random.
+void UseObjectPoints(TCliOptions& Options, TPoints Points, std::optional<TDataPoint> Query = std::nullopt);
 
 /// The --help text.
 std::string CliUsage();

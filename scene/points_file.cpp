@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Blanks = " \t";
+constexpr std::string_view QueryLine = "# query\t";
 
 std::string_view Trim(std::string_view Text) {
   const std::size_t First = Text.find_first_not_of(Blanks);
@@ -99,7 +100,8 @@ void AppendNumber(std::string& Out, double Value) {
 
 }  // namespace
 
-TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints,
+                   std::optional<TDataPoint>* Query) {
   TPoints Points;
   std::string_view Rest = Text;
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
@@ -111,6 +113,14 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
     const bool CrLf = Rest.substr(End).starts_with("\r\n");
     Rest.remove_prefix(std::min(End + (CrLf ? 2 : 1), Rest.size()));
     const std::string_view Content = Trim(Line);
+    if (Query != nullptr && Line.starts_with(QueryLine)) {
+      TDataPoint Point;
+      const std::vector<std::string_view> Fields = SplitFields(Line.substr(QueryLine.size()));
+      if (Fields.size() != 2 || !ReadCoordinate(Fields[0], Point.X) || !ReadCoordinate(Fields[1], Point.Y))
+        throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a query point: '" + std::string(Line) + "'");
+      *Query = Point;
+      continue;
+    }
     if (Content.empty() || Content[0] == '#') continue;
 
     TDataPoint Point;
@@ -135,7 +145,7 @@ void CheckPoints(const TPoints& Points, const std::string& Name) {
       throw EPointsFileError(Quoted(Name) + ": point " + std::to_string(I) + " is not finite");
 }
 
-TPoints ReadPointsFile(const std::string& FileName) {
+TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query) {
   auto CannotOpen = [&](int ErrorNumber) {
     return EPointsFileError("Cannot open file " + Quoted(FileName) + ". " + std::strerror(ErrorNumber));
   };
@@ -148,10 +158,10 @@ TPoints ReadPointsFile(const std::string& FileName) {
   const int ReadError = std::ferror(File) ? errno : 0;  // a folder opens, but reading it fails
   std::fclose(File);
   if (ReadError != 0) throw CannotOpen(ReadError);
-  return ReadPoints(Text, FileName);
+  return ReadPoints(Text, FileName, MaxFilePoints, Query);
 }
 
-void FitToDataSpace(TPoints& Points) {
+void FitToDataSpace(TPoints& Points, std::optional<TDataPoint>* Query) {
   if (Points.empty()) return;
   auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
   auto [Bottom, Top] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
@@ -159,14 +169,21 @@ void FitToDataSpace(TPoints& Points) {
   // Differences of doubles are exact in extended unless their magnitudes lie
   // far apart, so the longer side's far end lands on 100 exactly.
   const long double Side = std::max(static_cast<long double>(Right->X) - MinX, static_cast<long double>(Top->Y) - MinY);
+  const auto Scaled = [&](double Value, double Min) {
+    return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
+  };
+  // The box's points stay within 0 to 100; a query point beyond the box may lie outside.
+  const auto Moved = [&](TDataPoint Point) -> TDataPoint {
+    if (Side == 0) return {DataSpaceSize / 2 + (Point.X - MinX), DataSpaceSize / 2 + (Point.Y - MinY)};
+    return {static_cast<double>((static_cast<long double>(Point.X) - MinX) * DataSpaceSize / Side),
+            static_cast<double>((static_cast<long double>(Point.Y) - MinY) * DataSpaceSize / Side)};
+  };
+  if (Query != nullptr && Query->has_value()) *Query = Moved(**Query);
   for (TDataPoint& Point : Points) {
     if (Side == 0) {
       Point = {DataSpaceSize / 2, DataSpaceSize / 2};
       continue;
     }
-    const auto Scaled = [&](double Value, double Min) {
-      return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
-    };
     Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
   }
 }
@@ -197,6 +214,20 @@ void TFilePlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) co
     std::swap(Index[I], Index[Pick]);
     Objects[I] = (*Points)[Index[I]];
   }
+}
+
+TFixedQueryPlacer::TFixedQueryPlacer(std::shared_ptr<const TObjectPlacer> Objects, TDataPoint Point)
+    : ObjectSource(std::move(Objects)), Point(Point) {}
+
+std::int32_t TFixedQueryPlacer::ObjectCount(std::int32_t ReadCount) const {
+  return ObjectSource ? ObjectSource->ObjectCount(ReadCount) : ReadCount;
+}
+
+void TFixedQueryPlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) const {
+  if (ObjectSource)
+    ObjectSource->Place(Objects, Random);
+  else
+    PlaceUniformObjects(Objects, Random);
 }
 
 std::string SceneText(const TTrialState& State) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ using TPoints = std::vector<TDataPoint>;
 /// whatever the locale and are read exactly (the nearest double). FileName only
 /// names the file in "<name>:<line>: not a point: '<text>'" and in "<name>"
 /// holds no points, or more than MaxPoints.
-TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
+/// A line "# query<TAB>x<TAB>y" (as SceneText writes it) gives the query
+/// point, stored in *Query when Query is given; its numbers must read.
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints,
+                   std::optional<TDataPoint>* Query = nullptr);
 
 /// Holds points not read from a text (a caller's array) to the rules a file
 /// keeps: at least one, at most MaxFilePoints, every coordinate finite;
@@ -39,11 +43,12 @@ void CheckPoints(const TPoints& Points, const std::string& Name);
 
 /// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
 /// be read, else as ReadPoints.
-TPoints ReadPointsFile(const std::string& FileName);
+TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query = nullptr);
 
 /// Scales the points' bounding box uniformly, its lower corner to (0, 0) and
 /// its longer side to span 0 to 100; points all in one place go to (50, 50).
-void FitToDataSpace(TPoints& Points);
+/// A query point, when given, moves with them (it does not widen the box).
+void FitToDataSpace(TPoints& Points, std::optional<TDataPoint>* Query = nullptr);
 
 /// A trial's objects from a file's points, shared read-only by every trial.
 class TFilePlacer final : public TObjectPlacer {
@@ -63,6 +68,20 @@ class TFilePlacer final : public TObjectPlacer {
   std::shared_ptr<const TPoints> Points;
   bool Subset;
   std::string FileName;
+};
+
+/// Objects from another placer (uniform when none) with the query point fixed:
+/// a scene read back, or --query.
+class TFixedQueryPlacer final : public TObjectPlacer {
+ public:
+  TFixedQueryPlacer(std::shared_ptr<const TObjectPlacer> Objects, TDataPoint Point);
+  std::int32_t ObjectCount(std::int32_t ReadCount) const override;
+  void Place(std::span<TDataPoint> Objects, TRandomSource& Random) const override;
+  std::optional<TDataPoint> Query() const override { return Point; }
+
+ private:
+  std::shared_ptr<const TObjectPlacer> ObjectSource;
+  TDataPoint Point;
 };
 
 /// A trial's scene as a points file: "# query<TAB>x<TAB>y", the header

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/point.h"
+
 namespace talvenor {
 
 inline constexpr int MaxObjects = 5000;
@@ -20,14 +22,12 @@ inline constexpr double DataSpaceSize = 100.0;
 template <typename T>
 using TPerDirection = std::array<T, DirectionSlots>;
 
-/// The position of one object in the 100 x 100 data space.
-struct TDataPoint {
-  double X = 0;
-  double Y = 0;
-};
 
 struct TTrialState {
   double Radius = 0;                                   ///< never negative after set-up
+  /// 0: the range query (objects within Radius). K > 0: the K nearest objects
+  /// (by distance, ties to the lower index), all of them when there are no more.
+  std::int32_t NearestCount = 0;
   std::int32_t ObjectCount = 0;                        ///< may be 0 or negative: no objects
   /// Entries 0 to ObjectCount - 1 are used, the rest are zero. Never fewer
   /// than MaxObjects entries; more when a placer places more (a points file).
@@ -67,6 +67,7 @@ struct TTrialState {
   /// study's states can be used again without allocating and clearing all of it.
   void Reset() {
     ObjectCount = 0;
+    NearestCount = 0;
     ClearObjects();
     Radius = QueryX = QueryY = Angle = Travel = ProbeX = ProbeY = 0;
     StartSignature.clear();

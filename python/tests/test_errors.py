@@ -58,11 +58,8 @@ def test_what_a_trial_cannot_take_raises():
         talvenor.trial(seed=1, radius=object())
 
 
-def test_options_still_to_come_say_so():
-    for options in (dict(query=(50, 50)), dict(knn=3)):
-        try:
-            talvenor.trial(seed=1, **options)
-        except NotImplementedError as error:
-            assert next(iter(options)) in str(error)
+def test_query_and_knn_are_the_command_lines():
+    assert talvenor.trial(seed=1, objects=50, query=(40.5, 60.25)).query == (40.5, 60.25)
+    assert len(talvenor.trial(seed=1, objects=50, knn=3).answer) == 3
     with pytest.raises(ValueError, match="unknown key 'bogus'"):
         talvenor.experiment({"trials": 1, "bogus": 1})

@@ -26,14 +26,7 @@ const double ClipArea = Pi * 150 * 150;
 
 // A trial of hand-placed objects around the query point (50, 50) unless told.
 TTrialState Fixture(double Radius, std::vector<TDataPoint> Objects, double QueryX = 50, double QueryY = 50) {
-  TTrialState State;
-  State.Radius = Radius;
-  State.QueryX = QueryX;
-  State.QueryY = QueryY;
-  State.ObjectCount = static_cast<int>(Objects.size());
-  std::copy(Objects.begin(), Objects.end(), State.Objects.begin());
-  ComputeStartSignature(State);
-  return State;
+  return HandPlacedTrial(Objects, QueryX, QueryY, Radius);
 }
 
 // The area of the overlap of two discs of radii A and B whose centres lie D apart.
@@ -349,6 +342,15 @@ TEST(SafeRegion, ObjectsEndingTheExactRaysAreGuards) {
     EXPECT_EQ(Region.Clearance, Clearance(State, State.QueryX, State.QueryY));
     EXPECT_GE(Region.Area, Pi * Region.Clearance * Region.Clearance * (1 - 1e-12)) << Seed;
   }
+}
+
+// At radius 0 no object can enter the answer: the whole reach is safe, as the
+// moving clients count it.
+TEST(SafeRegion, AtRadiusZeroTheClearanceIsTheReach) {
+  const TSafeRegion Region = ComputeSafeRegion(Fixture(0, {{51, 50}, {50, 50}}));
+  EXPECT_EQ(Region.Clearance, 150);
+  EXPECT_NEAR(Region.Area, ClipArea, 1e-9);
+  EXPECT_TRUE(Region.Guards.empty());
 }
 
 // Reversing the objects' order or mirroring the scene about x = 50 changes no figure.

@@ -32,6 +32,26 @@ double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int 
   return ProbeDistance(ProbeX, ProbeY, State.Objects[Object]);
 }
 
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K) {
+  TTrialState State = PrepareTrial(Seed, ObjectCount, 0);
+  State.NearestCount = K;
+  ComputeStartSignature(State);
+  return State;
+}
+
+TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
+                            int NearestCount) {
+  TTrialState State;
+  State.Radius = Radius;
+  State.NearestCount = NearestCount;
+  State.QueryX = QueryX;
+  State.QueryY = QueryY;
+  State.ObjectCount = static_cast<int>(Objects.size());
+  std::copy(Objects.begin(), Objects.end(), State.Objects.begin());
+  ComputeStartSignature(State);
+  return State;
+}
+
 TTrialState StressTrial(int Index) {
   TRandomSource Pick;
   Pick.Seed(0x9E3779B9U * static_cast<std::uint32_t>(Index + 1));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "trial/random_source.h"
 #include "trial/trial_state.h"
@@ -19,6 +20,14 @@ class TObjectPlacer;
 /// there is one) and then the query point placed, the radius set and the start
 /// signature computed.
 TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
+
+/// A trial of hand-placed objects around a query point, its start signature
+/// computed: the range query of Radius, or with NearestCount the kNN query.
+TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
+                            int NearestCount = 0);
+
+/// The same trial with the kNN query of K nearest objects in place of a radius.
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K);
 
 /// The same trial, with the random source as its placement left it, for the
 /// draws that follow it (a path).

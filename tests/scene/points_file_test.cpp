@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -229,9 +231,24 @@ TEST(SceneText, ReadsBackToTheBit) {
   const std::string Text = SceneText(State);
   SetDecimalSeparator('.');
   EXPECT_EQ(Text.substr(0, Text.find("\n0.1\t")), "# query\t12.5\t0.30000000000000004\nx\ty");
-  const TPoints Read = ReadPoints(Text, "scene.txt");
+  std::optional<TDataPoint> Query;
+  const TPoints Read = ReadPoints(Text, "scene.txt", MaxFilePoints, &Query);
   ASSERT_EQ(Read.size(), Objects.size());
   EXPECT_EQ(std::memcmp(Read.data(), Objects.data(), Objects.size() * sizeof(TDataPoint)), 0);
+  ASSERT_TRUE(Query.has_value());
+  EXPECT_EQ(Query->X, 12.5);
+  EXPECT_EQ(Query->Y, 0.1 + 0.2);
+}
+
+TEST(SceneText, TheQueryLineMovesWithFitAndMustRead) {
+  std::optional<TDataPoint> Query;
+  TPoints Points = ReadPoints("# query\t15\t5\n# query point of another file\n10 0\n30 10\n", "q", MaxFilePoints, &Query);
+  FitToDataSpace(Points, &Query);
+  ASSERT_TRUE(Query.has_value());
+  EXPECT_EQ(Query->X, 25);  // the box [10, 30] x [0, 10] to [0, 100] x [0, 50]
+  EXPECT_EQ(Query->Y, 25);
+  EXPECT_THROW(ReadPoints("# query\t1\n2 3\n", "q", MaxFilePoints, &Query), EPointsFileError);
+  EXPECT_EQ(ReadPoints("# query\t1\n2 3\n", "q").size(), 1U);  // a comment to readers that take no query
 }
 
 }  // namespace
