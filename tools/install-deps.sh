@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build                  # the toolchain
   qt6-base-dev qt6-qpa-plugins           # the window
+  qt6-svg-dev                            # the Explorer's SVG export (QSvgGenerator)
   libxcb1-dev                            # the window's own X11 calls (Qt uses it too)
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
