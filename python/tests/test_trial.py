@@ -67,3 +67,14 @@ def test_polylines_enclose_the_region_area():
 def test_the_same_seed_gives_the_same_trial():
     first, second = talvenor.trial(seed=99, objects=30), talvenor.trial(seed=99, objects=30)
     assert np.array_equal(first.objects, second.objects) and first.query == second.query
+
+
+def test_a_knn_trials_region_is_the_command_lines_cell(cli, tmp_path):
+    cli.run("--knn", 3, "--objects", 40, "--seed", 12, "--region", "region.tsv", cwd=tmp_path)
+    header, line = (tmp_path / "region.tsv").read_text().splitlines()
+    expected = dict(zip(header.split("\t"), line.split("\t")))
+    region = talvenor.trial(seed=12, objects=40, knn=3).region(step=0.01)
+    assert region.area == float(expected["area"]) and region.holes == 0
+    assert ",".join(map(str, region.guards)) == expected["guard_objects"]
+    x, y = np.concatenate(region.polylines).T  # one convex loop
+    assert 0.5 * np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y) == pytest.approx(region.area, rel=1e-5)
