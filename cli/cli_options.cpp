@@ -10,6 +10,7 @@
 #include "drawing/chart.h"
 #include "drawing/map.h"
 #include "region/region_report.h"
+#include "scene/datasets.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
@@ -53,7 +54,10 @@ TRowFormat ReadFormat(const std::string& Text) {
 }
 
 // The options that change no output byte, left out of the study's arguments.
-bool ChangesNoOutput(const std::string& Name) { return Name == "--threads" || Name == "--shard" || Name == "--output-dir"; }
+// --data-dir only says where the named point set is exported.
+bool ChangesNoOutput(const std::string& Name) {
+  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--data-dir";
+}
 constexpr double MaxTrackSteps = 1e7;
 
 TPathKind ReadTrackKind(const std::string& Text) {
@@ -135,6 +139,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
        [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--dataset", [&](const std::string& V) { Options.Dataset = V; }},
+      {"--data-dir", [&](const std::string& V) { Options.DataDir = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
       {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
@@ -150,8 +156,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       Options.Version = true;
       continue;
     }
-    if (Argument == "--fit") {
-      Options.Fit = true;
+    if (Argument == "--fit" || Argument == "--list-datasets") {
+      (Argument == "--fit" ? Options.Fit : Options.ListDatasets) = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
@@ -179,9 +185,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
     throw TUsageError("--leg is too short for the track's length");
   if (TrackGiven) Options.Track = Track;
-  if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
-  if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
-    throw TUsageError("--distribution and --objects-file cannot be combined");
+  if (Options.Fit && Options.ObjectsFile.empty() && Options.Dataset.empty()) throw TUsageError("--fit needs --objects-file");
+  if (!Options.Dataset.empty() && !Options.ObjectsFile.empty())
+    throw TUsageError("--dataset and --objects-file cannot be combined");
+  if (Study.ObjectPlacer && !(Options.ObjectsFile.empty() && Options.Dataset.empty()))
+    throw TUsageError("--distribution cannot be combined with --objects-file or --dataset");
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -205,9 +213,16 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 }
 
 void LoadObjectsFile(TCliOptions& Options) {
+  if (!Options.Dataset.empty()) {
+    // A named set is its exported file, fitted by the window it was observed in.
+    Options.ObjectsFile = DatasetPath(Options.Dataset, DatasetFolder(Options.DataDir)).string();
+    Options.Fit = true;
+  }
   if (Options.ObjectsFile.empty()) return;
-  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile));
-  if (Options.Fit) FitToDataSpace(*Points);
+  TPointSet Set = ReadPointSetFile(Options.ObjectsFile);
+  auto Points = std::make_shared<TPoints>(std::move(Set.Points));
+  if (Options.Fit && Set.Window) FitToDataSpace(*Points, *Set.Window);
+  if (Options.Fit && !Set.Window) FitToDataSpace(*Points);
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -247,6 +262,12 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
+         "                     (its '# window x0 x1 y0 y1' line's window, when it has one)\n"
+         "  --dataset NAME     a real point set exported by tools/datasets.sh, fitted by its\n"
+         "                     window; NAME:MARK for a subset (lansing:hickory)\n"
+         "  --data-dir DIR     where the sets are exported (default $TALVENOR_DATA, else\n"
+         "                     build/data in a build folder, else share/talvenor/data)\n"
+         "  --list-datasets    list the sets, their sizes and sources, and which are exported\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"

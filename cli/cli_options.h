@@ -39,6 +39,9 @@ struct TCliOptions {
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::string Dataset;                 ///< --dataset: a real point set by name, read as a fitted --objects-file
+  std::string DataDir;                 ///< --data-dir: where the named sets are exported
+  bool ListDatasets = false;           ///< --list-datasets: print the named sets and stop
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
@@ -59,9 +62,9 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
 
-/// Reads the --objects-file points into the study's placer and checks that
-/// the file holds as many as --objects asks for: EPointsFileError otherwise,
-/// before any trial. Nothing to do without --objects-file.
+/// Reads the --objects-file (or --dataset) points into the study's placer and
+/// checks that the file holds as many as --objects asks for: EPointsFileError
+/// otherwise, before any trial. Nothing to do without either.
 void LoadObjectsFile(TCliOptions& Options);
 
 /// The --help text.

@@ -9,6 +9,7 @@
 #include "cli/shard.h"
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
+#include "scene/datasets.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
 #include "trial/study_reports.h"
@@ -63,6 +64,11 @@ int Run(const std::vector<std::string>& Arguments) {
   try {
     if (Options.Version) {
       PutStandardOutput(VersionLine("talvenor-cli") + "\n");
+      FlushStandardOutput();
+      return 0;
+    }
+    if (Options.ListDatasets) {
+      PutStandardOutput(DatasetListing(DatasetFolder(Options.DataDir)));
       FlushStandardOutput();
       return 0;
     }

@@ -69,20 +69,72 @@ void AppendNumber(std::string& Out, double Value) {
   Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
 }
 
+// A "# window x0 x1 y0 y1" comment: true, with Window set, when Content is one.
+bool ReadWindowLine(std::string_view Content, std::optional<TWindow>& Window, const std::string& FileName,
+                    std::size_t LineNumber) {
+  constexpr std::string_view Keyword = "window";
+  const std::string_view Rest = Trim(Content.substr(1));
+  if (!Rest.starts_with(Keyword) || Rest.size() == Keyword.size() || Blanks.find(Rest[Keyword.size()]) == std::string_view::npos)
+    return false;
+  const std::vector<std::string_view> Fields = SplitFields(Rest.substr(Keyword.size()));
+  TWindow Read;
+  const bool Numbers = Fields.size() == 4 && ReadCoordinate(Fields[0], Read.X0) && ReadCoordinate(Fields[1], Read.X1) &&
+                       ReadCoordinate(Fields[2], Read.Y0) && ReadCoordinate(Fields[3], Read.Y1);
+  const std::string Where = FileName + ":" + std::to_string(LineNumber) + ": ";
+  if (!Numbers) throw EPointsFileError(Where + "a window is 'x0 x1 y0 y1', not '" + std::string(Content) + "'");
+  if (!(Read.X0 <= Read.X1 && Read.Y0 <= Read.Y1) || (Read.X0 == Read.X1 && Read.Y0 == Read.Y1))
+    throw EPointsFileError(Where + "the window '" + std::string(Content) + "' is empty");
+  if (Window) throw EPointsFileError(Where + "a second window");
+  Window = Read;
+  return true;
+}
+
+// The window frames every point: a point outside it would land outside the data space.
+void CheckInside(const TPoints& Points, const TWindow& Window, const std::string& Where) {
+  for (std::size_t I = 0; I < Points.size(); ++I) {
+    const TDataPoint& P = Points[I];
+    if (P.X < Window.X0 || P.X > Window.X1 || P.Y < Window.Y0 || P.Y > Window.Y1)
+      throw EPointsFileError(Where + ": point " + std::to_string(I + 1) + " lies outside the window");
+  }
+}
+
+// Maps the frame's lower corner to (0, 0) and its longer side onto 0 to 100.
+void FitFrame(TPoints& Points, const TWindow& Frame) {
+  // Differences of doubles are exact in extended unless their magnitudes lie
+  // far apart, so the longer side's far end lands on 100 exactly.
+  const long double Side = std::max(static_cast<long double>(Frame.X1) - Frame.X0, static_cast<long double>(Frame.Y1) - Frame.Y0);
+  for (TDataPoint& Point : Points) {
+    if (Side == 0) {
+      Point = {DataSpaceSize / 2, DataSpaceSize / 2};
+      continue;
+    }
+    const auto Scaled = [&](double Value, double Min) {
+      return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
+    };
+    Point = {Scaled(Point.X, Frame.X0), Scaled(Point.Y, Frame.Y0)};
+  }
+}
+
 }  // namespace
 
-TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
-  TPoints Points;
+TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
+  TPointSet Set;
+  TPoints& Points = Set.Points;
   std::string_view Rest = Text;
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
   bool HeaderPossible = true;
+  std::size_t WindowLine = 0;
   for (std::size_t LineNumber = 1; !Rest.empty(); ++LineNumber) {
     const std::size_t End = std::min(Rest.find('\n'), Rest.size());
     std::string_view Line = Rest.substr(0, End);
     Rest.remove_prefix(std::min(End + 1, Rest.size()));
     if (Line.ends_with('\r')) Line.remove_suffix(1);
     const std::string_view Content = Trim(Line);
-    if (Content.empty() || Content[0] == '#') continue;
+    if (Content.empty()) continue;
+    if (Content[0] == '#') {
+      if (ReadWindowLine(Content, Set.Window, FileName, LineNumber)) WindowLine = LineNumber;
+      continue;
+    }
 
     TDataPoint Point;
     const TLineKind Kind = ReadLine(Content, Point);
@@ -96,10 +148,15 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
     Points.push_back(Point);
   }
   if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");
-  return Points;
+  if (Set.Window) CheckInside(Points, *Set.Window, FileName + ":" + std::to_string(WindowLine));
+  return Set;
 }
 
-TPoints ReadPointsFile(const std::string& FileName) {
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
+  return ReadPointSet(Text, FileName, MaxPoints).Points;
+}
+
+TPointSet ReadPointSetFile(const std::string& FileName) {
   auto CannotOpen = [&](int ErrorNumber) {
     return EPointsFileError("Cannot open file " + Quoted(FileName) + ". " + std::strerror(ErrorNumber));
   };
@@ -112,28 +169,19 @@ TPoints ReadPointsFile(const std::string& FileName) {
   const int ReadError = std::ferror(File) ? errno : 0;  // a folder opens, but reading it fails
   std::fclose(File);
   if (ReadError != 0) throw CannotOpen(ReadError);
-  return ReadPoints(Text, FileName);
+  return ReadPointSet(Text, FileName);
 }
+
+TPoints ReadPointsFile(const std::string& FileName) { return ReadPointSetFile(FileName).Points; }
 
 void FitToDataSpace(TPoints& Points) {
   if (Points.empty()) return;
   auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
   auto [Bottom, Top] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
-  const double MinX = Left->X, MinY = Bottom->Y;
-  // Differences of doubles are exact in extended unless their magnitudes lie
-  // far apart, so the longer side's far end lands on 100 exactly.
-  const long double Side = std::max(static_cast<long double>(Right->X) - MinX, static_cast<long double>(Top->Y) - MinY);
-  for (TDataPoint& Point : Points) {
-    if (Side == 0) {
-      Point = {DataSpaceSize / 2, DataSpaceSize / 2};
-      continue;
-    }
-    const auto Scaled = [&](double Value, double Min) {
-      return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
-    };
-    Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
-  }
+  FitFrame(Points, {Left->X, Right->X, Bottom->Y, Top->Y});
 }
+
+void FitToDataSpace(TPoints& Points, const TWindow& Window) { FitFrame(Points, Window); }
 
 TFilePlacer::TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName)
     : Points(std::move(Points)), Subset(Subset), FileName(std::move(FileName)) {}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,13 +33,36 @@ using TPoints = std::vector<TDataPoint>;
 /// holds no points, or more than MaxPoints.
 TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
 
-/// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
-/// be read, else as ReadPoints.
+/// The frame a point set was observed in: x0 <= x <= x1, y0 <= y <= y1.
+struct TWindow {
+  double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+};
+
+/// A file's points and, when it names one, the window they were observed in.
+struct TPointSet {
+  TPoints Points;
+  std::optional<TWindow> Window;
+};
+
+/// As ReadPoints, and a comment line "# window x0 x1 y0 y1" (tabs or spaces)
+/// gives the window; "<name>:<line>: ..." when that line is malformed, names
+/// an empty window, or a point lies outside it.
+TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints);
+
+/// The point set of a file: "Cannot open file "<name>". <reason>" when it
+/// cannot be read, else as ReadPointSet.
+TPointSet ReadPointSetFile(const std::string& FileName);
+
+/// The points of ReadPointSetFile, without the window.
 TPoints ReadPointsFile(const std::string& FileName);
 
 /// Scales the points' bounding box uniformly, its lower corner to (0, 0) and
 /// its longer side to span 0 to 100; points all in one place go to (50, 50).
 void FitToDataSpace(TPoints& Points);
+
+/// Scales the window uniformly in the same way, the points with it: where the
+/// points lie in their window is kept, not stretched to their bounding box.
+void FitToDataSpace(TPoints& Points, const TWindow& Window);
 
 /// A trial's objects from a file's points, shared read-only by every trial.
 class TFilePlacer final : public TObjectPlacer {

@@ -155,6 +155,44 @@ TEST(PointsFile, TheDocumentedSampleReadsAndFits) {
   EXPECT_EQ(std::max(MaxX, MaxY), 100);
 }
 
+TEST(PointsFile, AWindowLineFramesThePointsAndItsErrorsAreNamed) {
+  const TPointSet Set = ReadPointSet("#  window\t-1 3\t0.5\t2\n# windows 1 2 3 4\nx y\n-1 2\n3 0.5\n", "pts.txt");
+  ASSERT_TRUE(Set.Window.has_value());
+  EXPECT_EQ((std::vector<double>{Set.Window->X0, Set.Window->X1, Set.Window->Y0, Set.Window->Y1}),
+            (std::vector<double>{-1, 3, 0.5, 2}));
+  EXPECT_FALSE(ReadPointSet("# a window of sorts\n1 2\n", "pts.txt").Window.has_value());
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"# window 0 1 0\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0'"},
+      {"# window 0 1 0 x\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0 x'"},
+      {"1 1\n# window 2 1 0 1\n", "pts.txt:2: the window '# window 2 1 0 1' is empty"},
+      {"# window 1 1 3 3\n1 3\n", "pts.txt:1: the window '# window 1 1 3 3' is empty"},
+      {"# window 0 1 0 1\n# window 0 1 0 1\n1 1\n", "pts.txt:2: a second window"},
+      {"# window 0 1 0 1\n0 0\n1 1.0000000000000002\n", "pts.txt:1: point 2 lies outside the window"},
+  };
+  for (const auto& [Text, Message] : Cases) {
+    std::string Error = "(read)";
+    try {
+      ReadPointSet(Text, "pts.txt");
+    } catch (const EPointsFileError& Caught) {
+      Error = Caught.what();
+    }
+    EXPECT_EQ(Error, Message) << Text;
+  }
+}
+
+TEST(PointsFile, FitByAWindowKeepsWhereThePointsLieInIt) {
+  // A 1000 by 500 window with points away from its edges: the window, not the
+  // points' box, spans 0 to 100, so (x, y) goes to (x / 10, y / 10); points on
+  // its far corner land on the data space's edge exactly.
+  TPoints Points = {{250, 100}, {600, 450}, {1000, 500}};
+  FitToDataSpace(Points, TWindow{0, 1000, 0, 500});
+  EXPECT_EQ(Pairs(Points), (std::vector<TXY>{{25, 10}, {60, 45}, {100, 50}}));
+  // A window below zero and taller than wide: y takes the span.
+  TPoints Tall = {{0.25, -1}, {0.5, -0.25}};
+  FitToDataSpace(Tall, TWindow{0, 1, -1, 0});
+  EXPECT_EQ(Pairs(Tall), (std::vector<TXY>{{25, 0}, {50, 75}}));
+}
+
 std::shared_ptr<const TPoints> Numbered(int Count) {
   auto Points = std::make_shared<TPoints>();
   for (int I = 0; I < Count; ++I) Points->push_back({static_cast<double>(I), static_cast<double>(-I)});
