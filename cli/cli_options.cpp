@@ -186,10 +186,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     throw TUsageError("--leg is too short for the track's length");
   if (TrackGiven) Options.Track = Track;
   if (Options.Fit && Options.ObjectsFile.empty() && Options.Dataset.empty()) throw TUsageError("--fit needs --objects-file");
-  if (!Options.Dataset.empty() && !Options.ObjectsFile.empty())
-    throw TUsageError("--dataset and --objects-file cannot be combined");
-  if (Study.ObjectPlacer && !(Options.ObjectsFile.empty() && Options.Dataset.empty()))
-    throw TUsageError("--distribution cannot be combined with --objects-file or --dataset");
+  if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
+    throw TUsageError("--distribution and --objects-file cannot be combined");
+  if (!Options.Dataset.empty() && (Study.ObjectPlacer || !Options.ObjectsFile.empty()))
+    throw TUsageError("--dataset cannot be combined with --distribution or --objects-file");
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;

@@ -83,7 +83,7 @@ WriteSet <- function(Path, Name, Row, Set, Keep) {
     paste0("# window\t", paste(Number(Set$window), collapse = "\t")),
     paste0("# points\t", sum(Keep)),
     "x\ty")
-  Lines <- paste(Number(Set$x[Keep]), Number(Set$y[Keep]), sep = "\t")
+  Lines <- Set$lines[Keep]
   writeLines(c(Header, Lines), Path, useBytes = TRUE)
 }
 
@@ -102,6 +102,7 @@ ExportAll <- function(ListPath, Dir) {
       next
     }
     Set <- PlanarSet(Row, Object)
+    Set$lines <- paste(Number(Set$x), Number(Set$y), sep = "\t")  # once, for the set and its subsets
     Names <- Row$name
     Keeps <- list(rep(TRUE, length(Set$x)))
     if (is.factor(Set$marks)) {
