@@ -156,8 +156,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       Options.Version = true;
       continue;
     }
-    if (Argument == "--fit" || Argument == "--list-datasets") {
-      (Argument == "--fit" ? Options.Fit : Options.ListDatasets) = true;
+    if (Argument == "--fit") {
+      Options.Fit = true;
+      continue;
+    }
+    if (Argument == "--list-datasets") {
+      Options.ListDatasets = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
