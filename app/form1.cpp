@@ -2,40 +2,36 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <utility>
 
+#include "app/batch_watch.h"
 #include "app/canvas_image.h"
 #include "app/caption.h"
 #include "app/error_display.h"
+#include "app/form1_layout.h"
 #include "app/image_view.h"
 #include "app/map_overlay.h"
 #include "app/memo.h"
+#include "app/off_gui_thread.h"
 #include "drawing/bitmap_file.h"
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
 #include "trial/number_text.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {
 
-const QRect WindowGeometry(3, 122, 1303, 545);  // the outer frame, laid out for 96 dpi
 const QStringList FontFamilies = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                                   QStringLiteral("Arial"), QStringLiteral("Helvetica")};
 constexpr int FormFontPixels = 11;
 constexpr int ControlFontPixels = 13;
-// While a batch runs, the window is painted and its progress shown this often.
-constexpr qint64 ProgressEveryMs = 50;
 
 
 const TMemoLines Legend = {"QRad = Query Radius", "TDist = Travel Distance", "NObj = Number of Objects",
@@ -55,80 +51,43 @@ QFont ControlFont() {
   return Font;
 }
 
-template <typename TWidget>
-TWidget* Place(TWidget* Widget, const char* Name, int Left, int Top, int Width, int Height) {
-  Widget->setObjectName(QLatin1String(Name));
-  Widget->setGeometry(Left, Top, Width, Height);
+QWidget* MakeControl(const TControlSpec& Spec, QWidget* Form, const QFont& Bold) {
+  const QString Text = QString::fromLatin1(Spec.Text);
+  QWidget* Widget = nullptr;
+  switch (Spec.Kind) {
+    case TControlKind::Label: {
+      auto* Label = new QLabel(Text, Form);
+      Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      Widget = Label;
+      break;
+    }
+    case TControlKind::Button: {
+      auto* Button = new QPushButton(Text, Form);
+      Button->setAutoDefault(true);  // Return and Enter click the focused button, as Space does
+      Widget = Button;
+      break;
+    }
+    case TControlKind::Edit: Widget = new QLineEdit(Form); break;
+    case TControlKind::Memo: Widget = new TMemo(Form); break;
+    case TControlKind::Image: Widget = new TImage(Form); break;
+    case TControlKind::ListBox: Widget = new QListWidget(Form); break;
+    case TControlKind::CheckBox: Widget = new QCheckBox(Text, Form); break;
+  }
+  // Captions and typed texts are bold; the memos, lists and images keep the form's font.
+  if (Spec.Kind == TControlKind::Label || Spec.Kind == TControlKind::Button || Spec.Kind == TControlKind::Edit ||
+      Spec.Kind == TControlKind::CheckBox)
+    Widget->setFont(Bold);
+  Widget->setObjectName(QLatin1String(Spec.Name));
+  Widget->setGeometry(Spec.Geometry);
+  if (!Spec.Visible) Widget->hide();
+  Widget->setEnabled(Spec.Enabled);
   return Widget;
 }
 
-// Runs beside a batch in the window's stead. Between trials it keeps the window
-// painted and hears its close request, while no input reaches its controls;
-// once the batch has run ProgressAfter it shows the progress, whose Cancel ends
-// the batch after the current trial, as a close request does. The progress
-// dialog is not modal: Qt would drop the window's close request under it.
-class TBatchWatch : public QObject {
- public:
-  TBatchWatch(QWidget* Owner, std::chrono::milliseconds ProgressAfter, bool& CloseRequested)
-      : Owner(Owner), Window(Owner->windowHandle()), ProgressAfter(ProgressAfter), CloseRequested(CloseRequested) {
-    if (Window) Window->installEventFilter(this);
-    Clock.start();
-  }
-  ~TBatchWatch() override {
-    if (Window) Window->removeEventFilter(this);
-  }
-
-  /// Whether the batch goes on after Done of Total trials.
-  bool Update(int Done, int Total) {
-    const qint64 Now = Clock.elapsed();
-    if (Now - LastPolled < ProgressEveryMs && Done < Total) return !Stopped();
-    LastPolled = Now;
-    if (Now >= ProgressAfter.count()) ShowProgress(Done, Total);
-    QCoreApplication::processEvents();
-    return !Stopped();
-  }
-
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Watched != Window) return false;
-    switch (Event->type()) {
-      case QEvent::Close:
-        CloseRequested = true;
-        Event->ignore();
-        return true;
-      case QEvent::DragEnter:
-      case QEvent::DragMove:
-      case QEvent::Drop:
-      case QEvent::InputMethod:
-        return true;
-      default:
-        return Event->isInputEvent();
-    }
-  }
-
- private:
-  bool Stopped() const { return CloseRequested || (Dialog && Dialog->wasCanceled()); }
-
-  void ShowProgress(int Done, int Total) {
-    if (!Dialog) {
-      Dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, Total, Owner);
-      Dialog->setObjectName(QStringLiteral("BatchProgress"));
-      Dialog->setMinimumDuration(0);
-      KeepCaptionEmpty(Dialog.get());
-      Dialog->show();
-    }
-    Dialog->setLabelText(QStringLiteral("Trial %1 of %2").arg(Done).arg(Total));
-    Dialog->setValue(Done);
-  }
-
-  QWidget* Owner;
-  QPointer<QWindow> Window;
-  std::chrono::milliseconds ProgressAfter;
-  bool& CloseRequested;
-  QElapsedTimer Clock;
-  qint64 LastPolled = -ProgressEveryMs;
-  std::unique_ptr<QProgressDialog> Dialog;
-};
+template <typename TWidget>
+TWidget* Built(const QWidget* Form, const char* Name) {
+  return Form->findChild<TWidget*>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
+}
 
 }  // namespace
 
@@ -140,7 +99,7 @@ TForm1::TForm1(std::unique_ptr<TSaveDialog> Dialog, QWidget* Parent) : QWidget(P
   Colours.setColor(QPalette::Window, Colours.color(QPalette::Button));  // the button face
   setPalette(Colours);
   setAutoFillBackground(true);
-  setGeometry(WindowGeometry);
+  setGeometry(Form1Geometry);
   CreateControls();
   MirrorControls();  // the edit boxes start with the model's defaults
   RefreshDecimalSeparatorFromLocale();
@@ -151,66 +110,43 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   const QFont Bold = ControlFont();
-  auto MakeLabel = [&](const char* Name, int L, int T, int W, int H, const char* Caption) {
-    auto* Label = Place(new QLabel(QString::fromLatin1(Caption), this), Name, L, T, W, H);
-    Label->setFont(Bold);
-    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return Label;
-  };
-  auto MakeButton = [&](const char* Name, int L, int T, int W, int H, const char* Caption, void (TForm1::*Handler)()) {
-    auto* Button = Place(new QPushButton(QString::fromLatin1(Caption), this), Name, L, T, W, H);
-    Button->setFont(Bold);
-    Button->setAutoDefault(true);  // Return and Enter click the focused button, as Space does
-    connect(Button, &QPushButton::clicked, this, Handler);
-    return Button;
-  };
-  auto MakeEdit = [&](const char* Name, int L, int T, int W, int H) {
-    auto* Edit = Place(new QLineEdit(this), Name, L, T, W, H);
-    Edit->setFont(Bold);
-    return Edit;
-  };
-  auto MakeMemo = [&](const char* Name, int L, int T, int W, int H) { return Place(new TMemo(this), Name, L, T, W, H); };
+  for (const TControlSpec& Spec : Form1Layout()) MakeControl(Spec, this, Bold);
+  Label1 = Built<QLabel>(this, "Label1");
+  Label3 = Built<QLabel>(this, "Label3");
+  Image1 = Built<TImage>(this, "Image1");
+  Label6 = Built<QLabel>(this, "Label6");
+  Label7 = Built<QLabel>(this, "Label7");
+  Label10 = Built<QLabel>(this, "Label10");
+  Image2 = Built<TImage>(this, "Image2");
+  Cmd_start = Built<QPushButton>(this, "Cmd_start");
+  Memo1 = Built<TMemo>(this, "Memo1");
+  Memo3 = Built<TMemo>(this, "Memo3");
+  Memo4 = Built<TMemo>(this, "Memo4");
+  Edit_radius = Built<QLineEdit>(this, "Edit_radius");
+  Edit_queries = Built<QLineEdit>(this, "Edit_queries");
+  Button1 = Built<QPushButton>(this, "Button1");
+  ListBox1 = Built<QListWidget>(this, "ListBox1");
+  Edit_numtrials = Built<QLineEdit>(this, "Edit_numtrials");
+  Button2 = Built<QPushButton>(this, "Button2");
+  Memo2 = Built<TMemo>(this, "Memo2");
+  Edit1_random = Built<QLineEdit>(this, "Edit1_random");
+  Button3 = Built<QPushButton>(this, "Button3");
+  Memo5 = Built<TMemo>(this, "Memo5");
+  CheckBox1 = Built<QCheckBox>(this, "CheckBox1");
+  Label11 = Built<QLabel>(this, "Label11");
+  CheckBox2 = Built<QCheckBox>(this, "CheckBox2");
+  Label12 = Built<QLabel>(this, "Label12");
 
-  // In the order of creation, which is also the tab order.
-  Label1 = MakeLabel("Label1", 568, 32, 95, 16, "Query Radius");
-  Label3 = MakeLabel("Label3", 568, 160, 183, 16, "Number of Objects (<=200)");
-  Image1 = Place(new TImage(this), "Image1", 792, 8, 500, 500);
-  Label6 = MakeLabel("Label6", 568, 8, 222, 16, "Simulates 100 x 100 Data Space");
-  Label7 = MakeLabel("Label7", 568, 328, 116, 16, "Number of Trials");
-  Label10 = MakeLabel("Label10", 696, 328, 79, 16, "Rand Seed");
-  Image2 = Place(new TImage(this), "Image2", 8, 248, 369, 153);
-  Cmd_start = MakeButton("Cmd_start", 160, 280, 209, 49, "Start", &TForm1::Cmd_startClick);
-  Cmd_start->hide();
-  Memo1 = MakeMemo("Memo1", 800, 288, 481, 209);
-  Memo1->hide();
-  Memo3 = MakeMemo("Memo3", 8, 8, 553, 233);
+  connect(Cmd_start, &QPushButton::clicked, this, &TForm1::Cmd_startClick);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { ShowFigures(); });
+  connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowFigures(); });
   Memo3->SetShowsNewLines(true);
-  Memo4 = MakeMemo("Memo4", 1048, 16, 233, 265);
-  Memo4->hide();
-  Edit_radius = MakeEdit("Edit_radius", 568, 56, 121, 24);
-  Edit_queries = MakeEdit("Edit_queries", 568, 184, 121, 24);
-  Button1 = MakeButton("Button1", 568, 384, 209, 57, "Run Trials", &TForm1::Button1Click);
-  ListBox1 = Place(new QListWidget(this), "ListBox1", 800, 16, 241, 265);
   ListBox1->setSortingEnabled(true);
-  ListBox1->setEnabled(false);
-  ListBox1->hide();
-  Edit_numtrials = MakeEdit("Edit_numtrials", 568, 352, 121, 24);
-  Button2 = MakeButton("Button2", 568, 448, 121, 57, "Clear", &TForm1::Button2Click);
-  Memo2 = MakeMemo("Memo2", 8, 408, 369, 97);
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->ShowLines(Legend);
-  Memo2->setEnabled(false);
-  Edit1_random = MakeEdit("Edit1_random", 696, 352, 81, 24);
-  Button3 = MakeButton("Button3", 696, 448, 81, 57, "Save Pic", &TForm1::Button3Click);
-  Memo5 = MakeMemo("Memo5", 384, 248, 137, 257);
-  CheckBox1 = Place(new QCheckBox(QStringLiteral("Show Safe Region"), this), "CheckBox1", 568, 224, 209, 20);
-  CheckBox1->setFont(Bold);
-  connect(CheckBox1, &QCheckBox::toggled, this, [this] { ShowSafeRegion(); });
-  Label11 = MakeLabel("Label11", 568, 246, 220, 16, "");
-  CheckBox2 = Place(new QCheckBox(QStringLiteral("Show Track"), this), "CheckBox2", 568, 270, 209, 20);
-  CheckBox2->setFont(Bold);
-  connect(CheckBox2, &QCheckBox::toggled, this, [this] { ShowTrack(false); });
-  Label12 = MakeLabel("Label12", 568, 292, 222, 32, "");
   Label12->setFont(FormFont());
 }
 
@@ -238,100 +174,74 @@ void TForm1::MirrorControls() {
   for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
   Image1->SetPicture(CanvasImage(Model.Map));
   if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
-  ShowSafeRegion();
-}
-
-void TForm1::ShowSafeRegion() {
-  if (Model.LastTrial != RegionTrial) {
-    RegionTrial = Model.LastTrial;
-    Region.reset();
-    if (RegionTrial) Region = ComputeSafeRegion(*RegionTrial);
-  }
-  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
-  if (!Region || !CheckBox1->isChecked()) {
-    Image1->SetOverlay(RegionOverlayName, {});
-    return;
-  }
-  Image1->SetOverlay(RegionOverlayName, SafeRegionOverlay(*Region, *RegionTrial));
+  ShowFigures();
 }
 
 template <typename TCommand>
-bool TForm1::RunCommand(TCommand&& Command) {
+bool TForm1::RunCommand(TCommand&& Command, const std::function<void(bool Done)>& Settle) {
   ReadEditTexts();
   try {
     Command();
   } catch (const std::exception& Error) {
+    if (Settle) Settle(false);
     MirrorControls();
     ShowError(this, Error);
     return false;
   }
+  if (Settle) Settle(true);
   MirrorControls();
   return true;
 }
 
-void TForm1::ShowTrack(bool TrialsRan) {
-  if (TrialsRan) {
-    TrackTrial = Model.LastTrial;
-    TrackRandom = Model.RandomState;
-    Track.reset();
-  }
-  if (CheckBox2->isChecked() && TrackTrial && !Track)
-    Track = std::make_shared<const TTrack>(RunTrack(*TrackTrial, TrackRandom, TTrackSettings{}));
-  if (!CheckBox2->isChecked() || !Track) {
-    Image1->SetOverlay(TrackOverlayName, {});
-    Label12->clear();
-    return;
-  }
-  Label12->setText(QString::fromStdString(TrackContactsText(*Track)));
-  Image1->SetOverlay(TrackOverlayName, TrackOverlay(Track));
+template <typename TCommand>
+bool TForm1::RunTrials(TCommand&& Command) {
+  return RunCommand(std::forward<TCommand>(Command), [this](bool Done) {
+    if (Done) {
+      Figures.TrialsRan(Model.LastTrial, Model.RandomState);
+    } else {
+      Figures.Forget();
+    }
+  });
 }
 
-void TForm1::ForgetSafeRegion() {
-  RegionTrial = Model.LastTrial;
-  Region.reset();
-  ShowSafeRegion();
-}
+bool TForm1::CheckBox2Checked() const { return CheckBox2 != nullptr && CheckBox2->isChecked(); }
 
-void TForm1::ForgetTrack() {
-  TrackTrial.reset();
-  Track.reset();
-  ShowTrack(false);
+void TForm1::ShowFigures() {
+  // The area shows whenever there is a region; the track only when asked for.
+  const TFigureJob Job = Figures.Missing(true, CheckBox2->isChecked());
+  if (!Job.Empty()) {
+    TComputedFigures Computed;
+    RunOffGuiThread([&] { Computed = ComputeFigures(Job); });
+    Figures.Accept(Job, std::move(Computed));
+  }
+  const TSafeRegion* Region = Figures.Region();
+  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
+  Image1->SetOverlay(RegionOverlayName, Region && CheckBox1->isChecked() ? SafeRegionOverlay(*Region, *Figures.Trial())
+                                                                         : TOverlayPainter());
+  const std::shared_ptr<const TTrack> Track = CheckBox2->isChecked() ? Figures.Track() : nullptr;
+  Label12->setText(Track ? QString::fromStdString(TrackContactsText(*Track)) : QString());
+  Image1->SetOverlay(TrackOverlayName, Track ? TrackOverlay(Track) : TOverlayPainter());
 }
 
 void TForm1::FormCreate() {
   RunCommand([&] { talvenor::FormCreate(Model); });
 }
 
-// A failed trial leaves the map half drawn and the random source of another
-// trial than the last completed one: no track then.
 void TForm1::Cmd_startClick() {
-  if (RunCommand([&] { talvenor::Cmd_startClick(Model); })) {
-    ShowTrack(true);
-  } else {
-    ForgetTrack();
-    ForgetSafeRegion();
-  }
+  RunTrials([&] { talvenor::Cmd_startClick(Model); });
 }
 
 void TForm1::Button1Click() {
-  const bool Done = RunCommand([&] {
+  RunTrials([&] {
     TBatchWatch Progress(this, ProgressAfter, CloseRequested);
     talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
   });
-  if (Done) {
-    ShowTrack(true);
-  } else {
-    ForgetTrack();
-    ForgetSafeRegion();
-  }
   if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }
 
 void TForm1::Button2Click() {
-  RunCommand([&] { talvenor::Button2Click(Model); });
   // The map is blank again: the region and the track it showed go with it.
-  ForgetSafeRegion();
-  ForgetTrack();
+  RunCommand([&] { talvenor::Button2Click(Model); }, [this](bool) { Figures.Forget(); });
 }
 
 void TForm1::Button3Click() {
@@ -358,8 +268,8 @@ void TForm1::showEvent(QShowEvent* Event) {
   // The frame is known only once the window is shown: fit the outer size to it.
   QTimer::singleShot(0, this, [this] {
     const QSize Frame = frameGeometry().size() - size();
-    resize(WindowGeometry.size() - Frame);
-    move(WindowGeometry.topLeft());
+    resize(Form1Geometry.size() - Frame);
+    move(Form1Geometry.topLeft());
   });
 }
 

@@ -5,13 +5,13 @@
 
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/save_dialog.h"
-#include "motion/track.h"
-#include "region/safe_region.h"
-#include "trial/form_controls.h"
+#include "figures/trial_figures.h"
+#include "procedure/form_controls.h"
 
 class QCheckBox;
 class QLabel;
@@ -30,7 +30,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   /// The track over the map, when "Show Track" is checked and a trial has run.
-  const TTrack* ShownTrack() const { return Track.get(); }
+  const TTrack* ShownTrack() const { return CheckBox2Checked() ? Figures.Track().get() : nullptr; }
 
   /// The model behind the widgets, as the last command left it.
   const TFormControls& Controls() const { return Model; }
@@ -54,28 +54,26 @@ class TForm1 : public QWidget {
   void ReadEditTexts();
   void MirrorControls();
   void RefreshDecimalSeparatorFromLocale();
-  /// Computes the last trial's safe region when it is new, shows its area, and
-  /// lays its outline over the map while "Show Safe Region" is checked.
-  void ShowSafeRegion();
-  /// Shows no region until the next trial completes: after "Clear", and after a
-  /// failed trial, which leaves the map half drawn.
-  void ForgetSafeRegion();
   /// Runs a command over the model; an error ends it and is shown once the
-  /// widgets show what the command left.
+  /// widgets show what the command left. Settle, told whether the command
+  /// completed, brings the window's own state up to it before the widgets show it.
   template <typename TCommand>
-  bool RunCommand(TCommand&& Command);
-  /// After trials (TrialsRan) or a change of "Show Track": the track of the
-  /// last trial over the map and its contacts in Label12, or neither.
-  void ShowTrack(bool TrialsRan);
-  void ForgetTrack();
+  bool RunCommand(TCommand&& Command, const std::function<void(bool Done)>& Settle = {});
+  /// Runs trials as a command: the figures then belong to the last trial; a
+  /// failed trial leaves the map half drawn, and its figures go before its
+  /// error shows.
+  template <typename TCommand>
+  bool RunTrials(TCommand&& Command);
+  /// The last trial's figures as the check boxes ask for them: the region's
+  /// area in Label11 and its outline over the map, the track and its contacts
+  /// in Label12; computed off the GUI thread when missing.
+  void ShowFigures();
+  bool CheckBox2Checked() const;
 
   TFormControls Model;
   std::unique_ptr<TSaveDialog> SaveDialog1;
   bool OuterSizeApplied = false;
-  // The last trial and the random source as it left it, for its track.
-  std::shared_ptr<const TTrialState> TrackTrial;
-  TRandomSource TrackRandom;
-  std::shared_ptr<const TTrack> Track;
+  TTrialFigures Figures;  ///< the region and track of the trial the map shows
   std::chrono::milliseconds ProgressAfter{1000};
   /// Set when the window is asked to close during a batch: the batch ends after
   /// its running trial, and the window then closes.
@@ -106,9 +104,6 @@ class TForm1 : public QWidget {
   QLabel* Label12 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
   QLabel* Label11 = nullptr;       ///< the last trial's region area
-
-  std::shared_ptr<const TTrialState> RegionTrial;  ///< the trial Region belongs to
-  std::optional<TSafeRegion> Region;               ///< none before a trial and after "Clear"
 };
 
 }  // namespace talvenor

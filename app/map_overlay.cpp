@@ -12,11 +12,23 @@ const QColor RegionColour(200, 0, 200);
 constexpr double RegionPenPixels = 2;
 constexpr double RegionOutlineStep = 0.1;  // a tenth of a unit: half a pixel
 constexpr double GuardMarkPixels = 4;
+// A white band under the region's lines, so that they read over the blue rays,
+// the black circles and the track.
+const QColor HaloColour(255, 255, 255);
+constexpr double HaloPixels = 3;  // on each side of a line
 
 const QColor TrackColour(0, 140, 60);
 const QColor ContactColour(230, 120, 0);
 constexpr double TrackPenPixels = 2;
 constexpr double ContactPixels = 3;
+constexpr double TrackEndPixels = 6;  // half the side of the start's square, half the end's cross
+
+// The outline's extent in map pixels.
+QRectF Extent(const std::vector<QPolygonF>& Outline) {
+  QRectF Box;
+  for (const QPolygonF& Line : Outline) Box = Box.united(Line.boundingRect());
+  return Box;
+}
 
 }  // namespace
 
@@ -28,11 +40,19 @@ TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& 
   }
   std::vector<QPointF> Guards;
   for (int Guard : Region.Guards) Guards.push_back(MapPoint(Trial.Objects[Guard].X, Trial.Objects[Guard].Y));
-  return [Outline = std::move(Outline), Guards = std::move(Guards)](QPainter& Painter) {
-    Painter.setPen(QPen(RegionColour, RegionPenPixels));
+  const QRectF Box = Extent(Outline);
+  const bool Small = !Outline.empty() && Box.width() < SmallRegionPixels && Box.height() < SmallRegionPixels;
+  return [Outline = std::move(Outline), Guards = std::move(Guards), Small, Middle = Box.center()](QPainter& Painter) {
     Painter.setBrush(Qt::NoBrush);
-    for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
-    for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkPixels, GuardMarkPixels);
+    auto Draw = [&] {
+      for (const QPolygonF& Line : Outline) Painter.drawPolyline(Line);
+      for (const QPointF& Guard : Guards) Painter.drawEllipse(Guard, GuardMarkPixels, GuardMarkPixels);
+      if (Small) Painter.drawEllipse(Middle, SmallRegionRingPixels, SmallRegionRingPixels);
+    };
+    Painter.setPen(QPen(HaloColour, RegionPenPixels + 2 * HaloPixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Draw();
+    Painter.setPen(QPen(RegionColour, RegionPenPixels));
+    Draw();
   };
 }
 
@@ -42,6 +62,14 @@ TOverlayPainter TrackOverlay(std::shared_ptr<const TTrack> Track) {
     for (const TDataPoint& Vertex : Track->Path.Vertices) Path << MapPoint(Vertex.X, Vertex.Y);
     Painter.setPen(QPen(TrackColour, TrackPenPixels));
     Painter.drawPolyline(Path);
+    if (!Path.isEmpty()) {
+      const QPointF Start = Path.front(), End = Path.back();
+      const double H = TrackEndPixels;
+      Painter.setBrush(Qt::NoBrush);
+      Painter.drawRect(QRectF(Start.x() - H, Start.y() - H, 2 * H, 2 * H));
+      Painter.drawLine(End + QPointF(-H, -H), End + QPointF(H, H));
+      Painter.drawLine(End + QPointF(-H, H), End + QPointF(H, -H));
+    }
     Painter.setPen(QPen(Qt::black, 1));
     Painter.setBrush(ContactColour);
     for (const TContact& Contact : Track->Run(TStrategy::Exact).Contacts)

@@ -16,9 +16,16 @@
 
 namespace talvenor {
 
-/// The overlays' names, in the order they are painted.
-inline const QString RegionOverlayName = QStringLiteral("1 region");
-inline const QString TrackOverlayName = QStringLiteral("2 track");
+/// The overlays' names, in the order they are painted: the region last, on top
+/// of everything, as the smallest figure.
+inline const QString TrackOverlayName = QStringLiteral("1 track");
+inline const QString RegionOverlayName = QStringLiteral("2 region");
+
+/// A region whose outline spans fewer map pixels than this either way is
+/// also marked by a ring around it, which the eye finds under the query circle.
+inline constexpr double SmallRegionPixels = 40;
+/// The ring's radius in pixels, from the middle of the region's extent.
+inline constexpr double SmallRegionRingPixels = 24;
 
 /// Data (X, Y) in the map's pixel coordinates: (X * 5, 500 - Y * 5).
 inline QPointF MapPoint(double X, double Y) { return {X * MapScale, MapSize - Y * MapScale}; }
@@ -26,10 +33,12 @@ inline QPointF MapPoint(double X, double Y) { return {X * MapScale, MapSize - Y 
 /// A data length in map pixels.
 inline double MapLength(double Length) { return Length * MapScale; }
 
-/// The region's outline, holes too, and a ring around each guard object of Trial.
+/// The region's outline, holes too, and a ring around each guard object of
+/// Trial, each over a white halo; a small region also gets its ring.
 TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial);
 
-/// The track's path, then the exact client's contacts along it.
+/// The track's path with its start (a square) and end (a cross) marked, then
+/// the exact client's contacts along it.
 TOverlayPainter TrackOverlay(std::shared_ptr<const TTrack> Track);
 
 }  // namespace talvenor

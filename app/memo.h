@@ -6,7 +6,7 @@
 
 #include <QPlainTextEdit>
 
-#include "trial/form_controls.h"
+#include "procedure/form_controls.h"
 
 namespace talvenor {
 

@@ -16,9 +16,9 @@
 #include "bench/ratio_report.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
-#include "trial/map_trail.h"
+#include "procedure/map_trail.h"
 #include "trial/sweep.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 #include "trial/trial_setup.h"
 
 namespace talvenor {

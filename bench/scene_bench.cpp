@@ -12,7 +12,7 @@
 #include "tests/scenarios/scenarios.h"
 #include "trial/object_placer.h"
 #include "trial/sweep.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

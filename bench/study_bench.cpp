@@ -13,8 +13,8 @@
 #include <tuple>
 
 #include "bench/ratio_report.h"
-#include "trial/study.h"
-#include "trial/study_reports.h"
+#include "procedure/study.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 namespace {

@@ -10,7 +10,7 @@
 #include "bench/ratio_report.h"
 #include "tests/scenarios/scenarios.h"
 #include "trial/sweep.h"
-#include "trial/trial_procedure.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {

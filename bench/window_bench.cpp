@@ -11,7 +11,7 @@
 
 #include "app/form1.h"
 #include "bench/ratio_report.h"
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 namespace {

@@ -1,11 +1,13 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "cli/nearest_name.h"
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
@@ -14,24 +16,13 @@
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 #include "trial/trial_errors.h"
 #include "trial/trial_state.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
 namespace {
-
-int ReadThreads(const std::string& Text) {
-  int Threads = 0;
-  try {
-    Threads = StrToInt(Text);
-  } catch (const std::exception&) {
-  }
-  if (Threads < 1 || Threads > MaxStudyThreads)
-    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
-  return Threads;
-}
 
 std::uint32_t ReadSeedStep(const std::string& Text) {
   try {
@@ -56,7 +47,8 @@ TRowFormat ReadFormat(const std::string& Text) {
 // The options that change no output byte, left out of the study's arguments.
 // --data-dir only says where the named point set is exported.
 bool ChangesNoOutput(const std::string& Name) {
-  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--data-dir";
+  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file" ||
+         Name == "--data-dir";
 }
 constexpr double MaxTrackSteps = 1e7;
 
@@ -89,6 +81,17 @@ int AllCores() {
 }
 
 }  // namespace
+
+int ReadThreads(const std::string& Text) {
+  int Threads = 0;
+  try {
+    Threads = StrToInt(Text);
+  } catch (const std::exception&) {
+  }
+  if (Threads < 1 || Threads > MaxStudyThreads)
+    throw TUsageError("--threads needs a whole number from 1 to " + IntToStr(MaxStudyThreads) + ", not '" + Text + "'");
+  return Threads;
+}
 
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
@@ -127,6 +130,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
+      {"--stdout-file", [&](const std::string& V) { Options.StdoutFile = V; }},
       {"--track", [&](const std::string& V) { Moving.Kind = ReadTrackKind(V); TrackGiven = true; }},
       {"--track-length", [&](const std::string& V) { Moving.Length = ReadPositive("--track-length", V); }},
       {"--leg", [&](const std::string& V) { Moving.Leg = ReadPositive("--leg", V); }},
@@ -146,6 +150,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
+  std::map<std::string, std::string> LastGiven;  // of each option that takes one value, its last
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     if (Argument == "--help" || Argument == "-h") {
@@ -158,6 +163,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
     if (Argument == "--fit") {
       Options.Fit = true;
+      LastGiven[Argument] = Argument;
+      continue;
+    }
+    if (Argument == "--progress") {  // changes no output byte, so it is not among the resolved options
+      Options.Progress = true;
       continue;
     }
     if (Argument == "--list-datasets") {
@@ -167,7 +177,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     const std::size_t Equals = Argument.find('=');
     const std::string Name = Argument.substr(0, Equals);
     auto Setter = Setters.find(Name);
-    if (Setter == Setters.end()) throw TUsageError("unknown option '" + Argument + "'");
+    if (Setter == Setters.end()) {
+      std::vector<std::string> Known = {"--help", "--version", "--fit", "--progress"};
+      for (const auto& Option : Setters) Known.push_back(Option.first);
+      throw TUsageError(UnknownOptionMessage(Argument, Known));
+    }
     std::string Value;
     if (Equals != std::string::npos) {
       Value = Argument.substr(Equals + 1);
@@ -177,11 +191,19 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       throw TUsageError("option '" + Name + "' needs a value");
     }
     const std::vector<std::string> FilesBefore = StudyFilePaths(Options);
+    const std::size_t TrialFilesBefore = Options.TrialFiles.size();
     Setter->second(Value);
     // A value that became a study file's path is recorded by its base name.
     const bool NamesFile = StudyFilePaths(Options) != FilesBefore;
-    if (!ChangesNoOutput(Name)) Options.StudyArguments.push_back(Name + "=" + (NamesFile ? BaseName(Value) : Value));
+    const std::string Resolved = Name + "=" + (NamesFile ? BaseName(Value) : Value);
+    if (ChangesNoOutput(Name)) continue;
+    if (Options.TrialFiles.size() != TrialFilesBefore)
+      Options.StudyArguments.push_back(Resolved);
+    else
+      LastGiven[Name] = Resolved;
   }
+  for (const auto& [Name, Resolved] : LastGiven) Options.StudyArguments.push_back(Resolved);
+  std::sort(Options.StudyArguments.begin(), Options.StudyArguments.end());
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
@@ -223,10 +245,7 @@ void LoadObjectsFile(TCliOptions& Options) {
     Options.Fit = true;
   }
   if (Options.ObjectsFile.empty()) return;
-  TPointSet Set = ReadPointSetFile(Options.ObjectsFile);
-  auto Points = std::make_shared<TPoints>(std::move(Set.Points));
-  if (Options.Fit && Set.Window) FitToDataSpace(*Points, *Set.Window);
-  if (Options.Fit && !Set.Window) FitToDataSpace(*Points);
+  auto Points = std::make_shared<TPoints>(ReadObjectsFile(Options.ObjectsFile, Options.Fit));
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -248,6 +267,8 @@ std::string CliUsage() {
   const std::string ChartBitmap = IntToStr(ChartWidth) + " x " + IntToStr(ChartHeight);
   return "Usage: talvenor-cli [OPTION]...\n"
          "  or:  talvenor-cli merge DIR\n"
+         "  or:  talvenor-cli experiment FILE [OPTION]...\n"
+         "  or:  talvenor-cli plot SUMMARY [OPTION]...\n"
          "Runs Talvenor trials without the window: one result row per trial on standard\n"
          "output, in trial order, each field followed by a tab.\n"
          "\n"
@@ -291,7 +312,11 @@ std::string CliUsage() {
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
          "                     shard.txt, which talvenor-cli merge reads, in the output folder\n"
-         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name\n"
+         "  --output-dir DIR   write every study file (and shard.txt) in DIR under its base name,\n"
+         "                     creating DIR; run.txt there records the program, the command\n"
+         "                     line, the machine, the times and how the run ended\n"
+         "  --stdout-file FILE  write the rows into FILE as every file is written\n"
+         "  --progress         progress on standard error even when it is not a terminal\n"
          "  talvenor-cli merge DIR\n"
          "                     merges DIR/shard-0 ... DIR/shard-(N-1), each holding a shard's\n"
          "                     files and its standard output as out.tsv, into the files of the\n"

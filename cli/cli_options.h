@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "motion/track_report.h"
-#include "trial/study.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 
@@ -33,6 +33,7 @@ struct TCliOptions {
   TStudySettings Study;
   bool Help = false;
   bool Version = false;               ///< --version: print the version line and stop
+  bool Progress = false;              ///< --progress: progress lines even when standard error is no terminal
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
   std::string StatsFile;
@@ -49,11 +50,16 @@ struct TCliOptions {
   std::shared_ptr<TTrackStudy> Track;
   bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard
   std::string OutputDir;               ///< --output-dir: where the study files go, under their base names
-  /// The options that decide the study's output, "--name=value" in the order
-  /// given, each file named by its base name: --threads, --shard and
-  /// --output-dir change no output byte and are left out.
+  std::string StdoutFile;              ///< --stdout-file: the rows written there as every file is, not to standard output
+  /// The options that decide the study's output as they resolve, "--name=value"
+  /// sorted, each file named by its base name: of an option given twice the
+  /// last (every one of those naming per-trial files); --threads, --shard,
+  /// --output-dir and --stdout-file change no output byte and are left out.
   std::vector<std::string> StudyArguments;
 };
+
+/// The value of --threads: a whole number from 1 to MaxStudyThreads (TUsageError otherwise).
+int ReadThreads(const std::string& Text);
 
 /// Adds a per-trial study file; the study computes its lines on the workers.
 void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);

@@ -49,6 +49,9 @@ void Install(int Signal, void (*Handler)(int)) {
 }  // namespace
 
 void InstallInterruptHandlers() {
+  // A file grown past the size limit is a write error (EFBIG) like a full disk,
+  // reported with the old files kept, not a death with temporaries left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int Signal : StopSignals) Install(Signal, OnStopSignal);
   Install(SIGPIPE, EndBySignal);
 }

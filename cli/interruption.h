@@ -3,7 +3,8 @@
 // SIGTERM or SIGHUP asks the study to stop: it starts no more trials and its
 // files are completed for the trials it reports. A second one removes the
 // temporary files and ends the program at once, by that signal; so does a
-// SIGPIPE. A signal ignored when the program starts stays ignored.
+// SIGPIPE. A signal ignored when the program starts stays ignored. SIGXFSZ is
+// ignored, so that a file past the size limit fails to write as on a full disk.
 
 #include <atomic>
 

@@ -4,15 +4,21 @@
 #include <exception>
 
 #include "cli/cli_options.h"
+#include "cli/experiment_command.h"
 #include "cli/interruption.h"
 #include "cli/merge.h"
+#include "cli/output_paths.h"
+#include "cli/plot_command.h"
+#include "cli/run_record.h"
 #include "cli/shard.h"
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
+#include "output/file_errors.h"
 #include "scene/datasets.h"
 #include "trial/decimal_separator.h"
+#include "procedure/study_reports.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
+#include "trial/number_text.h"
 #include "version/version.h"
 
 namespace talvenor {
@@ -28,21 +34,44 @@ int ReportFailure(const std::string& Message) {
   return 1;
 }
 
+// The result of a study whose first trial failed.
+TStudyResult FailedAtOnce(const TStudySettings& Study, const std::string& Error) {
+  TStudyResult Result;
+  Result.TrialCount = StrToInt(Study.TrialsText);
+  Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Study.Shard);
+  Result.Error = Error;
+  return Result;
+}
+
 // Runs the study. Its files are put in place when it ran, even if a trial
 // failed or a signal stopped it (they then hold the trials reported); when it
-// could not start, or its output could not be written, every old file stays.
+// could not start (its inputs fail in its first trial, checked before any file
+// is made), or its output could not be written, every old file stays.
+
 int RunStudyToFiles(TCliOptions& Options) {
+  // A shard's old manifest would vouch for files this run replaces, or fails to.
+  if (Options.Sharded) RemoveShardManifest(Options);
   Options.Study.StopRequested = &StopRequested();
+  const TRunRecord Record(CommandLine());
+  CreateOutputFolder(Options.OutputDir);
   LoadObjectsFile(Options);
   // The table's lines are formatted on the workers, as the study files' are, after them.
   if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
-  // A shard's old manifest would vouch for files this run replaces.
-  if (Options.Sharded) RemoveShardManifest(Options);
+  if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) {
+    // A shard still tells the merge how the study ended there; its files, none written, hold nothing.
+    if (Options.Sharded) WriteShardManifest(Options, FailedAtOnce(Options.Study, *Error), {});
+    return ReportError(Error->c_str());
+  }
   TStudyOutput Output(Options);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   Output.Finish(Result);
   // A stopped shard has not run all its trials: without a manifest, merge refuses it.
-  if (Options.Sharded && StopSignal() == 0) WriteShardManifest(Options, Result);
+  if (Options.Sharded && StopSignal() == 0) {
+    TShardContents Contents = Output.FileContents();
+    Contents[ShardOutputName] = StandardOutputContent();
+    WriteShardManifest(Options, Result, Contents);
+  }
+  Record.Write(Options.OutputDir, RunOutcome(Result.Error));
   if (Result.Error) ReportError(Result.Error->c_str());
   if (const int Signal = StopSignal(); Signal != 0) {
     std::fprintf(stderr, "talvenor-cli: interrupted after %lld trials\n", static_cast<long long>(Result.Completed));
@@ -52,14 +81,18 @@ int RunStudyToFiles(TCliOptions& Options) {
 }
 
 int Run(const std::vector<std::string>& Arguments) {
-  if (!Arguments.empty() && Arguments[0] == "merge") return RunMerge({Arguments.begin() + 1, Arguments.end()});
+  const std::vector<std::string> Rest = Arguments.empty() ? Arguments : std::vector(Arguments.begin() + 1, Arguments.end());
+  if (!Arguments.empty() && Arguments[0] == "merge")
+    return IsExperimentShardFolder(Rest) ? RunExperimentMerge(Rest) : RunMerge(Rest);
+  if (!Arguments.empty() && Arguments[0] == "experiment") return RunExperimentCommand(Rest);
+  if (!Arguments.empty() && Arguments[0] == "plot") return RunPlotCommand(Rest);
   RefreshDecimalSeparator();  // before the options: track lengths are read with it, as radii are
   TCliOptions Options;
   try {
     Options = ParseCliOptions(Arguments);
+    if (!Options.Help && !Options.Version) RefuseSharedOutputs(Options);
   } catch (const TUsageError& Error) {
-    std::fprintf(stderr, "talvenor-cli: %s\n\n%s", Error.what(), CliUsage().c_str());
-    return 2;
+    return ReportUsageError(Error.what());
   }
   try {
     if (Options.Version) {
@@ -80,6 +113,12 @@ int Run(const std::vector<std::string>& Arguments) {
     return RunStudyToFiles(Options);
   } catch (const EStandardOutputError& Error) {
     return ReportFailure(Error.what());
+  } catch (const EWriteError& Error) {
+    return ReportFailure(Error.Detail());
+  } catch (const EStudyOutOfMemory& Error) {
+    return ReportFailure(Error.what());  // the old files stay: the trials are not reported
+  } catch (const std::bad_alloc&) {
+    return ReportFailure("out of memory");
   } catch (const EThreadStart& Error) {
     return ReportFailure(std::string("cannot start threads: ") + Error.what());
   } catch (const std::exception& Error) {
@@ -99,5 +138,6 @@ int Run(const std::vector<std::string>& Arguments) {
 int main(int argc, char** argv) {
   talvenor::GuardStandardDescriptors();
   talvenor::InstallInterruptHandlers();
+  talvenor::SetCommandLine(std::vector<std::string>(argv, argv + argc));
   return talvenor::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -11,10 +11,11 @@
 #include <sstream>
 
 #include "cli/shard.h"
+#include "output/file_errors.h"
 #include "output/output_file.h"
 #include "trial/decimal_separator.h"
 #include "trial/error_text.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 namespace {
@@ -27,6 +28,7 @@ constexpr char ShardPrefix[] = "shard-";
 struct TConcatenated {
   std::string Name;
   int HeaderLines = 0;
+  TContentSummary Content;  ///< as the shard wrote it
 };
 
 struct TManifest {
@@ -35,6 +37,8 @@ struct TManifest {
   std::vector<std::string> Arguments;
   std::vector<TConcatenated> Files;  ///< standard output first
   std::string Stats;
+  TContentSummary StatsContent;
+  char Decimal = 0;
   std::int64_t Completed = 0;
   std::optional<std::string> Error;
 
@@ -65,11 +69,31 @@ std::int64_t ReadNumber(const std::string& Text) {
   return Value;
 }
 
+// Bytes, lines and SHA-256 from three manifest fields.
+TContentSummary ReadContent(const std::vector<std::string>& Fields, std::size_t First) {
+  TContentSummary Content{static_cast<std::uint64_t>(ReadNumber(Fields[First])),
+                          static_cast<std::uint64_t>(ReadNumber(Fields[First + 1])), Fields[First + 2]};
+  if (Content.Sha256.size() != 64) throw std::invalid_argument(Content.Sha256);
+  return Content;
+}
+
+// The manifest without its last line, the check of all before it; empty when
+// that line is missing or does not match.
+std::string CheckedManifest(const std::string& Text) {
+  const std::size_t Last = Text.rfind("check\t");
+  if (Last == std::string::npos || (Last > 0 && Text[Last - 1] != '\n')) return {};
+  const std::string Body = Text.substr(0, Last);
+  return Text.substr(Last) == "check\t" + SummarizeContent(Body).Sha256 + '\n' ? Body : std::string();
+}
+
 TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
   const fs::path Path = Folder / ShardManifestName;
   if (!fs::exists(Path))
     throw TMergeError(Shard + " has no " + ShardManifestName + ": the shard did not run, or did not run to its end");
-  std::istringstream In(ReadWholeFile(Path, Shard));
+  const std::string Checked = CheckedManifest(ReadWholeFile(Path, Shard));
+  if (Checked.empty())
+    throw TMergeError(Shard + "'s " + ShardManifestName + " does not match its check line: it was cut short or edited");
+  std::istringstream In(Checked);
   TManifest M;
   std::string Line;
   bool Known = std::getline(In, Line) && Line == "talvenor-cli shard";
@@ -83,10 +107,13 @@ TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
         M.First = ReadNumber(F[1]), M.End = ReadNumber(F[2]), HasTrials = true;
       } else if (F[0] == "argument" && F.size() == 2) {
         M.Arguments.push_back(F[1]);
-      } else if ((F[0] == "output" || F[0] == "file") && F.size() == 3 && !F[1].empty()) {
-        M.Files.push_back({F[1], static_cast<int>(ReadNumber(F[2]))});
-      } else if (F[0] == "stats" && F.size() == 2 && !F[1].empty()) {
+      } else if ((F[0] == "output" || F[0] == "file") && F.size() == 6 && !F[1].empty()) {
+        M.Files.push_back({F[1], static_cast<int>(ReadNumber(F[2])), ReadContent(F, 3)});
+      } else if (F[0] == "stats" && F.size() == 5 && !F[1].empty()) {
         M.Stats = F[1];
+        M.StatsContent = ReadContent(F, 2);
+      } else if (F[0] == "decimal" && F.size() == 2 && F[1].size() == 1) {
+        M.Decimal = F[1][0];
       } else if (F[0] == "completed" && F.size() == 2) {
         M.Completed = ReadNumber(F[1]), HasCompleted = true;
       } else if (F[0] == "error" && F.size() == 2) {
@@ -98,9 +125,23 @@ TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
   } catch (const std::invalid_argument&) {
     Known = false;
   }
-  if (!Known || !HasShard || !HasTrials || !HasCompleted || M.Files.empty() || M.Files[0].Name != ShardOutputName)
+  if (!Known || !HasShard || !HasTrials || !HasCompleted || M.Decimal == 0 || M.Files.empty() ||
+      M.Files[0].Name != ShardOutputName)
     throw TMergeError(Shard + "'s " + ShardManifestName + " is not a shard manifest");
   return M;
+}
+
+// A shard's file as its manifest records it (TMergeError naming both otherwise).
+std::string VerifiedFile(const fs::path& Folder, const std::string& Shard, const std::string& Name,
+                         const TContentSummary& Recorded) {
+  const std::string Text = ReadWholeFile(Folder / Shard / Name, Shard);
+  const TContentSummary Found = SummarizeContent(Text);
+  if (Found == Recorded) return Text;
+  const std::string What = Found.Bytes != Recorded.Bytes || Found.Lines != Recorded.Lines
+                               ? std::to_string(Found.Bytes) + " bytes in " + std::to_string(Found.Lines) + " lines, not " +
+                                     std::to_string(Recorded.Bytes) + " in " + std::to_string(Recorded.Lines)
+                               : std::string("other bytes of the same size (SHA-256)");
+  throw TMergeError(Shard + "/" + Name + " is not the file its shard wrote: " + What);
 }
 
 // The shard folders of Folder by their numbers; a number held twice is an error.
@@ -159,9 +200,16 @@ TMergeResult MergeShards(const std::string& FolderName) {
                         std::to_string(Count));
     if (!Manifests[I].SameStudy(Manifests.front()))
       throw TMergeError(Name + " was run with other options than " + Folders.begin()->second);
+    if (Manifests[I].Decimal != Manifests.front().Decimal)
+      throw TMergeError(Name + "'s rows have '" + Manifests[I].Decimal + "' as the decimal separator, " +
+                        Folders.begin()->second + "'s '" + Manifests.front().Decimal + "': run every shard in one locale");
   }
   for (std::int64_t K = 0; K < Count; ++K)
     if (!Folders.contains(K)) throw TMergeError(std::string(ShardPrefix) + std::to_string(K) + " is missing");
+  for (std::int64_t K = 0; K < Count; ++K)
+    if (!Manifests[K].Error && Manifests[K].Completed != Manifests[K].End - Manifests[K].First)
+      throw TMergeError(Folders.at(K) + " reports " + std::to_string(Manifests[K].Completed) + " of its " +
+                        std::to_string(Manifests[K].End - Manifests[K].First) + " trials");
   for (std::int64_t K = 1; K < Count; ++K)
     if (Manifests[K].First != Manifests[K - 1].End)
       throw TMergeError(Folders.at(K) + " does not begin where " + Folders.at(K - 1) + " ends");
@@ -178,15 +226,21 @@ TMergeResult MergeShards(const std::string& FolderName) {
     }
   }
   Result.Shards = static_cast<int>(Count);
+  // A study whose first trial fails touches no file, and a shard that failed
+  // at its first trial wrote none.
+  const auto Wrote = [&](std::int64_t K) { return Manifests[K].Completed > 0 || !Manifests[K].Error; };
+  if (Result.Completed == 0 && !Result.TrialError.empty()) return Result;
 
   // Every merged file is completed before any replaces its target, as a study's are.
   std::vector<std::unique_ptr<TOutputFile>> Outputs;
-  for (const TConcatenated& File : Manifests.front().Files) {
+  for (std::size_t F = 0; F < Manifests.front().Files.size(); ++F) {
+    const TConcatenated& File = Manifests.front().Files[F];
     auto& Out = Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / File.Name).string()));
     std::string Header;
     for (std::int64_t K = 0; K < Included; ++K) {
-      auto [ShardHeader, ShardBody] =
-          SplitHeader(ReadWholeFile(Folder / Folders.at(K) / File.Name, Folders.at(K)), File.HeaderLines);
+      if (!Wrote(K)) continue;
+      auto [ShardHeader, ShardBody] = SplitHeader(
+          VerifiedFile(Folder, Folders.at(K), File.Name, Manifests[K].Files[F].Content), File.HeaderLines);
       if (K == 0) {
         Header = ShardHeader;
         Out->Write(Header);
@@ -200,9 +254,10 @@ TMergeResult MergeShards(const std::string& FolderName) {
     const std::string& Name = Manifests.front().Stats;
     TSafeDistanceStats Stats;
     for (std::int64_t K = 0; K < Included; ++K) {
+      if (!Wrote(K)) continue;
       const std::string Shard = Folders.at(K);
       try {
-        Stats.Merge(TSafeDistanceStats::FromReport(ReadWholeFile(Folder / Shard / Name, Shard)));
+        Stats.Merge(TSafeDistanceStats::FromReport(VerifiedFile(Folder, Shard, Name, Manifests[K].StatsContent)));
       } catch (const TMergeError&) {
         throw;
       } catch (const std::runtime_error& Error) {
@@ -233,6 +288,9 @@ int RunMerge(const std::vector<std::string>& Arguments) {
     }
   } catch (const TMergeError& Error) {
     std::fprintf(stderr, "talvenor-cli merge: %s\n", Error.what());
+    return 1;
+  } catch (const EWriteError& Error) {
+    std::fprintf(stderr, "talvenor-cli merge: %s\n", Error.Detail().c_str());
     return 1;
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "%s\n", ErrorDisplayText(Error.what()).c_str());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "output/output_file.h"
+#include "trial/decimal_separator.h"
 
 namespace talvenor {
 namespace {
@@ -54,26 +55,37 @@ void PlaceStudyFilesIn(TCliOptions& Options, const std::string& Folder) {
   for (TTrialFile& File : Options.TrialFiles) Place(File.Path);
 }
 
-std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result) {
+std::string ContentFields(const TContentSummary& Content) {
+  return std::to_string(Content.Bytes) + '\t' + std::to_string(Content.Lines) + '\t' + Content.Sha256;
+}
+
+std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result, const TShardContents& Contents) {
   const TStudyShard& Shard = Options.Study.Shard;
+  const auto Content = [&](const std::string& Path) {
+    const auto Found = Contents.find(Path);
+    return ContentFields(Found == Contents.end() ? SummarizeContent("") : Found->second);
+  };
   std::string Text = "talvenor-cli shard\n";
   Text += "shard\t" + std::to_string(Shard.Index) + '\t' + std::to_string(Shard.Count) + '\n';
   Text += "trials\t" + std::to_string(Result.Trials.First) + '\t' + std::to_string(Result.Trials.End) + '\n';
   for (const std::string& Argument : Options.StudyArguments) Text += "argument\t" + OneLine(Argument) + '\n';
-  Text += std::string("output\t") + ShardOutputName + '\t' + (Options.Format == TRowFormat::Table ? "1" : "0") + '\n';
-  for (const TTrialFile& File : Options.TrialFiles) Text += "file\t" + BaseName(File.Path) + "\t1\n";
-  if (!Options.StatsFile.empty()) Text += "stats\t" + BaseName(Options.StatsFile) + '\n';
+  Text += std::string("decimal\t") + DecimalSeparator() + '\n';
+  Text += std::string("output\t") + ShardOutputName + '\t' + (Options.Format == TRowFormat::Table ? "1" : "0") + '\t' +
+          Content(ShardOutputName) + '\n';
+  for (const TTrialFile& File : Options.TrialFiles)
+    Text += "file\t" + BaseName(File.Path) + "\t1\t" + Content(File.Path) + '\n';
+  if (!Options.StatsFile.empty()) Text += "stats\t" + BaseName(Options.StatsFile) + '\t' + Content(Options.StatsFile) + '\n';
   Text += "completed\t" + std::to_string(Result.Completed) + '\n';
   if (Result.Error) Text += "error\t" + OneLine(*Result.Error) + '\n';
-  return Text;
+  return Text + "check\t" + SummarizeContent(Text).Sha256 + '\n';
 }
 
 static std::string ManifestPath(const TCliOptions& Options) {
   return (Options.OutputDir.empty() ? std::string(".") : Options.OutputDir) + "/" + ShardManifestName;
 }
 
-void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result) {
-  WriteWholeFile(ManifestPath(Options), ShardManifest(Options, Result));
+void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result, const TShardContents& Contents) {
+  WriteWholeFile(ManifestPath(Options), ShardManifest(Options, Result, Contents));
 }
 
 void RemoveShardManifest(const TCliOptions& Options) {

@@ -8,17 +8,24 @@
 //   talvenor-cli shard
 //   shard      K  N
 //   trials     first  end          (the whole study's trial numbers, end excluded)
-//   argument   --name=value        (one per option deciding the output, in order)
-//   output     out.tsv  H          (standard output, saved by the caller, H header lines)
-//   file       NAME  H             (a study file of a block of lines per trial)
-//   stats      NAME                (the statistics, merged from their counts)
+//   argument   --name=value        (one per option deciding the output, as resolved, sorted)
+//   decimal    C                   (the decimal separator of the rows)
+//   output     out.tsv  H  S       (standard output, saved by the caller, H header lines)
+//   file       NAME  H  S          (a study file of a block of lines per trial)
+//   stats      NAME  S             (the statistics, merged from their counts)
 //   completed  C                   (trials reported)
 //   error      MESSAGE             (only when a trial failed and ended the shard)
+//   check      SHA-256             (of every line before it)
+// where S is the file's content as written: bytes, lines, SHA-256 (three
+// fields). Merge checks every file against it and the manifest against its
+// check, so a file cut short, spliced, extended or edited is refused.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "output/content_digest.h"
 
 namespace talvenor {
 
@@ -38,11 +45,18 @@ std::vector<std::string> StudyFilePaths(const TCliOptions& Options);
 /// Moves every study file the options name into Folder, under its base name.
 void PlaceStudyFilesIn(TCliOptions& Options, const std::string& Folder);
 
+/// What the shard's files received, by the path the options give them;
+/// standard output under ShardOutputName.
+using TShardContents = std::map<std::string, TContentSummary>;
+
 /// The manifest of a shard that ran with Options to Result.
-std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result);
+std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result, const TShardContents& Contents);
 
 /// Writes the manifest into the output folder (the working folder without one).
-void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result);
+void WriteShardManifest(const TCliOptions& Options, const TStudyResult& Result, const TShardContents& Contents);
+
+/// The three manifest fields of a file's content: bytes, lines, SHA-256.
+std::string ContentFields(const TContentSummary& Content);
 
 /// Removes a manifest left in the output folder by an earlier run.
 void RemoveShardManifest(const TCliOptions& Options);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "output/output_file.h"
+
 namespace talvenor {
 namespace {
 
@@ -14,6 +16,13 @@ std::string& Pending() {
   static std::string Bytes;
   return Bytes;
 }
+
+TContentDigest& Digest() {
+  static TContentDigest Bytes;
+  return Bytes;
+}
+
+TOutputFile* Redirected = nullptr;
 
 }  // namespace
 
@@ -33,11 +42,25 @@ void GuardStandardDescriptors() {
 
 void PutStandardOutput(std::string_view Bytes) {
   Pending().append(Bytes);
+  Digest().Add(Bytes);
   if (Pending().size() >= BlockSize) FlushStandardOutput();
 }
 
+void SendStandardOutputTo(TOutputFile* File) {
+  if (Redirected != nullptr && File == nullptr) Pending().clear();  // they belonged to the file, now abandoned or done
+  Redirected = File;
+}
+
+TContentSummary StandardOutputContent() { return Digest().Summary(); }
+
 void FlushStandardOutput() {
   std::string& Bytes = Pending();
+  if (Redirected != nullptr) {
+    std::string Taken;
+    Taken.swap(Bytes);
+    Redirected->Write(Taken);
+    return;
+  }
   std::size_t Written = 0;
   while (Written < Bytes.size()) {
     const ssize_t Now = ::write(STDOUT_FILENO, Bytes.data() + Written, Bytes.size() - Written);

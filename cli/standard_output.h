@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/content_digest.h"
+
 namespace talvenor {
 
 /// Standard output could not be written: "write error: <reason>".
@@ -23,7 +25,16 @@ void GuardStandardDescriptors();
 /// (EStandardOutputError when a block cannot be written).
 void PutStandardOutput(std::string_view Bytes);
 
-/// Writes everything appended so far (EStandardOutputError).
+/// Writes everything appended so far (EStandardOutputError, or EWriteError
+/// into a file).
 void FlushStandardOutput();
+
+class TOutputFile;
+/// Sends what follows into File instead of standard output (none: back to
+/// standard output).
+void SendStandardOutputTo(TOutputFile* File);
+
+/// Every byte appended so far: count, lines and SHA-256.
+TContentSummary StandardOutputContent();
 
 }  // namespace talvenor

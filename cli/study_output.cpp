@@ -32,22 +32,53 @@ void WriteBitmap(TOutputFile& File, const TCanvas& Canvas) {
 
 }  // namespace
 
-TProgressLine::TProgressLine() : Enabled(::isatty(STDERR_FILENO) == 1) {}
+TProgressLine::TProgressLine(bool Force)
+    : Terminal(::isatty(STDERR_FILENO) == 1), Enabled(Terminal || Force) {}
 
 TProgressLine::~TProgressLine() {
-  if (Shown) std::fputs("\r\033[K", stderr);
+  if (!Shown) return;
+  if (Terminal) {
+    std::fputs("\r\033[K", stderr);
+  } else if (LastTotal > 0) {
+    std::fprintf(stderr, "%s\n", Text(LastDone, LastTotal).c_str());  // the log's last word on the run
+  }
+}
+
+std::string TProgressLine::Text(std::int64_t Done, std::int64_t Total) const {
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  const double Rate = Seconds > 0 ? static_cast<double>(Done) / Seconds : 0;
+  char Line[160];
+  if (Rate > 0 && Done < Total)
+    std::snprintf(Line, sizeof Line, "trial %lld of %lld, %.3g trials/s, about %.0f s left", static_cast<long long>(Done),
+                  static_cast<long long>(Total), Rate, static_cast<double>(Total - Done) / Rate);
+  else
+    std::snprintf(Line, sizeof Line, "trial %lld of %lld, %.3g trials/s", static_cast<long long>(Done),
+                  static_cast<long long>(Total), Rate);
+  return Line;
 }
 
 void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
   if (!Enabled) return;
+  LastDone = Done;
+  LastTotal = Total;
   const auto Now = std::chrono::steady_clock::now();
-  if (Now - Start < std::chrono::seconds(1) || Now - LastShown < std::chrono::milliseconds(100)) return;
+  // A log keeps every line: one every few seconds is enough to follow a run.
+  const auto Interval = Terminal ? std::chrono::milliseconds(100) : std::chrono::milliseconds(5000);
+  if (Now - Start < std::chrono::seconds(1) || Now - LastShown < Interval) {
+    Shown = Shown || !Terminal;
+    return;
+  }
   LastShown = Now;
   Shown = true;
-  std::fprintf(stderr, "\rtrial %lld of %lld", static_cast<long long>(Done), static_cast<long long>(Total));
+  if (Terminal)
+    std::fprintf(stderr, "\r%s\033[K", Text(Done, Total).c_str());
+  else
+    std::fprintf(stderr, "%s\n", Text(Done, Total).c_str());
 }
 
-TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
+TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progress(Options.Progress) {
+  StdoutFile = Prepare(Options.StdoutFile);
+  if (StdoutFile) SendStandardOutputTo(StdoutFile.get());
   if (!Options.StatsFile.empty()) Stats.emplace();
   for (const TTrialFile& Wanted : Options.TrialFiles) {
     TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
@@ -66,6 +97,15 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options) {
   TraceFile = Prepare(Options.TraceFile);
   MapFile = Prepare(Options.MapFile);
   ChartFile = Prepare(Options.ChartFile);
+}
+
+TStudyOutput::~TStudyOutput() { SendStandardOutputTo(nullptr); }
+
+std::map<std::string, TContentSummary> TStudyOutput::FileContents() const {
+  std::map<std::string, TContentSummary> Contents;
+  for (std::size_t I = 0; I < TrialFiles.size(); ++I) Contents[Options.TrialFiles[I].Path] = TrialFiles[I]->Content();
+  if (StatsFile) Contents[Options.StatsFile] = StatsFile->Content();
+  return Contents;
 }
 
 void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
@@ -126,7 +166,7 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
   }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StdoutFile, &StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

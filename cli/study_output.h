@@ -9,27 +9,36 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "motion/track_report.h"
 #include "output/output_file.h"
-#include "trial/study_reports.h"
+#include "procedure/study_reports.h"
 
 namespace talvenor {
 
-/// A line on standard error, once a batch has run for a second, when it is a terminal.
+/// Progress on standard error: trials done, trials per second and the time
+/// left. On a terminal one line redrawn in place, once a batch has run for a
+/// second; elsewhere (a Slurm log) only when forced, a line every few seconds
+/// and one at the end.
 class TProgressLine {
  public:
-  TProgressLine();
+  explicit TProgressLine(bool Force = false);
   ~TProgressLine();
   void Show(std::int64_t Done, std::int64_t Total);
 
  private:
+  std::string Text(std::int64_t Done, std::int64_t Total) const;
+
+  const bool Terminal;
   const bool Enabled;
   bool Shown = false;
+  std::int64_t LastDone = 0, LastTotal = 0;
   const std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point LastShown{};
 };
@@ -39,6 +48,7 @@ class TStudyOutput final : public TStudyObserver {
   /// Prepares every output file of the options and gathers the per-trial
   /// files' headers (EFCreateError when one cannot be created).
   explicit TStudyOutput(const TCliOptions& Options);
+  ~TStudyOutput() override;
 
   void StudyStarted(std::int64_t TrialCount) override;
   /// Writes the trial's row and lines (EStandardOutputError, EWriteError).
@@ -49,12 +59,16 @@ class TStudyOutput final : public TStudyObserver {
   /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
   void Finish(const TStudyResult& Result);
 
+  /// What each per-trial file and the statistics received, by the path the options give.
+  std::map<std::string, TContentSummary> FileContents() const;
+
  private:
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
   /// Per trial file: the statistics it gathers instead of writing each trial's
   /// lines (--moves-stats), or none.
   std::vector<std::optional<TMovesStats>> TrialStats;
+  std::unique_ptr<TOutputFile> StdoutFile;  ///< --stdout-file, which standard output is sent to
   std::unique_ptr<TOutputFile> StatsFile, SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::optional<TSafeDistanceStats> Stats;
   std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene and --region-svg

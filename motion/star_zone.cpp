@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "motion/exact_sign.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
 #include "trial/sweep.h"
@@ -11,53 +12,97 @@
 namespace talvenor {
 namespace {
 
+constexpr int CornerCount = DirectionCountValue + 1;
 constexpr long double SectorsPerRadian = DirectionCountValue / (2 * PiExtended);
 // A path that meets an edge this close beyond one of its ends is examined
 // there too: the crossings only split the path into pieces whose inside is
-// then decided at their middles, so a spare split costs nothing.
+// then decided exactly at their middles, so a spare split costs nothing.
 constexpr long double EdgeSlack = 1e-9L;
 
+int NextCorner(int Corner) { return Corner == CornerCount - 1 ? 0 : Corner + 1; }
+int PreviousCorner(int Corner) { return Corner == 0 ? CornerCount - 1 : Corner - 1; }
+
 long double Cross(long double Ax, long double Ay, long double Bx, long double By) { return Ax * By - Ay * Bx; }
+
+// Which side of the ray of bearing (Cos, Sin) from (Ox, Oy) the point (Qx, Qy)
+// lies on: positive counter-clockwise of it.
+const auto RaySide = [](auto Cos, auto Sin, auto Ox, auto Oy, auto Qx, auto Qy) {
+  using T = decltype(Cos);
+  return T(Cos * (Qy - Oy) - Sin * (Qx - Ox));
+};
+
+// The orientation of the corners K and N (centre plus reach times bearing) and
+// the point Q: positive when Q lies on the centre's side of the edge K to N.
+const auto EdgeSide = [](auto Cx, auto Cy, auto Rk, auto Ck, auto Sk, auto Rn, auto Cn, auto Sn, auto Qx, auto Qy) {
+  using T = decltype(Cx);
+  const T Kx = Cx + Rk * Ck, Ky = Cy + Rk * Sk;
+  const T Nx = Cx + Rn * Cn, Ny = Cy + Rn * Sn;
+  return T((Nx - Kx) * (Qy - Ky) - (Ny - Ky) * (Qx - Kx));
+};
 
 }  // namespace
 
 TStarZone::TStarZone(double CentreX, double CentreY, const std::array<double, SafeDistEntries>& SafeDist)
     : CentreX(CentreX), CentreY(CentreY) {
-  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+  for (int Direction = 0; Direction < CornerCount; ++Direction) {
     const auto [Cos, Sin] = DirectionBearings()[Direction];
-    Tips[Direction] = {ProbeCoordinate(Cos, SafeDist[Direction], CentreX), ProbeCoordinate(Sin, SafeDist[Direction], CentreY)};
+    Reach[Direction] = SafeDist[Direction];
+    Tips[Direction] = {CentreX + SafeDist[Direction] * Cos, CentreY + SafeDist[Direction] * Sin};
   }
 }
 
-bool TStarZone::Contains(long double X, long double Y) const {
-  const long double Vx = X - CentreX, Vy = Y - CentreY;
-  if (Vx == 0 && Vy == 0) return true;
-  long double Angle = std::atan2(Vy, Vx);
+int TStarZone::SectorOf(long double X, long double Y, long double FromX, long double FromY) const {
+  long double Angle = std::atan2(Y - FromY, X - FromX);
   if (Angle < 0) Angle += 2 * PiExtended;
   // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
-  const int Sector = std::clamp(static_cast<int>(static_cast<double>(Angle * SectorsPerRadian)), 0, DirectionCountValue - 1);
-  const long double Ax = Tips[Sector].X - static_cast<long double>(CentreX);
-  const long double Ay = Tips[Sector].Y - static_cast<long double>(CentreY);
-  const long double Bx = Tips[Sector + 1].X - static_cast<long double>(CentreX);
-  const long double By = Tips[Sector + 1].Y - static_cast<long double>(CentreY);
-  // On the centre's side of the edge's line: the centre has Cross(A, B) > 0
-  // there, and a sector whose tips both sit at the centre holds nothing.
-  return Cross(Vx, Vy, Bx - Ax, By - Ay) < Cross(Ax, Ay, Bx, By);
+  int Sector = std::clamp(static_cast<int>(static_cast<double>(Angle * SectorsPerRadian)), 0, DirectionCountValue - 1);
+  // The estimate is off by a sector at most near a ray; the exact sides settle it.
+  const auto Side = [&](int Corner) {
+    const TBearing& B = DirectionBearings()[Corner];
+    return ExactSign(RaySide, B.Cos, B.Sin, FromX, FromY, X, Y);
+  };
+  for (int Moves = 0; Moves < CornerCount; ++Moves) {
+    if (Side(Sector) < 0)
+      Sector = PreviousCorner(Sector);
+    else if (Side(NextCorner(Sector)) >= 0)
+      Sector = NextCorner(Sector);
+    else
+      break;
+  }
+  return Sector;
+}
+
+bool TStarZone::InsideSector(int Sector, long double X, long double Y) const {
+  const int Next = NextCorner(Sector);
+  const TBearing& K = DirectionBearings()[Sector];
+  const TBearing& N = DirectionBearings()[Next];
+  return ExactSign(EdgeSide, CentreX, CentreY, Reach[Sector], K.Cos, K.Sin, Reach[Next], N.Cos, N.Sin, X, Y) > 0;
+}
+
+bool TStarZone::Contains(long double X, long double Y) const {
+  if (X == CentreX && Y == CentreY) return true;
+  return InsideSector(SectorOf(X, Y, CentreX, CentreY), X, Y);
 }
 
 long double TStarZone::ExitTravel(const TPath& Path, long double From) const {
   std::vector<long double> Splits;
-  for (int Leg = LegAt(Path, From); Leg < Path.LegCount(); ++Leg) {
+  const int FirstLeg = LegAt(Path, From);
+  for (int Leg = FirstLeg; Leg < Path.LegCount(); ++Leg) {
     const long double Begin = std::max(From, Path.Travel[Leg]), End = Path.Travel[Leg + 1];
     if (End < Begin) continue;
-    const TPathPoint S = PointAt(Path, Begin);
+    const bool FromCentre = Leg == FirstLeg;
+    const TPathPoint S = FromCentre ? TPathPoint{CentreX, CentreY} : TPathPoint{Path.Vertices[Leg].X, Path.Vertices[Leg].Y};
     const TDataPoint& E = Path.Vertices[Leg + 1];
+    if (FromCentre && E.X == CentreX && E.Y == CentreY) continue;  // the leg ends where it starts: at the centre
     const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
     Splits.assign({0, 1});
-    for (int Edge = 0; Edge <= DirectionCountValue; ++Edge) {
-      const TDataPoint& A = Tips[Edge];
-      const TDataPoint& B = Tips[Edge == DirectionCountValue ? 0 : Edge + 1];
-      const long double Ex = static_cast<long double>(B.X) - A.X, Ey = static_cast<long double>(B.Y) - A.Y;
+    for (int Edge = 0; Edge < CornerCount; ++Edge) {
+      const int Other = NextCorner(Edge);
+      // An edge from the centre meets a path from the centre only there.
+      if (FromCentre && (Reach[Edge] == 0 || Reach[Other] == 0)) continue;
+      const TPathPoint& A = Tips[Edge];
+      const TPathPoint& B = Tips[Other];
+      const long double Ex = B.X - A.X, Ey = B.Y - A.Y;
       const long double Denominator = Cross(Dx, Dy, Ex, Ey);
       if (Denominator == 0) continue;
       const long double Ox = A.X - S.X, Oy = A.Y - S.Y;
@@ -68,8 +113,17 @@ long double TStarZone::ExitTravel(const TPath& Path, long double From) const {
     std::sort(Splits.begin(), Splits.end());
     for (std::size_t K = 0; K + 1 < Splits.size(); ++K) {
       if (!(Splits[K] < Splits[K + 1])) continue;
-      const long double Middle = (Splits[K] + Splits[K + 1]) / 2;
-      if (!Contains(S.X + Dx * Middle, S.Y + Dy * Middle)) return Begin + (End - Begin) * Splits[K];
+      bool Inside;
+      if (FromCentre && K == 0) {
+        // Just off the centre the path is in the sector of its heading, whose
+        // triangle has room there only when both corners lie off the centre.
+        const int Sector = SectorOf(E.X, E.Y, CentreX, CentreY);
+        Inside = Reach[Sector] > 0 && Reach[NextCorner(Sector)] > 0;
+      } else {
+        const long double Middle = (Splits[K] + Splits[K + 1]) / 2;
+        Inside = Contains(S.X + Dx * Middle, S.Y + Dy * Middle);
+      }
+      if (!Inside) return Begin + (End - Begin) * Splits[K];
     }
   }
   return -1;

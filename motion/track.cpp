@@ -75,12 +75,25 @@ TStrategyRun ExactRun(const TTrack& Track, int ObjectCount) {
   return Run;
 }
 
+// The periodic client counts as a person reads its decimal period: the
+// contact at the path's end is made when Length / Period is a whole number to
+// within PeriodTolerance, relative, even where the binary k * Period lands a
+// hair past the end (0.1 ten times is past 1).
+constexpr long double PeriodTolerance = 1e-9L;
+
 TStrategyRun PeriodicRun(const TTrack& Track, int ObjectCount, double Period) {
   TStrategyRun Run;
   TAnswerTracker Tracker(Track.Events, ObjectCount);
   const long double Length = Track.Path.Length;
-  if (!(Period > 0)) Period = std::max(Track.Path.Length, 1.0);  // a period of nothing: the first contact only
-  for (long double K = 0; K * Period <= Length; ++K) AddContact(Run, Tracker, Track.Path, K * Period);
+  AddContact(Run, Tracker, Track.Path, 0);
+  if (Period > 0) {  // a period that is not positive: the first contact only
+    const long double Periods = Length / Period;
+    const long double Whole = std::round(Periods);
+    const bool EndsOnAContact = Whole >= 1 && std::fabs(Periods - Whole) <= PeriodTolerance * Whole;
+    const long double Last = EndsOnAContact ? Whole : std::floor(Periods);
+    for (long double K = 1; K < Last; ++K) AddContact(Run, Tracker, Track.Path, K * Period);
+    if (Last >= 1) AddContact(Run, Tracker, Track.Path, EndsOnAContact ? Length : Last * Period);
+  }
   Tracker.AdvanceTo(Length);
   Run.WrongLength = Tracker.WrongLength;
   return Run;

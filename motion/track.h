@@ -32,7 +32,8 @@ struct TTrackSettings {
   TPathKind Kind = TPathKind::Waypoint;
   double Length = 100;  ///< of the path
   double Leg = 5;       ///< a walk's leg
-  double Period = 1;    ///< of the periodic client; one that is not positive contacts only at the start
+  double Period = 1;    ///< of the periodic client, contacts at 0, Period, 2 Period, ... up to the end (one at
+                        ///< the end when Length / Period is whole to 1e-9); one not positive: only at the start
   /// The least travel between two contacts of the circle client. Near a circle
   /// the clearance discs shrink towards it without end (a continuous client
   /// would contact infinitely often before crossing, and could never leave a

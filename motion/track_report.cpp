@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<std::uint64_t> NextStudyId{1};
 
-std::string Full(long double Value) { return FormatFull(static_cast<double>(Value)); }
+std::string Full(long double Value) { return FormatFull(static_cast<double>(Value), StudyFileSeparator); }
 
 std::string TrialText(const TTrialRecord& Record) { return std::to_string(Record.Trial); }
 
@@ -28,7 +28,7 @@ std::string SummaryFields(const TSummary& S) {
   if (S.Count == 0) return Line + "\t\t\t\t\t";
   Line += '\t' + Full(S.Mean);
   Line += '\t' + (S.Deviation >= 0 ? Full(S.Deviation) : std::string());
-  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + FormatFull(Value);
+  for (double Value : {S.Min, S.Median, S.Max}) Line += '\t' + Full(Value);
   return Line;
 }
 
@@ -77,8 +77,8 @@ std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
   const TTrack& Track = Study->TrackOf(Record);
   std::string Lines;
   for (std::size_t K = 0; K < Track.Path.Vertices.size(); ++K)
-    Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + FormatFull(Track.Path.Vertices[K].X) + '\t' +
-             FormatFull(Track.Path.Vertices[K].Y) + '\n';
+    Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + Full(Track.Path.Vertices[K].X) + '\t' +
+             Full(Track.Path.Vertices[K].Y) + '\n';
   return Lines;
 }
 
@@ -90,7 +90,7 @@ std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
   for (TStrategy Strategy : Strategies)
     for (const TContact& Contact : Track.Run(Strategy).Contacts)
       Lines += TrialText(Record) + '\t' + StrategyName(Strategy) + '\t' + Full(Contact.Travel) + '\t' +
-               FormatFull(Contact.X) + '\t' + FormatFull(Contact.Y) + '\n';
+               Full(Contact.X) + '\t' + Full(Contact.Y) + '\n';
   return Lines;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Study files of moving clients: per trial the contacts and wrong length of
 // each strategy, the path's vertices, and every contact; and statistics over
-// the trials. Every number in full precision with the decimal separator;
+// the trials. Every number in full precision with '.' whatever the locale;
 // fields split by tabs.
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "motion/track.h"
-#include "trial/study.h"
+#include "trial/trial_output.h"
 
 namespace talvenor {
 

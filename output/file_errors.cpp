@@ -17,4 +17,8 @@ std::string FullPath(const std::string& FileName) {
 EFCreateError::EFCreateError(const std::string& FileName, int ErrorNumber)
     : std::runtime_error("Cannot create file \"" + FullPath(FileName) + "\". " + std::strerror(ErrorNumber)) {}
 
+EWriteError::EWriteError(const std::string& FileName, int ErrorNumber)
+    : std::runtime_error("Stream write error"),
+      Text("cannot write \"" + FullPath(FileName) + "\": " + std::strerror(ErrorNumber)) {}
+
 }  // namespace talvenor

@@ -14,10 +14,16 @@ class EFCreateError : public std::runtime_error {
   EFCreateError(const std::string& FileName, int ErrorNumber);
 };
 
-/// A file that cannot be written completely.
+/// A file that cannot be written completely: the error display's "Stream
+/// write error", and for the command line which file and why.
 class EWriteError : public std::runtime_error {
  public:
-  EWriteError() : std::runtime_error("Stream write error") {}
+  EWriteError(const std::string& FileName, int ErrorNumber);
+  /// "cannot write "<full path>": <reason>".
+  const std::string& Detail() const { return Text; }
+
+ private:
+  std::string Text;
 };
 
 }  // namespace talvenor

@@ -22,8 +22,10 @@ constexpr int MaxLinkHops = 40;
 // The names of the temporary files being written, in static storage so that a
 // signal handler may remove them without allocating or locking.
 constexpr int MaxTemporaries = 256;
-constexpr std::size_t MaxTemporaryName = PATH_MAX + 16;
-constexpr char TemporarySuffix[] = ".XXXXXX";
+// A temporary is a short hidden name in the target's folder, not the target's
+// name lengthened: every name the file system accepts for a target works.
+constexpr char TemporaryName[] = ".talvenor-XXXXXX";
+constexpr std::size_t MaxTemporaryName = PATH_MAX + sizeof TemporaryName;
 
 enum : int { SlotFree, SlotClaimed, SlotLive };
 
@@ -35,14 +37,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 
 TTemporarySlot Temporaries[MaxTemporaries];
 
-// Reserves a slot holding Target + TemporarySuffix, for mkstemp to fill in.
+// Reserves a slot holding the temporary's name in Target's folder, for mkstemp to fill in.
 int ClaimSlot(const std::string& FileName, const std::string& Target) {
-  if (Target.size() + sizeof TemporarySuffix > MaxTemporaryName) throw EFCreateError(FileName, ENAMETOOLONG);
+  const std::size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+  if (Folder.size() + sizeof TemporaryName > MaxTemporaryName) throw EFCreateError(FileName, ENAMETOOLONG);
   for (int Slot = 0; Slot < MaxTemporaries; ++Slot) {
     int Expected = SlotFree;
     if (!Temporaries[Slot].State.compare_exchange_strong(Expected, SlotClaimed)) continue;
-    std::memcpy(Temporaries[Slot].Name, Target.data(), Target.size());
-    std::memcpy(Temporaries[Slot].Name + Target.size(), TemporarySuffix, sizeof TemporarySuffix);
+    std::memcpy(Temporaries[Slot].Name, Folder.data(), Folder.size());
+    std::memcpy(Temporaries[Slot].Name + Folder.size(), TemporaryName, sizeof TemporaryName);
     Temporaries[Slot].State.store(SlotLive);  // from here on a handler may remove it
     return Slot;
   }
@@ -121,9 +125,10 @@ void TOutputFile::Flush() {
     const ssize_t Now = ::write(Descriptor, Pending.data() + Written, Pending.size() - Written);
     if (Now < 0 && errno == EINTR) continue;
     if (Now <= 0) {
+      const int Error = Now < 0 ? errno : EIO;
       Failed = true;
       Pending.clear();
-      throw EWriteError();
+      throw EWriteError(Name, Error);
     }
     Written += static_cast<std::size_t>(Now);
   }
@@ -131,21 +136,24 @@ void TOutputFile::Flush() {
 }
 
 void TOutputFile::Write(std::string_view Bytes) {
-  if (Failed || Completed || Done) throw EWriteError();
+  if (Failed || Completed || Done) throw EWriteError(Name, EIO);
   Pending.append(Bytes);
+  Digest.Add(Bytes);
   if (Pending.size() >= BlockSize) Flush();
 }
 
 void TOutputFile::Complete() {
   if (Completed) return;
-  if (Failed || Done) throw EWriteError();
+  if (Failed || Done) throw EWriteError(Name, EIO);
   Flush();
   const bool Durable = Slot < 0 || ::fsync(Descriptor) == 0;
+  int Error = Durable ? 0 : errno;
   const bool Closed = ::close(Descriptor) == 0;
+  if (!Closed && Error == 0) Error = errno;
   Descriptor = -1;
   if (!Durable || !Closed) {
     Failed = true;
-    throw EWriteError();
+    throw EWriteError(Name, Error);
   }
   Completed = true;
 }

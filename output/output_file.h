@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/content_digest.h"
+
 namespace talvenor {
 
 class TOutputFile {
@@ -43,6 +45,8 @@ class TOutputFile {
   void Abandon() noexcept;
 
   const std::string& FileName() const { return Name; }
+  /// The bytes written so far: their count, lines and SHA-256.
+  TContentSummary Content() const { return Digest.Summary(); }
 
  private:
   void Flush();
@@ -55,6 +59,7 @@ class TOutputFile {
   bool Completed = false;
   bool Done = false;       ///< committed or abandoned
   std::string Pending;
+  TContentDigest Digest;
 };
 
 /// Writes Bytes as the whole of FileName through a TOutputFile.

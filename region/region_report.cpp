@@ -10,6 +10,9 @@
 namespace talvenor {
 namespace {
 
+// Study files keep '.' whatever the locale.
+std::string Full(double Value) { return FormatFull(Value, StudyFileSeparator); }
+
 // The picture shows the data space with a margin, and the legend to its right.
 constexpr double Margin = 4;
 constexpr double LegendWidth = 50;
@@ -75,9 +78,9 @@ std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafe
     if (!Guards.empty()) Guards += ',';
     Guards += std::to_string(Guard);
   }
-  return std::to_string(Trial) + '\t' + FormatFull(Region.Area) + '\t' + FormatFull(Region.Perimeter) + '\t' +
-         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + FormatFull(Region.Clearance) +
-         '\t' + FormatFull(StarArea(State)) + '\t' + Guards + '\n';
+  return std::to_string(Trial) + '\t' + Full(Region.Area) + '\t' + Full(Region.Perimeter) + '\t' +
+         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + Full(Region.Clearance) +
+         '\t' + Full(StarArea(State)) + '\t' + Guards + '\n';
 }
 
 std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "region/safe_region.h"
-#include "trial/study.h"
+#include "trial/trial_output.h"
 
 namespace talvenor {
 
 /// --region: trial, area, perimeter, holes, guards, clearance, star_area and
 /// guard_objects (ascending, separated by commas), split by tabs, the numbers
-/// in full precision with the decimal separator.
+/// in full precision with '.' whatever the locale.
 class TRegionOutput final : public TTrialOutput {
  public:
   std::string Header() const override;

@@ -64,6 +64,28 @@ TLineKind ReadLine(std::string_view Line, TDataPoint& Point) {
 
 std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
 
+// A line as a message shows it: at most QuotedLineLength characters (a line
+// may be megabytes long), control bytes such as NUL as \xNN so that the
+// message is neither cut short nor spread over lines.
+constexpr std::size_t QuotedLineLength = 80;
+
+std::string QuotedLine(std::string_view Line) {
+  std::size_t Shown = std::min(Line.size(), QuotedLineLength);
+  while (Shown > 0 && Shown < Line.size() && (static_cast<unsigned char>(Line[Shown]) & 0xC0) == 0x80) --Shown;
+  std::string Out;
+  for (const char C : Line.substr(0, Shown)) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+      Out += Escape;
+    } else {
+      Out += C;
+    }
+  }
+  return "'" + Out + (Shown < Line.size() ? "'..." : "'");
+}
+
 void AppendNumber(std::string& Out, double Value) {
   char Digits[32];
   Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
@@ -125,10 +147,11 @@ TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std
   bool HeaderPossible = true;
   std::size_t WindowLine = 0;
   for (std::size_t LineNumber = 1; !Rest.empty(); ++LineNumber) {
-    const std::size_t End = std::min(Rest.find('\n'), Rest.size());
-    std::string_view Line = Rest.substr(0, End);
-    Rest.remove_prefix(std::min(End + 1, Rest.size()));
-    if (Line.ends_with('\r')) Line.remove_suffix(1);
+    // A line ends at LF, CR LF or a lone CR (old Mac files).
+    const std::size_t End = std::min(Rest.find_first_of("\r\n"), Rest.size());
+    const std::string_view Line = Rest.substr(0, End);
+    const bool CrLf = Rest.substr(End).starts_with("\r\n");
+    Rest.remove_prefix(std::min(End + (CrLf ? 2 : 1), Rest.size()));
     const std::string_view Content = Trim(Line);
     if (Content.empty()) continue;
     if (Content[0] == '#') {
@@ -142,7 +165,7 @@ TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std
     HeaderPossible = false;
     if (Header) continue;
     if (Kind != TLineKind::Point)
-      throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: '" + std::string(Line) + "'");
+      throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: " + QuotedLine(Line));
     if (Points.size() == MaxPoints)
       throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
     Points.push_back(Point);
@@ -182,6 +205,13 @@ void FitToDataSpace(TPoints& Points) {
 }
 
 void FitToDataSpace(TPoints& Points, const TWindow& Window) { FitFrame(Points, Window); }
+
+TPoints ReadObjectsFile(const std::string& FileName, bool Fit) {
+  TPointSet Set = ReadPointSetFile(FileName);
+  if (Fit && Set.Window) FitToDataSpace(Set.Points, *Set.Window);
+  if (Fit && !Set.Window) FitToDataSpace(Set.Points);
+  return std::move(Set.Points);
+}
 
 TFilePlacer::TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName)
     : Points(std::move(Points)), Subset(Subset), FileName(std::move(FileName)) {}

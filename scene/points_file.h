@@ -64,6 +64,10 @@ void FitToDataSpace(TPoints& Points);
 /// points lie in their window is kept, not stretched to their bounding box.
 void FitToDataSpace(TPoints& Points, const TWindow& Window);
 
+/// A study's objects from a file: with Fit, fitted by the file's window when
+/// it names one, else by the points' bounding box.
+TPoints ReadObjectsFile(const std::string& FileName, bool Fit);
+
 /// A trial's objects from a file's points, shared read-only by every trial.
 class TFilePlacer final : public TObjectPlacer {
  public:

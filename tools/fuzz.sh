@@ -10,7 +10,7 @@ seconds=${1:-30}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVENOR_FUZZ=ON -DTALVENOR_BUILD_APP=OFF -DTALVENOR_BUILD_TESTS=OFF -DTALVENOR_BUILD_BENCH=OFF > /dev/null
 cmake --build build-fuzz -j "${FUZZ_JOBS:-$(nproc)}"
-for target in number_text_fuzz cli_options_fuzz; do
+for target in number_text_fuzz cli_options_fuzz experiment_file_fuzz; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   log=build-fuzz/$target.log

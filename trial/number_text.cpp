@@ -219,7 +219,9 @@ long double StrToFloat(std::string_view Text) {
 
 std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
 
-void AppendFloat00(std::string& Out, double Value) {
+void AppendFloat00(std::string& Out, double Value) { AppendFloat00(Out, Value, DecimalSeparator()); }
+
+void AppendFloat00(std::string& Out, double Value, char Separator) {
   const double Magnitude = std::fabs(Value);
   // A double has 53 significant bits and 100 needs 5 more, so the product is
   // exact in the 64-bit extended significand; below 2^63/100 the hundredths fit
@@ -228,7 +230,7 @@ void AppendFloat00(std::string& Out, double Value) {
     char Buffer[400];
     std::snprintf(Buffer, sizeof Buffer, "%.2f", Value);
     for (char* P = Buffer; *P != 0; ++P)
-      if (*P == '.') *P = DecimalSeparator();
+      if (*P == '.') *P = Separator;
     Out += Buffer;
     return;
   }
@@ -241,17 +243,19 @@ void AppendFloat00(std::string& Out, double Value) {
   char Digits[24];
   const char* End = std::to_chars(Digits, Digits + sizeof Digits, Rounded / 100).ptr;
   Out.append(Digits, static_cast<std::size_t>(End - Digits));
-  Out += DecimalSeparator();
+  Out += Separator;
   const unsigned Cents = static_cast<unsigned>(Rounded % 100);
   Out += static_cast<char>('0' + Cents / 10);
   Out += static_cast<char>('0' + Cents % 10);
 }
 
-std::string FormatFull(double Value) {
+std::string FormatFull(double Value) { return FormatFull(Value, DecimalSeparator()); }
+
+std::string FormatFull(double Value, char Separator) {
   char Digits[32];
   std::string Text(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
   for (char& C : Text)
-    if (C == '.') C = DecimalSeparator();
+    if (C == '.') C = Separator;
   return Text;
 }
 

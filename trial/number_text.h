@@ -28,10 +28,21 @@ std::string IntToStr(std::int64_t Value);
 std::string FormatFloat00(double Value);
 
 /// The shortest text that reads back as the same double, with the decimal
-/// separator, for full-precision study files.
+/// separator.
 std::string FormatFull(double Value);
 
 /// Appends FormatFloat00(Value) to Out without building a temporary string.
 void AppendFloat00(std::string& Out, double Value);
+
+/// The decimal point of every headered study file, whatever the locale, so that
+/// pandas, R and gnuplot read the files as they are. The window's texts keep the
+/// locale's separator.
+inline constexpr char StudyFileSeparator = '.';
+
+/// FormatFull and AppendFloat00 with a separator of their own: study files are
+/// formatted on worker threads, which must not depend on a separator that the
+/// window or a locale change may set meanwhile.
+std::string FormatFull(double Value, char Separator);
+void AppendFloat00(std::string& Out, double Value, char Separator);
 
 }  // namespace talvenor

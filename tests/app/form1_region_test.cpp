@@ -9,62 +9,54 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/form1.h"
+#include "tests/app/form1_fixture.h"
 #include "app/image_view.h"
 #include "region/safe_region.h"
-#include "trial/decimal_separator.h"
-#include "trial/number_text.h"
 
 namespace talvenor {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TSaveTo final : public TSaveDialog {
- public:
-  std::optional<QString> Execute(QWidget*) override { return Answer; }
-  std::optional<QString> Answer;
-};
-
 // Clearly magenta: of the map and its overlays, only the region's outline is.
 bool IsRegionColour(const QColor& C) { return C.red() > C.green() + 60 && C.blue() > C.green() + 60; }
 
-int RegionPixels(const QImage& Image) {
+int PixelsOf(const QImage& Image, bool (*IsColour)(const QColor&)) {
   int Count = 0;
   for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X) Count += IsRegionColour(Image.pixelColor(X, Y));
+    for (int X = 0; X < Image.width(); ++X) Count += IsColour(Image.pixelColor(X, Y));
   return Count;
 }
 
-class Form1Region : public testing::Test {
+int RegionPixels(const QImage& Image) { return PixelsOf(Image, IsRegionColour); }
+
+// Clearly green: of the map and its overlays, only the track is.
+bool IsTrackColour(const QColor& C) { return C.green() > C.red() + 60 && C.green() > C.blue() + 60; }
+
+int TrackPixels(const QImage& Image) { return PixelsOf(Image, IsTrackColour); }
+
+class Form1Region : public TForm1Fixture {
  protected:
   Form1Region() {
-    auto Dialog = std::make_unique<TSaveTo>();
-    Save = Dialog.get();
-    Form = std::make_unique<TForm1>(std::move(Dialog));
-    Form->show();
-    QApplication::processEvents();
-    Map = Form->findChild<TImage*>(QStringLiteral("Image1"));
-    Box = Form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
-    Area = Form->findChild<QLabel*>(QStringLiteral("Label11"));
+    Map = Find<TImage>("Image1");
+    Box = Find<QCheckBox>("CheckBox1");
+    Area = Find<QLabel>("Label11");
   }
 
   void RunTrial(const char* Seed, const char* Objects, const char* Radius) {
-    Form->findChild<QLineEdit*>(QStringLiteral("Edit1_random"))->setText(QLatin1String(Seed));
-    Form->findChild<QLineEdit*>(QStringLiteral("Edit_queries"))->setText(QLatin1String(Objects));
-    Form->findChild<QLineEdit*>(QStringLiteral("Edit_radius"))->setText(QLatin1String(Radius));
-    Form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    Type("Edit1_random", QLatin1String(Seed));
+    Type("Edit_queries", QLatin1String(Objects));
+    Type("Edit_radius", QLatin1String(Radius));
+    Click("Button1");
     QApplication::processEvents();
   }
 
-  // The map as the screen shows it, overlays included.
-  QImage Shown() const { return Map->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-  QImage Picture() const { return Map->Picture().convertToFormat(QImage::Format_RGB32); }
-
-  TSaveTo* Save = nullptr;
-  std::unique_ptr<TForm1> Form;
   TImage* Map = nullptr;
   QCheckBox* Box = nullptr;
   QLabel* Area = nullptr;
@@ -76,7 +68,10 @@ TEST_F(Form1Region, UncheckedTheMapIsExactlyThePicture) {
   RunTrial("7", "40", "8");
   EXPECT_EQ(Shown(), Picture());
   const TSafeRegion Region = ComputeSafeRegion(*Form->Controls().LastTrial);
-  EXPECT_EQ(Area->text(), QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region.Area)));
+  // The area in the rows' pattern: two decimals, rounded.
+  const QRegularExpressionMatch Shown = QRegularExpression(QStringLiteral("^Area (\\d+\\.\\d\\d)$")).match(Area->text());
+  ASSERT_TRUE(Shown.hasMatch()) << Area->text().toStdString();
+  EXPECT_NEAR(Shown.captured(1).toDouble(), Region.Area, 0.005 + 1e-9);
 }
 
 TEST_F(Form1Region, CheckedTheOutlineAndGuardsLieOverTheMapButNotInItsBitmap) {
@@ -117,7 +112,7 @@ TEST_F(Form1Region, SavePicWritesTheBitmapWithoutTheOverlay) {
   fs::create_directories(Directory);
   RunTrial("7", "40", "8");
   Box->setChecked(true);
-  Save->Answer = QString::fromStdString((Directory / "map.bmp").string());
+  StandIn->Answer = QString::fromStdString((Directory / "map.bmp").string());
   Form->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
   const QImage Saved(QString::fromStdString((Directory / "map.bmp").string()));
   fs::remove_all(Directory);
@@ -136,6 +131,121 @@ TEST_F(Form1Region, ClearForgetsTheRegionAndTheAreaUsesTheSeparator) {
   EXPECT_EQ(Area->text(), QString());
   EXPECT_EQ(Shown(), Picture());
   Form->setLocale(QLocale::c());
+}
+
+// An error box shows what the failed command left: the map as the trial left
+// it, without the figures of the trial before; Clear too takes them away.
+TEST_F(Form1Region, AnErrorOrClearTakesTheRegionAndTheTrackOffTheMap) {
+  Box->setChecked(true);
+  Find<QCheckBox>("CheckBox2")->setChecked(true);
+  auto ExpectBothShown = [&] {
+    const QImage Over = Shown();
+    EXPECT_GT(RegionPixels(Over), 100);
+    EXPECT_GT(TrackPixels(Over), 100);
+  };
+  auto ExpectNoneShown = [&](const char* When) {
+    const QImage Over = Shown();
+    EXPECT_EQ(RegionPixels(Over), 0) << When;
+    EXPECT_EQ(TrackPixels(Over), 0) << When;
+  };
+  RunTrial("7", "40", "8");
+  ExpectBothShown();
+  Type("Edit_radius", QString());
+  const TBoxSeen Seen = ClickExpectingErrors("Button1", [&] { ExpectNoneShown("while the error shows"); });
+  EXPECT_EQ(Seen.Count, 1);
+  ExpectNoneShown("after the error");
+  EXPECT_EQ(Area->text(), QString());
+  RunTrial("7", "40", "8");
+  ExpectBothShown();
+  Click("Button2");
+  ExpectNoneShown("after Clear");
+}
+
+// The region is painted last, over a white halo: no ray, circle or track
+// pixel touches its outline, and the track does not hide it.
+TEST_F(Form1Region, TheRegionLiesOverEverythingWithAHalo) {
+  RunTrial("7", "40", "8");
+  Box->setChecked(true);
+  const QImage Alone = Shown();
+  Find<QCheckBox>("CheckBox2")->setChecked(true);
+  const QImage Both = Shown();
+  ASSERT_GT(TrackPixels(Both), 100);
+  int Outline = 0;
+  for (int Y = 1; Y < 499; ++Y)
+    for (int X = 1; X < 499; ++X) {
+      if (!IsRegionColour(Alone.pixelColor(X, Y))) continue;
+      ++Outline;
+      EXPECT_TRUE(IsRegionColour(Both.pixelColor(X, Y))) << X << " " << Y << ": the track over the region";
+      for (int Dy = -1; Dy <= 1; ++Dy)
+        for (int Dx = -1; Dx <= 1; ++Dx) {
+          const QRgb Near = Both.pixel(X + Dx, Y + Dy) & 0xFFFFFF;
+          EXPECT_TRUE(Near != 0x0000FF && Near != 0 && !IsTrackColour(QColor(Near))) << X + Dx << " " << Y + Dy;
+        }
+    }
+  EXPECT_GT(Outline, 100);
+}
+
+// A region under 40 pixels across (seed 2, 200 objects, radius 5: 8.1 square
+// units) is ringed: outline-coloured pixels well beyond its extent and its guards.
+TEST_F(Form1Region, ASmallRegionIsRingedWhereItLies) {
+  RunTrial("2", "200", "5");
+  Box->setChecked(true);
+  const TTrialState& Trial = *Form->Controls().LastTrial;
+  const TSafeRegion Region = ComputeSafeRegion(Trial);
+  ASSERT_LT(Region.Area, 10);
+  // The region's extent from its arcs' end points, in map pixels.
+  double Left = 500, Right = 0, Top = 500, Bottom = 0;
+  for (const TRegionLoop& Loop : Region.Loops)
+    for (const TRegionArc& Arc : Loop.Arcs)
+      for (const double Angle : {Arc.StartAngle, Arc.StartAngle + Arc.Sweep}) {
+        const double X = (Arc.Centre.X + Arc.Radius * std::cos(Angle)) * 5;
+        const double Y = 500 - (Arc.Centre.Y + Arc.Radius * std::sin(Angle)) * 5;
+        Left = std::min(Left, X), Right = std::max(Right, X), Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+      }
+  ASSERT_LT(Right - Left, 40);
+  ASSERT_LT(Bottom - Top, 40);
+  const QImage Over = Shown();
+  int Beyond = 0;
+  for (int Y = 0; Y < 500; ++Y)
+    for (int X = 0; X < 500; ++X) {
+      if (!IsRegionColour(Over.pixelColor(X, Y))) continue;
+      // Arcs bulge past their end points by at most half a region's width.
+      if (X > Left - 12 && X < Right + 12 && Y > Top - 12 && Y < Bottom + 12) continue;
+      bool NearGuard = false;
+      for (const int Guard : Region.Guards)
+        NearGuard = NearGuard || std::hypot(X - Trial.Objects[Guard].X * 5, Y - (500 - Trial.Objects[Guard].Y * 5)) < 8;
+      Beyond += !NearGuard;
+    }
+  EXPECT_GT(Beyond, 50) << "a ring around the region";
+}
+
+// The track's start is marked by a square and its end by a cross, in its colour.
+TEST_F(Form1Region, TheTracksStartAndEndAreMarked) {
+  RunTrial("7", "40", "8");
+  Find<QCheckBox>("CheckBox2")->setChecked(true);
+  ASSERT_NE(Form->ShownTrack(), nullptr);
+  const auto& Vertices = Form->ShownTrack()->Path.Vertices;
+  const QImage Over = Shown();
+  auto GreenAt = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < 500 && Y < 500 && IsTrackColour(Over.pixelColor(X, Y)); };
+  // A square 12 pixels across: green all round its edge band, where the path
+  // alone would cross it twice.
+  const int StartX = static_cast<int>(Vertices.front().X * 5), StartY = static_cast<int>(500 - Vertices.front().Y * 5);
+  int Square = 0;
+  for (int Dy = -8; Dy <= 8; ++Dy)
+    for (int Dx = -8; Dx <= 8; ++Dx)
+      if (const int Ring = std::max(std::abs(Dx), std::abs(Dy)); Ring >= 5 && Ring <= 7)
+        Square += GreenAt(StartX + Dx, StartY + Dy);
+  EXPECT_GT(Square, 40);
+  // A cross: its four diagonal arms green, of which the path ending there covers one at most.
+  const int EndX = static_cast<int>(Vertices.back().X * 5), EndY = static_cast<int>(500 - Vertices.back().Y * 5);
+  int Arms = 0;
+  for (const auto& [Sx, Sy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+    bool Green = false;
+    for (int K = 3; K <= 5; ++K)
+      for (int D = -1; D <= 1; ++D) Green = Green || GreenAt(EndX + Sx * K + D, EndY + Sy * K);
+    Arms += Green;
+  }
+  EXPECT_EQ(Arms, 4);
 }
 
 }  // namespace

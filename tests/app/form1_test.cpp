@@ -2,6 +2,8 @@
 // clicks them, the save dialog and the error display.
 
 #include "app/form1.h"
+#include "app/form1_layout.h"
+#include "tests/app/form1_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,82 +16,30 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <map>
 
 #include "app/image_view.h"
 #include "app/map_overlay.h"
 #include "app/memo.h"
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
-#include "trial/trial_procedure.h"
+#include "procedure/study.h"
+#include "procedure/study_reports.h"
+#include "procedure/trial_procedure.h"
 
 namespace talvenor {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A save dialog that answers with a prepared name, or cancels.
-class TStandInDialog final : public TSaveDialog {
- public:
-  std::optional<QString> Execute(QWidget*) override {
-    ++Shown;
-    return Answer;
-  }
-  std::optional<QString> Answer;
-  int Shown = 0;
-};
-
-struct TBoxSeen {
-  QString Title, Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-  bool FormWasBlocked = false;
-  int Count = 0;
-};
-
-class Form1Test : public testing::Test {
+class Form1Test : public TForm1Fixture {
  protected:
-  Form1Test() {
-    auto Dialog = std::make_unique<TStandInDialog>();
-    StandIn = Dialog.get();
-    Form = std::make_unique<TForm1>(std::move(Dialog));
-    Form->show();
-    QApplication::processEvents();
-  }
-
-  template <typename T>
-  T* Find(const char* Name) const {
-    T* Widget = Form->findChild<T*>(QLatin1String(Name));
-    EXPECT_NE(Widget, nullptr) << Name;
-    return Widget;
-  }
-
-  void Type(const char* Edit, const QString& Text) { Find<QLineEdit>(Edit)->setText(Text); }
-  void Click(const char* Button) { Find<QPushButton>(Button)->click(); }
-
-  // Clicks Button and answers every error box it raises, recording what it showed.
-  TBoxSeen ClickExpectingErrors(const char* Button) {
-    TBoxSeen Seen;
-    std::function<void()> Answer = [&] {
-      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (Box == nullptr) {
-        QTimer::singleShot(10, Answer);
-        return;
-      }
-      Seen.Title = Box->windowTitle();
-      Seen.Text = Box->text();
-      Seen.Icon = Box->icon();
-      Seen.FormWasBlocked = !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
-      ++Seen.Count;
-      Box->button(QMessageBox::Ok)->click();
-    };
-    QTimer::singleShot(0, Answer);
-    Click(Button);
-    return Seen;
-  }
-
   QStringList Lines(const char* Memo) const {
     QStringList Result = Find<TMemo>(Memo)->toPlainText().split(QLatin1Char('\n'));
     if (!Result.isEmpty() && Result.back().isEmpty()) Result.pop_back();
@@ -104,55 +54,23 @@ class Form1Test : public testing::Test {
     Type("Edit_queries", QStringLiteral("5"));
     Click("Button1");
   }
-
-  TStandInDialog* StandIn = nullptr;
-  std::unique_ptr<TForm1> Form;
 };
 
 constexpr QRgb White = 0xFFFFFF, Black = 0, Red = 0xFF0000, Blue = 0x0000FF;
 
-template <typename T>
-bool IsA(const QWidget* Widget) {
-  return dynamic_cast<const T*>(Widget) != nullptr;
+// What kind of widget the window builds for each kind of control.
+bool IsOfKind(const QWidget* Widget, TControlKind Kind) {
+  switch (Kind) {
+    case TControlKind::Label: return qobject_cast<const QLabel*>(Widget) != nullptr;
+    case TControlKind::Button: return qobject_cast<const QPushButton*>(Widget) != nullptr;
+    case TControlKind::Edit: return qobject_cast<const QLineEdit*>(Widget) != nullptr;
+    case TControlKind::Memo: return dynamic_cast<const TMemo*>(Widget) != nullptr;
+    case TControlKind::Image: return dynamic_cast<const TImage*>(Widget) != nullptr;
+    case TControlKind::ListBox: return qobject_cast<const QListWidget*>(Widget) != nullptr;
+    case TControlKind::CheckBox: return qobject_cast<const QCheckBox*>(Widget) != nullptr;
+  }
+  return false;
 }
-
-struct TControlRow {
-  const char* Name;
-  bool (*Kind)(const QWidget*);
-  QRect Geometry;
-  const char* Text;
-  bool Visible;
-  bool Enabled;
-};
-
-// The window's controls in creation order.
-const TControlRow Layout[] = {
-    {"Label1", IsA<QLabel>, {568, 32, 95, 16}, "Query Radius", true, true},
-    {"Label3", IsA<QLabel>, {568, 160, 183, 16}, "Number of Objects (<=200)", true, true},
-    {"Image1", IsA<TImage>, {792, 8, 500, 500}, "", true, true},
-    {"Label6", IsA<QLabel>, {568, 8, 222, 16}, "Simulates 100 x 100 Data Space", true, true},
-    {"Label7", IsA<QLabel>, {568, 328, 116, 16}, "Number of Trials", true, true},
-    {"Label10", IsA<QLabel>, {696, 328, 79, 16}, "Rand Seed", true, true},
-    {"Image2", IsA<TImage>, {8, 248, 369, 153}, "", true, true},
-    {"Cmd_start", IsA<QPushButton>, {160, 280, 209, 49}, "Start", false, true},
-    {"Memo1", IsA<TMemo>, {800, 288, 481, 209}, "", false, true},
-    {"Memo3", IsA<TMemo>, {8, 8, 553, 233}, "", true, true},
-    {"Memo4", IsA<TMemo>, {1048, 16, 233, 265}, "", false, true},
-    {"Edit_radius", IsA<QLineEdit>, {568, 56, 121, 24}, "10", true, true},
-    {"Edit_queries", IsA<QLineEdit>, {568, 184, 121, 24}, "10", true, true},
-    {"Button1", IsA<QPushButton>, {568, 384, 209, 57}, "Run Trials", true, true},
-    {"ListBox1", IsA<QListWidget>, {800, 16, 241, 265}, "", false, false},
-    {"Edit_numtrials", IsA<QLineEdit>, {568, 352, 121, 24}, "1", true, true},
-    {"Button2", IsA<QPushButton>, {568, 448, 121, 57}, "Clear", true, true},
-    {"Memo2", IsA<TMemo>, {8, 408, 369, 97}, "", true, false},
-    {"Edit1_random", IsA<QLineEdit>, {696, 352, 81, 24}, "", true, true},
-    {"Button3", IsA<QPushButton>, {696, 448, 81, 57}, "Save Pic", true, true},
-    {"Memo5", IsA<TMemo>, {384, 248, 137, 257}, "", true, true},
-    {"CheckBox1", IsA<QCheckBox>, {568, 224, 209, 20}, "Show Safe Region", true, true},
-    {"Label11", IsA<QLabel>, {568, 246, 220, 16}, "", true, true},
-    {"CheckBox2", IsA<QCheckBox>, {568, 270, 209, 20}, "Show Track", true, true},
-    {"Label12", IsA<QLabel>, {568, 292, 222, 32}, "", true, true},
-};
 
 QString TextOf(const QWidget* Widget) {
   if (auto* Label = qobject_cast<const QLabel*>(Widget)) return Label->text();
@@ -167,17 +85,41 @@ TEST_F(Form1Test, ControlsFollowTheLayoutTableInCreationOrder) {
   QStringList Names;
   for (const QWidget* Child : Children) Names << Child->objectName();
   QStringList Expected;
-  for (const TControlRow& Row : Layout) Expected << QLatin1String(Row.Name);
+  for (const TControlSpec& Spec : Form1Layout()) Expected << QLatin1String(Spec.Name);
   EXPECT_EQ(Names, Expected);
-  for (const TControlRow& Row : Layout) {
-    SCOPED_TRACE(Row.Name);
-    const QWidget* Widget = Find<QWidget>(Row.Name);
+  const TFormControls Defaults;
+  const std::map<QString, std::string> EditTexts = {{"Edit_radius", Defaults.Edit_radius},
+                                                    {"Edit_queries", Defaults.Edit_queries},
+                                                    {"Edit_numtrials", Defaults.Edit_numtrials},
+                                                    {"Edit1_random", Defaults.Edit1_random}};
+  for (const TControlSpec& Spec : Form1Layout()) {
+    SCOPED_TRACE(Spec.Name);
+    const QWidget* Widget = Find<QWidget>(Spec.Name);
     ASSERT_NE(Widget, nullptr);
-    EXPECT_TRUE(Row.Kind(Widget));
-    EXPECT_EQ(Widget->geometry(), Row.Geometry);
-    EXPECT_EQ(TextOf(Widget), QLatin1String(Row.Text));
-    EXPECT_EQ(Widget->isVisibleTo(Form.get()), Row.Visible);
-    EXPECT_EQ(Widget->isEnabled(), Row.Enabled);
+    EXPECT_TRUE(IsOfKind(Widget, Spec.Kind));
+    EXPECT_EQ(Widget->geometry(), Spec.Geometry);
+    const auto Edit = EditTexts.find(QLatin1String(Spec.Name));
+    EXPECT_EQ(TextOf(Widget), Edit != EditTexts.end() ? QString::fromStdString(Edit->second) : QLatin1String(Spec.Text))
+        << "an edit box starts with the model's default";
+    EXPECT_EQ(Widget->isVisibleTo(Form.get()), Spec.Visible);
+    EXPECT_EQ(Widget->isEnabled(), Spec.Enabled);
+  }
+}
+
+// Every shown control lies inside the window, and none covers another but the
+// map and the hidden controls, which the map covers by design.
+TEST_F(Form1Test, ShownControlsLieInTheWindowWithoutOverlapping) {
+  QApplication::processEvents();
+  std::vector<const TControlSpec*> Shown;
+  for (const TControlSpec& Spec : Form1Layout())
+    if (Spec.Visible) Shown.push_back(&Spec);
+  for (const TControlSpec* Spec : Shown) {
+    EXPECT_TRUE(Form->rect().contains(Spec->Geometry)) << Spec->Name;
+    for (const TControlSpec* Other : Shown) {
+      if (Spec < Other) {
+        EXPECT_FALSE(Spec->Geometry.intersects(Other->Geometry)) << Spec->Name << " " << Other->Name;
+      }
+    }
   }
 }
 
@@ -205,7 +147,7 @@ TEST_F(Form1Test, WindowTitleGeometryAndFonts) {
 }
 
 TEST_F(Form1Test, EveryCaptionFitsItsBox) {
-  for (const TControlRow& Row : Layout) {
+  for (const TControlSpec& Row : Form1Layout()) {
     const QWidget* Widget = Find<QWidget>(Row.Name);
     const QString Text = TextOf(Widget);
     if (Text.isEmpty() || qobject_cast<const QLineEdit*>(Widget)) continue;
@@ -245,6 +187,39 @@ TEST_F(Form1Test, RunTrialsShowsTheRowListingTraceMapAndChart) {
   EXPECT_EQ(Lines("Memo3").size(), 2) << "rows accumulate";
 }
 
+// What a one-trial study of a waypoint track writes: each strategy's contacts
+// (as texts) from --moves, and the path's vertices from --track-path.
+struct TStudyFiles {
+  std::vector<std::pair<std::string, std::string>> Contacts;
+  std::vector<TDataPoint> Path;
+};
+
+TStudyFiles MovingStudyOf(const char* Seed, const char* Objects, const char* Radius) {
+  TStudySettings Settings;
+  Settings.SeedText = Seed;
+  Settings.ObjectsText = Objects;
+  Settings.RadiusText = Radius;
+  const auto Track = std::make_shared<TTrackStudy>();
+  Settings.TrialOutputs = {std::make_shared<TMovesOutput>(Track), std::make_shared<TTrackPathOutput>(Track)};
+  struct TKeep final : TStudyObserver {
+    void TrialDone(const TTrialRecord& Record) override { Lines = Record.OutputLines; }
+    std::vector<std::string> Lines;
+  } Keep;
+  RunStudy(Settings, Keep);
+  TStudyFiles Files;
+  if (Keep.Lines.size() != 2) return Files;
+  std::istringstream Moves(Keep.Lines[0]), Path(Keep.Lines[1]);
+  for (std::string Line; std::getline(Moves, Line);) {
+    const std::vector<std::string> Fields = SplitFields(Line, '\t');  // trial, strategy, length, contacts, ...
+    Files.Contacts.emplace_back(Fields.at(1), Fields.at(3));
+  }
+  for (std::string Line; std::getline(Path, Line);) {
+    const std::vector<std::string> Fields = SplitFields(Line, '\t');  // trial, vertex, x, y
+    Files.Path.push_back({std::stod(Fields.at(2)), std::stod(Fields.at(3))});
+  }
+  return Files;
+}
+
 // "Show Track": the last trial's waypoint path and its exact contacts over the
 // map, the contacts of every client in Label12; the bitmap never changes.
 TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
@@ -258,18 +233,24 @@ TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
   EXPECT_EQ(Find<QLabel>("Label12")->text(), QString());
 
   Find<QCheckBox>("CheckBox2")->setChecked(true);
-  // The same trial run apart from the window, and its track.
-  TFormControls Alone;
-  Alone.Edit1_random = "4242";
-  Alone.Edit_queries = "40";
-  Alone.Edit_radius = "8";
-  FormCreate(Alone);
-  const std::shared_ptr<const TTrialState> Trial = RunTrial(Alone);
-  const TTrack Expected = RunTrack(*Trial, Alone.RandomState, TTrackSettings{});
+  // The same trial as a one-trial study, with its moves and path files.
+  const TStudyFiles Files = MovingStudyOf("4242", "40", "8");
   ASSERT_NE(Form->ShownTrack(), nullptr);
-  EXPECT_EQ(Form->ShownTrack()->Path.Vertices.size(), Expected.Path.Vertices.size());
-  EXPECT_EQ(Find<QLabel>("Label12")->text(), QString::fromStdString(TrackContactsText(Expected)));
-  EXPECT_TRUE(Find<QLabel>("Label12")->text().startsWith(QStringLiteral("Contacts: exact ")));
+  const TTrack& Track = *Form->ShownTrack();
+  ASSERT_EQ(Track.Path.Vertices.size(), Files.Path.size());
+  for (std::size_t K = 0; K < Files.Path.size(); ++K) {
+    EXPECT_EQ(Track.Path.Vertices[K].X, Files.Path[K].X) << K;
+    EXPECT_EQ(Track.Path.Vertices[K].Y, Files.Path[K].Y) << K;
+  }
+  // The label names each strategy with the contacts its moves line counts.
+  const QString Label = Find<QLabel>("Label12")->text();
+  for (const auto& [Strategy, Contacts] : Files.Contacts) {
+    const QRegularExpressionMatch Named =
+        QRegularExpression(QString::fromStdString(Strategy) + QStringLiteral(" (\\d+)")).match(Label);
+    ASSERT_TRUE(Named.hasMatch()) << Strategy << " in " << Label.toStdString();
+    EXPECT_EQ(Named.captured(1).toStdString(), Contacts) << Strategy;
+  }
+  const std::vector<TContact>& Exact = Track.Run(TStrategy::Exact).Contacts;
 
   EXPECT_EQ(Map->Picture(), Picture) << "the bitmap, and so Save Pic, stays as it was";
   const QImage Shown = Map->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -278,7 +259,7 @@ TEST_F(Form1Test, ShowTrackDrawsThePathOverTheMapButNotIntoIt) {
     for (int X = 0; X < 500; ++X) Changed += Shown.pixel(X, Y) != Plain.pixel(X, Y);
   EXPECT_GT(Changed, 300) << "a path of 100 units is 500 pixels long";
   // Each exact contact is marked where the path is.
-  for (const TContact& Contact : Expected.Run(TStrategy::Exact).Contacts) {
+  for (const TContact& Contact : Exact) {
     const QPoint At = MapPoint(Contact.X, Contact.Y).toPoint();
     if (At.x() < 0 || At.y() < 0 || At.x() >= 500 || At.y() >= 500) continue;
     EXPECT_NE(Shown.pixel(At), Plain.pixel(At)) << Contact.X << ' ' << Contact.Y;
@@ -423,17 +404,19 @@ TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {
   Type("Edit_queries", QStringLiteral("0"));
   Type("Edit_numtrials", QStringLiteral("1000"));
   bool SawProgress = false;
-  std::function<void()> Cancel = [&] {
-    auto* Progress = Form->findChild<QProgressDialog*>(QStringLiteral("BatchProgress"));
-    if (Progress == nullptr || !Progress->isVisible()) {
-      QTimer::singleShot(20, Cancel);
-      return;
-    }
-    SawProgress = true;
-    EXPECT_TRUE(Progress->labelText().contains(QStringLiteral("of 1000")));
-    Progress->cancel();
-  };
-  QTimer::singleShot(0, Cancel);
+  TWhenShown Cancel(QStringLiteral("BatchProgress"), [&](QWidget* Shown) {
+    auto* Progress = qobject_cast<QProgressDialog*>(Shown);
+    ASSERT_NE(Progress, nullptr);
+    // Once the batch has set its text and goes on.
+    QMetaObject::invokeMethod(
+        Progress,
+        [&, Progress] {
+          SawProgress = true;
+          EXPECT_TRUE(Progress->labelText().contains(QStringLiteral("of 1000")));
+          Progress->cancel();
+        },
+        Qt::QueuedConnection);
+  });
   Click("Button1");
   EXPECT_TRUE(SawProgress);
   const QStringList Rows = Lines("Memo3");

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,11 +24,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/memo.h"
+#include "tests/app/form1_fixture.h"
 
 namespace talvenor {
 namespace {
@@ -95,35 +98,12 @@ void AskWindowManagerToClose(xcb_window_t Window) {
   xcb_disconnect(Connection);
 }
 
-// A save dialog that counts its calls and cancels.
-class TCountingDialog final : public TSaveDialog {
- public:
-  std::optional<QString> Execute(QWidget*) override {
-    ++Shown;
-    return std::nullopt;
-  }
-  int Shown = 0;
-};
-
-class Form1X11Test : public testing::Test {
+class Form1X11Test : public TForm1Fixture {
  protected:
   Form1X11Test() {
-    auto Dialog = std::make_unique<TCountingDialog>();
-    SaveDialog = Dialog.get();
-    Form = std::make_unique<TForm1>(std::move(Dialog));
-    Form->show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get())) << "the window manager activates the window";
   }
 
-  template <typename T>
-  T* Find(const char* Name) const {
-    T* Widget = Form->findChild<T*>(QLatin1String(Name));
-    EXPECT_NE(Widget, nullptr) << Name;
-    return Widget;
-  }
-
-  void Type(const char* Edit, const QString& Text) { Find<QLineEdit>(Edit)->setText(Text); }
-  void Click(const char* Button) { Find<QPushButton>(Button)->click(); }
   int RowCount() const { return Find<TMemo>("Memo3")->document()->blockCount() - 1; }  // each row ends in a line feed
 
   void TypeLongBatch() {
@@ -132,8 +112,6 @@ class Form1X11Test : public testing::Test {
     Type("Edit_numtrials", QStringLiteral("1000"));
   }
 
-  TCountingDialog* SaveDialog = nullptr;
-  std::unique_ptr<TForm1> Form;
 };
 
 // Whether Widget is on screen as far as the X server and the window manager go.
@@ -198,10 +176,10 @@ TEST_F(Form1X11Test, ReturnEnterAndSpaceClickTheFocusedButton) {
       std::function<bool()> Clicked;
     };
     const int Rows = RowCount();
-    const int Saves = SaveDialog->Shown;
+    const int Saves = StandIn->Shown;
     const TCase Cases[] = {
         {"Button1", [&] { return RowCount() == Rows + 1; }},          // Run Trials adds a row
-        {"Button3", [&] { return SaveDialog->Shown == Saves + 1; }},  // Save Pic asks for a name
+        {"Button3", [&] { return StandIn->Shown == Saves + 1; }},  // Save Pic asks for a name
         {"Button2", [&] { return RowCount() == 0; }},                 // Clear empties the rows
     };
     for (const TCase& Case : Cases) {
@@ -280,13 +258,24 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   std::int64_t EndedAtMs = -1;
   QElapsedTimer Clock;
   Clock.start();
-  // While the batch runs: a click on Save Pic, which the window must not take,
-  // then the close request.
-  std::thread User([&] {
-    std::this_thread::sleep_for(300ms);
+  // Once the batch's progress counts a trial: a click on Save Pic, which the window
+  // must not take, then the close request. The click reaches the window before
+  // the window manager can pass the request on.
+  std::promise<void> FirstRow;
+  bool Counted = false;
+  TWhenShown Watch(QStringLiteral("BatchProgress"), [&](QWidget* Progress) {
+    auto* Bar = Progress->findChild<QProgressBar*>();
+    ASSERT_NE(Bar, nullptr);
+    QObject::connect(Bar, &QProgressBar::valueChanged, Bar, [&](int Done) {
+      if (Done == 0 || std::exchange(Counted, true)) return;
+      FirstRow.set_value();
+    });
+  });
+  Form->SetProgressAfter(0ms);
+  std::thread User([&, Running = FirstRow.get_future()] {
+    Running.wait();
     std::system(
         ("xdotool mousemove " + std::to_string(SavePic.x()) + " " + std::to_string(SavePic.y()) + " click 1").c_str());
-    std::this_thread::sleep_for(100ms);
     AskedAtMs = Clock.elapsed();
     AskWindowManagerToClose(Window);
   });
@@ -308,7 +297,7 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   EXPECT_LT(EndedAtMs - AskedAtMs.load(), 2000) << "the batch ends after its running trial";
   EXPECT_GT(RowCount(), 0) << "the trials completed before the request keep their rows";
   EXPECT_LT(RowCount(), 1000);
-  EXPECT_EQ(SaveDialog->Shown, 0) << "input waits out the batch";
+  EXPECT_EQ(StandIn->Shown, 0) << "input waits out the batch";
 }
 
 // The window program run with Environment, Arguments added: its exit status

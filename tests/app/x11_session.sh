@@ -12,24 +12,22 @@ stop() {
 }
 trap stop EXIT
 
-# Xvfb takes the first free display number and writes it to descriptor 3 once it is ready.
+# Xvfb takes the first free display number and writes it to descriptor 3 once
+# it is ready; Openbox runs its startup command once it manages the screen.
+# Both speak through named pipes, opened read-write so that neither open nor
+# read blocks past the timeout when a server dies before it speaks.
+mkfifo "$work/display" "$work/wm"
+exec 4<>"$work/display" 5<>"$work/wm"
 Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 400); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "${pids[0]}" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.025
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+display=
+read -r -t 20 -u 4 display || true
+[[ -n "$display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display"
 
-openbox --sm-disable 2>"$work/openbox.log" &
+openbox --sm-disable --startup "sh -c 'echo managing > $work/wm'" 2>"$work/openbox.log" &
 pids+=($!)
-# Openbox is managing once it names itself on the root window.
-for _ in $(seq 400); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.025
-done
+read -r -t 20 -u 5 _ || true
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { cat "$work/openbox.log" >&2; exit 1; }
 
 status=0

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -16,18 +17,15 @@
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/cli/cli_run.h"
 
 namespace talvenor {
 namespace {
-
-using namespace std::chrono_literals;
-
 
 std::size_t LineCount(const std::string& Text) { return static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')); }
 
@@ -69,8 +67,9 @@ constexpr const char* AsNobody = "setpriv --reuid=nobody --regid=nogroup --clear
 class CliFaults : public testing::Test {
  protected:
   void SetUp() override {
-    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string Name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(Name.begin(), Name.end(), '/', '-');  // a case of a table
+    Base = fs::temp_directory_path() / ("talvenor-faults-" + std::to_string(::getpid()) + "-" + Name);
     fs::remove_all(Base);
     fs::create_directories(Base);
     Work = Base / "work";
@@ -145,7 +144,7 @@ struct TFailingTarget {
   const char* Kind;
   std::function<void(const fs::path& Work)> Setup;  ///< run in the test before the study
   const char* Target;     ///< the file name given to the option
-  const char* Reason;     ///< what follows the target in the message; empty: "Stream write error."
+  const char* Reason;     ///< what follows the target in the message; empty: the file cannot be written, no space
   bool AsNobody = false;  ///< run as an unprivileged user (needs root)
   bool FullDisk = false;  ///< Target lies on a full tmpfs (needs root)
 };
@@ -188,7 +187,8 @@ TEST_F(CliFaults, AFileThatCannotBeWrittenFailsAndLeavesEveryFileAsItWas) {
       const int Status = Shell(std::string(Case.AsNobody ? AsNobody : "") + "\"$C\" " + Study + " " + Option + " " +
                                Case.Target);
       EXPECT_EQ(Status, 1);
-      const std::string Message = *Case.Reason == 0 ? "Stream write error.\n"
+      const std::string Message = *Case.Reason == 0 ? "talvenor-cli: cannot write \"" + (Work / Case.Target).string() +
+                                                          "\": No space left on device\n"
                                                     : "Cannot create file \"" + (Work / Case.Target).string() +
                                                           "\". " + Case.Reason + ".\n";
       EXPECT_EQ(Err, Message);
@@ -310,35 +310,66 @@ TEST_F(CliFaults, StandardOutputErrorsFailTheStudyAndKeepTheOldFiles) {
 // Waits for the process to end, killing it after a minute so that a study that
 // does not stop fails the test rather than hanging it; its raw wait status.
 int WaitForEnd(pid_t Process) {
-  int Raw = 0;
-  for (int Poll = 0; Poll < 6000; ++Poll) {
-    if (::waitpid(Process, &Raw, WNOHANG) == Process) return Raw;
-    std::this_thread::sleep_for(10ms);
+  const int Handle = static_cast<int>(::syscall(SYS_pidfd_open, Process, 0));
+  pollfd Ended{Handle, POLLIN, 0};
+  if (Handle < 0 || ::poll(&Ended, 1, 60000) != 1) {
+    ::kill(Process, SIGKILL);
+    ADD_FAILURE() << "the study did not end";
   }
-  ::kill(Process, SIGKILL);
+  if (Handle >= 0) ::close(Handle);
+  int Raw = 0;
   ::waitpid(Process, &Raw, 0);
-  ADD_FAILURE() << "the study did not end";
   return Raw;
 }
 
-// Waits for Path to hold some bytes: the study is then under way.
-bool WaitForBytes(const fs::path& Path) {
-  for (int Poll = 0; Poll < 2000; ++Poll) {
-    std::error_code Ignored;
-    if (fs::file_size(Path, Ignored) > 0 && !Ignored) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+// A named pipe in Folder that a study writes its rows to, opened for reading.
+int RowsPipe(const fs::path& Folder) {
+  const fs::path Path = Folder / "rows";
+  fs::remove(Path);
+  if (::mkfifo(Path.c_str(), 0600) != 0) return -1;
+  return ::open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+// Waits up to 20 s for the first bytes in the pipe: the study is then under way.
+bool WaitForRows(int Reader) {
+  pollfd Rows{Reader, POLLIN, 0};
+  return ::poll(&Rows, 1, 20000) == 1;
+}
+
+// Everything the pipe holds until its writer closes it.
+std::string ReadToEnd(int Reader) {
+  ::fcntl(Reader, F_SETFL, ::fcntl(Reader, F_GETFL) & ~O_NONBLOCK);
+  std::string Bytes;
+  char Buffer[65536];
+  for (ssize_t Got; (Got = ::read(Reader, Buffer, sizeof Buffer)) != 0;)
+    if (Got > 0) Bytes.append(Buffer, static_cast<std::size_t>(Got));
+    else if (errno != EINTR) break;
+  return Bytes;
+}
+
+// Fills the pipe from a writer of our own, so that the study's next write blocks.
+void FillPipe(const fs::path& Path) {
+  const int Writer = ::open(Path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(Writer, 0);
+  const std::string Filler(4096, '#');
+  while (::write(Writer, Filler.data(), Filler.size()) > 0) {}
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(Writer);
 }
 
 TEST_F(CliFaults, AStopSignalEndsTheStudyWithCompleteFilesForTheTrialsItReported) {
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(Signal));
     FreshWork();
+    const int Reader = RowsPipe(Base);
+    ASSERT_GE(Reader, 0);
     const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --format table --exact exact.tsv "
-                            "--stats stats.tsv --listing listing.txt");
-    ASSERT_TRUE(WaitForBytes(Base / "out.txt"));
+                            "--stats stats.tsv --listing listing.txt",
+                            (Base / "rows").string());
+    ASSERT_TRUE(WaitForRows(Reader));
     ::kill(Cli, Signal);
+    const std::string Rows = ReadToEnd(Reader);
+    ::close(Reader);
     const int Raw = WaitForEnd(Cli);
     ASSERT_TRUE(WIFEXITED(Raw));
     EXPECT_EQ(WEXITSTATUS(Raw), 128 + Signal);
@@ -348,7 +379,6 @@ TEST_F(CliFaults, AStopSignalEndsTheStudyWithCompleteFilesForTheTrialsItReported
     EXPECT_EQ(Error, "talvenor-cli: interrupted after " + std::to_string(Trials) + " trials\n");
     ASSERT_GT(Trials, 0);
     // Every trial reported, in order, each line whole.
-    const std::string Rows = ReadAll(Base / "out.txt");
     EXPECT_EQ(LineCount(Rows), static_cast<std::size_t>(Trials) + 1);
     EXPECT_EQ(Rows.back(), '\n');
     EXPECT_EQ(Rows.rfind("\n" + std::to_string(Trials - 1) + "\t" + std::to_string(Trials) + "\t"),
@@ -368,22 +398,20 @@ TEST_F(CliFaults, ASecondSignalEndsTheStudyAtOnceWithoutTemporaries) {
   FreshWork();
   ASSERT_EQ(Shell("echo old > exact.tsv && echo old > map.bmp"), 0);
   const TSnapshot Before = Snapshot(Work);
-  // Standard output is a pipe nobody reads: the study stalls on a full pipe.
-  ASSERT_EQ(::mkfifo((Base / "pipe").c_str(), 0600), 0);
-  const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --exact exact.tsv --map map.bmp",
-                          (Base / "pipe").string());
-  const int Reader = ::open((Base / "pipe").c_str(), O_RDONLY);
+  // Standard output is a pipe nobody reads: once it is full the study stalls,
+  // and the first signal cannot complete the trials it has reported.
+  const int Reader = RowsPipe(Base);
   ASSERT_GE(Reader, 0);
-  // Rows arrive once the study runs; soon after, the pipe is full and it waits.
-  pollfd Rows{Reader, POLLIN, 0};
-  ASSERT_EQ(::poll(&Rows, 1, 20000), 1);
-  std::this_thread::sleep_for(300ms);
+  const pid_t Cli = Spawn("--seed 1 --seed-step 1 --trials 100000000 --exact exact.tsv --map map.bmp",
+                          (Base / "rows").string());
+  // Rows arrive once the study runs, with its signal handlers in place.
+  ASSERT_TRUE(WaitForRows(Reader));
+  FillPipe(Base / "rows");
   ::kill(Cli, SIGINT);
-  std::this_thread::sleep_for(100ms);
-  int Raw = 0;
-  EXPECT_EQ(::waitpid(Cli, &Raw, WNOHANG), 0) << "the first signal waits for the reported trials";
+  // Signals are taken in the order of their numbers, SIGINT first: had it
+  // ended the study, the status would say so and not SIGTERM.
   ::kill(Cli, SIGTERM);
-  Raw = WaitForEnd(Cli);
+  const int Raw = WaitForEnd(Cli);
   ::close(Reader);
   ASSERT_TRUE(WIFSIGNALED(Raw));
   EXPECT_EQ(WTERMSIG(Raw), SIGTERM);
@@ -409,6 +437,144 @@ TEST_F(CliFaults, ThreadsThatCannotStartNeverHangTheStudy) {
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Snapshot(Work), Before);
 }
+
+// Faults found by recounting figures and by injecting failures, each with the
+// command that showed it. Every case runs in a fresh folder; files named old-*
+// are made beforehand holding "old" and must still hold it, and no temporary
+// file may stay behind.
+struct TFaultCase {
+  const char* Fault;
+  const char* Script;  ///< bash in the work folder, $C the CLI, $B the folder beside it
+  int Status;
+  const char* Err;          ///< a part of standard error; empty: standard error is empty
+  const char* Out = "";     ///< standard output, when it matters
+  bool Unsanitized = false; ///< an address-space limit, which a sanitizer's shadow memory cannot run under
+};
+
+// A study split in two shards as the Slurm script runs them, then merged.
+#define TWO_SHARDS(STUDY)                                                                                     \
+  "for K in 0 1; do mkdir -p p/shard-$K; \"$C\" " STUDY " --shard $K/2 --output-dir p/shard-$K --stdout-file p/shard-$K/out.tsv "  \
+  "|| exit 9; done; "
+const char* const SmallStudy = "--seed 4 --trials 6 --objects 30 --radius 3 --exact exact.tsv --stats s.tsv";
+
+const TFaultCase FaultCases[] = {
+    {"the star client asks again from inside its polygon",
+     "\"$C\" --seed 4 --objects 1 --radius 30 --track line --track-events ev.tsv > /dev/null && grep -c star ev.tsv", 0,
+     "", "3\n"},
+    {"a decimal period drops the contact at the path's end",
+     "\"$C\" --seed 1 --objects 0 --track line --track-length 1 --period 0.1 --moves m.tsv > /dev/null && "
+     "awk '$2 == \"periodic\" { print $4 }' m.tsv",
+     0, "", "11\n"},
+    {"a period of nothing", "\"$C\" --track line --period 0 --moves old-m; \"$C\" --track line --period -1 --moves old-m",
+     2, "--period needs a positive number, not '-1'"},
+    {"two outputs on one file", "\"$C\" --exact same --region same", 2, "'same' is the same file as 'same'"},
+    {"two outputs on one file, one of them a picture", "\"$C\" --stats old-x --map ./old-x", 2,
+     "'old-x' is the same file as './old-x'"},
+    {"an output on standard output's file", "\"$C\" --exact f > f", 2, "'f' is the same file as standard output"},
+    {"a seed text that is not a number", "\"$C\" --seed 1x --listing old-l --exact old-e", 1,
+     "'1x' is not a valid integer value."},
+    {"a seed out of range", "\"$C\" --seed 99999999999 --listing old-l --exact old-e", 1,
+     "'99999999999' is not a valid integer value."},
+    {"a radius too large to draw", "\"$C\" --seed 1 --radius 1e30 --listing old-l --map old-m --exact old-e", 1,
+     "Invalid floating point operation."},
+    {"a radius that is not a number", "\"$C\" --seed 1 --radius abc --stats old-s --exact old-e", 1,
+     "'abc' is not a valid floating point value."},
+    {"an object count that is not a number", "\"$C\" --seed 1 --objects abc --stats old-s --exact old-e", 1,
+     "'abc' is not a valid integer value."},
+    {"a points file too large to draw",
+     "printf '1e300 1e300\\n5 5\\n' > ../p.txt; \"$C\" --objects-file ../p.txt --listing old-l --map old-m --exact old-e", 1,
+     "Invalid floating point operation."},
+    {"a file past the size limit",
+     "prlimit --fsize=100000 \"$C\" --seed 1 --trials 300 --exact old-g --stats old-s > /dev/null", 1,
+     "old-g\": File too large\n"},
+    {"a target name of 255 bytes",
+     "N=$(printf 'a%.0s' {1..255}); \"$C\" --seed 1 --stats $N > /dev/null && test -s $N && rm $N", 0, ""},
+    {"out of memory",
+     "prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk --track-length 1000000 --leg 1 "
+     "--moves old-m --stats old-s",
+     1, "talvenor-cli: out of memory after 0 trials\n", "", true},
+    {"out of memory in a shard",
+     "mkdir -p p/shard-0; prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk "
+     "--track-length 1000000 --leg 1 --moves m --shard 0/1 --output-dir p/shard-0; \"$C\" merge p",
+     1, "shard-0 has no shard.txt", "", true},
+    {"a points file with a long line",
+     "printf '1 2\\n%s x\\n' $(head -c 100000 /dev/zero | tr '\\0' 7) > ../p.txt; \"$C\" --objects-file ../p.txt", 1,
+     "p.txt:2: not a point: '77777777777777777777777777777777777777777777777777777777777777777777777777777777'...\n"},
+    {"a shard's file emptied", TWO_SHARDS("$S") ": > p/shard-1/exact.tsv; \"$C\" merge p", 1,
+     "shard-1/exact.tsv is not the file its shard wrote: 0 bytes in 0 lines"},
+    {"a shard's file cut mid-line", TWO_SHARDS("$S") "truncate -s 5000 p/shard-0/exact.tsv; \"$C\" merge p", 1,
+     "shard-0/exact.tsv is not the file its shard wrote: 5000 bytes"},
+    {"a shard's rows appended twice", TWO_SHARDS("$S") "tail -n 3 p/shard-1/exact.tsv >> p/shard-1/exact.tsv; \"$C\" merge p",
+     1, "shard-1/exact.tsv is not the file its shard wrote"},
+    {"a shard's value edited", TWO_SHARDS("$S") "sed -i '1s/0/5/' p/shard-1/out.tsv; \"$C\" merge p", 1,
+     "shard-1/out.tsv is not the file its shard wrote: other bytes of the same size (SHA-256)"},
+    {"a shard's completed count edited",
+     TWO_SHARDS("$S") "sed -i 's/^completed\\t3/completed\\t4/' p/shard-0/shard.txt; \"$C\" merge p", 1,
+     "shard-0's shard.txt does not match its check line"},
+    {"a shard rerun with its rows redirected and a bad option",
+     TWO_SHARDS("$S") "\"$C\" $S --bad --shard 0/2 --output-dir p/shard-0 > p/shard-0/out.tsv; \"$C\" merge p", 1,
+     "shard-0/out.tsv is not the file its shard wrote: 0 bytes"},
+    {"a shard rerun that fails on its input",
+     TWO_SHARDS("$S") "\"$C\" $S --radius abc --shard 0/2 --output-dir p/shard-0 --stdout-file p/shard-0/out.tsv; "
+                      "\"$C\" merge p",
+     1, "shard-1 was run with other options than shard-0"},
+    {"shards from two locales",
+     TWO_SHARDS("$S") "env $COMMA \"$C\" $S --shard 1/2 --output-dir p/shard-1 --stdout-file p/shard-1/out.tsv; \"$C\" merge p",
+     1, "shard-1's rows have ',' as the decimal separator, shard-0's '.'"},
+    {"the same options in another order",
+     "mkdir -p p/shard-0 p/shard-1; \"$C\" $S --shard 0/2 --output-dir p/shard-0 --stdout-file p/shard-0/out.tsv && "
+     "\"$C\" --stats s.tsv --exact exact.tsv --radius 3 --objects 30 --trials 6 --seed 4 --shard 1/2 --output-dir p/shard-1 "
+     "--stdout-file p/shard-1/out.tsv && \"$C\" merge p && \"$C\" $S | cmp - p/out.tsv",
+     0, ""},
+};
+#undef TWO_SHARDS
+
+class FaultFound : public CliFaults, public testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(FaultFound, IsMended) {
+  const TFaultCase& Case = GetParam();
+  SCOPED_TRACE(Case.Fault);
+#if defined(__SANITIZE_ADDRESS__)
+  if (Case.Unsanitized) GTEST_SKIP() << "an address-space limit";
+#endif
+  std::string Comma;
+  if (std::string(Case.Script).find("$COMMA") != std::string::npos) {
+    Comma = CommaLocale(Base);
+    std::erase(Comma, '\'');  // words for env: no quotes
+    if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  }
+  FreshWork();
+  for (const char* Old : {"old-e", "old-g", "old-l", "old-m", "old-s", "old-x"}) WriteOld(Work / Old);
+  EXPECT_EQ(Shell("S='" + std::string(SmallStudy) + "'; COMMA=\"" + Comma + "\"; " + Case.Script), Case.Status) << Err;
+  if (*Case.Err == 0)
+    EXPECT_EQ(Err, "");
+  else
+    EXPECT_NE(Err.find(Case.Err), std::string::npos) << Err;
+  if (*Case.Out != 0) EXPECT_EQ(Out, Case.Out);
+  for (const auto& [Name, Entry] : Snapshot(Work)) {
+    if (Name.starts_with("old-")) EXPECT_EQ(Entry, "file old\n") << Name;
+    EXPECT_EQ(Name.find(".talvenor-"), std::string::npos) << "a temporary file remains";
+  }
+}
+
+void PrintTo(const TFaultCase& Case, std::ostream* Out) { *Out << Case.Fault; }
+
+// The fault's words run together: "a period of nothing" is APeriodOfNothing.
+std::string CaseName(const testing::TestParamInfo<TFaultCase>& Info) {
+  std::string Name;
+  bool WordStart = true;
+  for (const char C : std::string(Info.param.Fault)) {
+    if (!std::isalnum(static_cast<unsigned char>(C))) {
+      WordStart = true;
+      continue;
+    }
+    Name += WordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
+    WordStart = false;
+  }
+  return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FaultFound, testing::ValuesIn(FaultCases), CaseName);
 
 }  // namespace
 }  // namespace talvenor

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,15 @@ inline std::string CommaLocale(const fs::path& Directory) {
                "' >/dev/null 2>&1").c_str());
   if (!fs::exists(Locales / "xx_XX.UTF-8" / "LC_NUMERIC")) return {};
   return "LOCPATH='" + Locales.string() + "' LC_ALL=xx_XX.UTF-8";
+}
+
+// A usage error is one line of its own, then the pointer to the help, and no usage text.
+inline void ExpectOneLineUsageError(const std::string& Err, const std::string& Arguments) {
+  const std::string Try = "Try 'talvenor-cli --help' for more information.\n";
+  EXPECT_EQ(Err.rfind("talvenor-cli: ", 0), 0U) << Arguments << '\n' << Err;
+  ASSERT_GE(Err.size(), Try.size()) << Arguments;
+  EXPECT_EQ(Err.substr(Err.size() - Try.size()), Try) << Arguments;
+  EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 2) << Arguments << '\n' << Err;
 }
 
 class Cli : public testing::Test {

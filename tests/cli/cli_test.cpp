@@ -1,6 +1,7 @@
 // talvenor-cli as a user runs it: through the shell, reading what it prints.
 
 #include <algorithm>
+#include <map>
 
 #include "tests/cli/cli_run.h"
 
@@ -49,7 +50,7 @@ TEST_F(Cli, UsageErrorsExitTwo) {
   for (const char* Arguments : {"--bogus", "--radius", "stray", "--threads 0", "--threads 1025", "--sweep slow", "--seed-step 1"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
   const TRun Help = Run("--help");
   EXPECT_EQ(Help.Status, 0);
@@ -74,12 +75,25 @@ TEST_F(Cli, WritesTheListingTraceAndPicturesOfTheLastTrial) {
   EXPECT_EQ(fs::file_size(Directory / "chart.bmp"), 54U + 369 * 153 * 4);
 }
 
+// Inputs that fail are found in the first trial, before any file is made; a
+// later trial's failure replaces the files with the trials before it, and the
+// pictures with the failing trial as far as it got, as the window shows it.
 TEST_F(Cli, AFailedTrialLeavesItsPicturesAndThePreviousListing) {
-  const TRun R = Run("--seed 1 --radius 2e18 --objects 0 --listing listing.txt --trace trace.txt --map map.bmp");
+  for (const char* Name : {"listing.txt", "trace.txt", "map.bmp"}) std::ofstream(Directory / Name) << "old\n";
+  const TRun First = Run("--seed 1 --radius 2e18 --objects 0 --listing listing.txt --trace trace.txt --map map.bmp");
+  EXPECT_EQ(First.Status, 1);
+  EXPECT_EQ(First.Err, "Invalid floating point operation.\n");
+  for (const char* Name : {"listing.txt", "trace.txt", "map.bmp"}) EXPECT_EQ(ReadAll(Directory / Name), "old\n") << Name;
+  // The third trial draws the point far outside, which the map cannot show.
+  std::ofstream(Directory / "points.txt") << "10 10\n20 20\n1e300 5\n";
+  const TRun R = Run("--seed 1 --seed-step 1234567891 --trials 8 --objects 1 --objects-file points.txt "
+                     "--listing listing.txt --trace trace.txt --map map.bmp");
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(ReadAll(Directory / "listing.txt"), "") << "no trial completed";
+  EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 2);
+  const std::string Listing = ReadAll(Directory / "listing.txt");
+  EXPECT_EQ(std::count(Listing.begin(), Listing.end(), '\n'), 361) << "the last trial completed";
   const std::string Trace = ReadAll(Directory / "trace.txt");
-  EXPECT_EQ(std::count(Trace.begin(), Trace.end(), '\n'), 1) << "the query's trace line before its circle failed";
+  EXPECT_EQ(std::count(Trace.begin(), Trace.end(), '\n'), 1) << "the failing query's trace line before its drawing failed";
   EXPECT_EQ(fs::file_size(Directory / "map.bmp"), 1000054U);
   const TRun Unwritable = Run("--seed 1 --map missing/map.bmp");
   EXPECT_EQ(Unwritable.Status, 1);
@@ -216,7 +230,7 @@ TEST_F(CliShards, ShardsThatAreNotOneStudyAreErrorsNamingTheShard) {
   Expect("unfinished", "shard-1 has no shard.txt: the shard did not run, or did not run to its end");
   RunShards(Study, 4);
   std::ofstream(Directory / "parts/shard-2/s.tsv", std::ios::app) << "extra\n";
-  Expect("changed statistics", "shard-2/s.tsv: not a statistics file with counts");
+  Expect("changed statistics", "shard-2/s.tsv is not the file its shard wrote: 40453 bytes in 364 lines, not 40447 in 363");
   // A shard run again that does not run to its end leaves no manifest of the run before.
   RunShards(Study, 4);
   EXPECT_EQ(Run("--seed 4 --trials x --shard 0/4 --output-dir parts/shard-0").Status, 1);
@@ -233,7 +247,7 @@ TEST_F(CliShards, ShardOptionsOutsideTheUsageExitTwo) {
                                 "--shard 0/2 --track line --moves-stats m.tsv"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
 }
 
@@ -250,6 +264,28 @@ TEST_F(Cli, FollowsACommaLocale) {
   EXPECT_EQ(Points.Status, 0) << Points.Err;
   const std::string Scene = ReadAll(Directory / "scene.txt");
   EXPECT_EQ(Scene.substr(Scene.find('\n') + 1), "x\ty\n1.5\t2.25\n");
+}
+
+// The rows are the window's and keep its separator; every headered study file
+// is data for other programs and keeps '.', as the same study in the C locale writes it.
+TEST_F(Cli, StudyFilesKeepThePointUnderACommaLocale) {
+  const std::string Comma = CommaLocale(Directory);
+  if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
+  const std::vector<std::string> Files = {"exact.tsv", "stats.tsv", "region.tsv", "moves.tsv",
+                                          "path.tsv",  "events.tsv", "moves-stats.tsv"};
+  const std::string Options = " --seed 4 --trials 3 --objects 25 --track walk --exact exact.tsv --stats stats.tsv"
+                              " --region region.tsv --moves moves.tsv --track-path path.tsv --track-events events.tsv"
+                              " --moves-stats moves-stats.tsv";
+  const TRun Rows = Run("--radius 6,5" + Options, Comma);
+  ASSERT_EQ(Rows.Status, 0) << Rows.Err;
+  EXPECT_NE(Rows.Out.find(",00\t"), std::string::npos);
+  std::map<std::string, std::string> Written;
+  for (const std::string& File : Files) Written[File] = ReadAll(Directory / File);
+  const TRun Table = Run("--radius 6,5 --format table" + Options, Comma);
+  const TRun Point = Run("--radius 6.5 --format table" + Options);
+  ASSERT_EQ(Point.Status, 0) << Point.Err;
+  EXPECT_EQ(Table.Out, Point.Out);
+  for (const std::string& File : Files) EXPECT_EQ(Written[File], ReadAll(Directory / File)) << File;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # (munged, slurmctld and slurmd on ports and folders of their own), a 4-task
 # job array study with --stats, --exact and --format table, a merge job that
 # depends on it, and the merged files against the same study on one machine,
-# byte for byte. Every daemon it starts is stopped on exit.
+# byte for byte; then a 3-task experiment the same way. Every daemon it starts
+# is stopped on exit.
 #   slurm_study_test.sh TALVENOR_CLI STUDY_SBATCH
 set -euo pipefail
 
@@ -95,20 +96,29 @@ for _ in $(seq 150); do
 done
 [[ -n $up ]] || { echo "the node did not come up"; exit 1; }
 
+# Submits an array of N tasks of study.sbatch into OUTDIR and a merge after it,
+# and waits for both: run_array N OUTDIR [talvenor-cli arguments].
+run_array() {
+  local tasks=$1 out=$2
+  shift 2
+  local array merge
+  array=$(sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task=1 --chdir="$work" \
+    --output="$work/task-$(basename "$out")-%a.log" "$sbatch_script" "$out" "$@")
+  merge=$(sbatch --parsable --dependency=afterany:"$array" --chdir="$work" --output="$work/merge-$(basename "$out").log" \
+    --wrap="talvenor-cli merge '$out'")
+  for _ in $(seq 600); do
+    [[ -z $(squeue -h -j "$array,$merge" 2> /dev/null) ]] && break
+    sleep 0.2
+  done
+  [[ -z $(squeue -h -j "$array,$merge") ]] || { echo "the jobs did not finish"; squeue; exit 1; }
+}
+
 study=(--seed 7 --seed-step 3 --trials 23 --objects 150 --radius 4 --format table --stats stats.tsv --exact exact.tsv)
 mkdir -p "$work/one" "$work/out"
 (cd "$work/one" && "$cli" "${study[@]}" --threads 2 > out.tsv)
 
 export PATH=$(dirname "$cli"):$PATH
-array=$(sbatch --parsable --array=0-3 --cpus-per-task=1 --chdir="$work" --output="$work/task-%a.log" \
-  "$sbatch_script" "$work/out" "${study[@]}")
-merge=$(sbatch --parsable --dependency=afterany:"$array" --chdir="$work" --output="$work/merge.log" \
-  --wrap="talvenor-cli merge '$work/out'")
-for _ in $(seq 600); do
-  [[ -z $(squeue -h -j "$array,$merge" 2> /dev/null) ]] && break
-  sleep 0.2
-done
-[[ -z $(squeue -h -j "$array,$merge") ]] || { echo "the jobs did not finish"; squeue; exit 1; }
+run_array 4 "$work/out" "${study[@]}"
 
 status=0
 for file in out.tsv stats.tsv exact.tsv; do
@@ -123,4 +133,23 @@ for shard in 0 1 2 3; do
   [[ -f $work/out/shard-$shard/shard.txt ]] || { echo "no manifest in shard-$shard"; status=1; }
 done
 [[ $status -eq 0 ]] && echo "4 shards on Slurm merged into the one-machine study"
+
+cat > "$work/grid.toml" << 'GRID'
+trials = 5
+seed = 3
+radius = [3, 6]
+objects = [40, 80]
+metrics = ["safe_distance", "region"]
+GRID
+"$cli" experiment "$work/grid.toml" --output-dir "$work/one-experiment" --threads 2 --region region.tsv
+run_array 3 "$work/experiment" experiment "$work/grid.toml" --region region.tsv
+for file in summary.tsv region.tsv; do
+  if cmp -s "$work/one-experiment/$file" "$work/experiment/$file"; then
+    echo "same: experiment $file"
+  else
+    echo "DIFFERENT: experiment $file"
+    status=1
+  fi
+done
+[[ $status -eq 0 ]] && echo "3 experiment shards on Slurm merged into the one-machine experiment"
 exit $status

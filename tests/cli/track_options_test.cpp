@@ -137,21 +137,21 @@ TEST_F(Cli, TrackUsageErrorsExitTwo) {
         "--track line --track-length 1e999", "--track line --period 1e-9", "--track waypoint --leg 0"}) {
     const TRun R = Run(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments;
-    EXPECT_NE(R.Err.find("Usage: talvenor-cli"), std::string::npos) << Arguments;
+    ExpectOneLineUsageError(R.Err, Arguments);
   }
   EXPECT_NE(Run("--moves m.tsv").Err.find("--moves needs --track"), std::string::npos);
   EXPECT_EQ(Run("--seed 1 --track line --moves \"\"").Status, 0);  // an empty name asks for no file
 }
 
 // Track lengths are read like the radius, with the locale's separator; the
-// statistics file carries the separator too.
+// study files keep '.' so that tools read them as they are.
 TEST_F(Cli, TrackLengthsFollowACommaLocale) {
   const std::string Comma = CommaLocale(Directory);
   if (Comma.empty()) GTEST_SKIP() << "localedef is not available";
   const TRun R = Run("--seed 3 --objects 20 --track walk --track-length 10,5 --leg 2,5 --period 0,5 --moves m.tsv", Comma);
   ASSERT_EQ(R.Status, 0) << R.Err;
   const std::string Moves = ReadAll(Directory / "m.tsv");
-  EXPECT_NE(Moves.find("\n0\tperiodic\t10,5\t22\t"), std::string::npos) << Moves;
+  EXPECT_NE(Moves.find("\n0\tperiodic\t10.5\t22\t"), std::string::npos) << Moves;
   EXPECT_EQ(Run("--seed 3 --track walk --track-length 10.5", Comma).Status, 2);
 }
 

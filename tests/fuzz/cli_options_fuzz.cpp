@@ -3,23 +3,13 @@
 // raises a usage error; nothing else may escape.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
-
-namespace {
+#include "tests/fuzz/fuzz_failure.h"
 
 using namespace talvenor;
-
-[[noreturn]] void Fail(const char* What) {
-  std::fprintf(stderr, "%s\n", What);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   std::vector<std::string> Arguments(1);
@@ -33,19 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   try {
     Options = ParseCliOptions(Arguments);
   } catch (const TUsageError& Error) {
-    if (std::string(Error.what()).empty()) Fail("a usage error without a message");
+    if (std::string(Error.what()).empty()) FuzzFailure("a usage error without a message");
     return 0;
   }
   const TStudySettings& Study = Options.Study;
-  if (Study.Threads < 1 || Study.Threads > MaxStudyThreads) Fail("a thread count outside the usage");
-  if (Options.TrialFiles.size() != Study.TrialOutputs.size()) Fail("study files and their outputs differ");
+  if (Study.Threads < 1 || Study.Threads > MaxStudyThreads) FuzzFailure("a thread count outside the usage");
+  if (Options.TrialFiles.size() != Study.TrialOutputs.size()) FuzzFailure("study files and their outputs differ");
   for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I) {
-    if (Options.TrialFiles[I].Path.empty()) Fail("a study file without a name");
-    if (Options.TrialFiles[I].Output != Study.TrialOutputs[I]) Fail("a study file with another's output");
+    if (Options.TrialFiles[I].Path.empty()) FuzzFailure("a study file without a name");
+    if (Options.TrialFiles[I].Output != Study.TrialOutputs[I]) FuzzFailure("a study file with another's output");
   }
   const bool WantsLastTrial = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                               !Options.ChartFile.empty();
-  if (Study.KeepFinalControls != WantsLastTrial) Fail("the last trial kept without need, or lost");
-  if (Study.StopRequested != nullptr) Fail("a stop request from parsing");
+  if (Study.KeepFinalControls != WantsLastTrial) FuzzFailure("the last trial kept without need, or lost");
+  if (Study.StopRequested != nullptr) FuzzFailure("a stop request from parsing");
   return 0;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "motion/track.h"
 
 #include "motion_fixtures.h"
 
@@ -46,7 +49,7 @@ TEST(StarZone, ContainsWhatThePolygonContains) {
       const double Cx = static_cast<double>(Points.NextReal() * 100), Cy = static_cast<double>(Points.NextReal() * 100);
       const TStarZone Zone = Sweeper.ZoneAt(Cx, Cy);
       long double Reach = 0;
-      for (const TDataPoint& Tip : Zone.Tips) Reach = std::max<long double>(Reach, std::hypot(Tip.X - Cx, Tip.Y - Cy));
+      for (const TPathPoint& Tip : Zone.Tips) Reach = std::max<long double>(Reach, std::hypot(Tip.X - Cx, Tip.Y - Cy));
       for (int K = 0; K < 400; ++K) {
         const long double X = Cx + (2 * Points.NextReal() - 1) * (Reach + 1);
         const long double Y = Cy + (2 * Points.NextReal() - 1) * (Reach + 1);
@@ -88,6 +91,68 @@ TEST(StarZone, ExitIsWhereSteppingFirstLeavesThePolygon) {
     EXPECT_LE(Exit, FirstOut) << "seed " << Seed;
   }
   EXPECT_GE(Exits, 5);
+}
+
+// The star client recounted from its model: at each contact the polygon of the
+// sweep from the contact's position, and the next contact where the path
+// first leaves it, never sooner than a sweep step later. Stepping along the
+// path with the even-odd rule, every stretch between contacts stays inside and
+// every contact is made outside; a re-ask a step after a contact has the
+// path outside within that step. Contacts whose polygon has a corner at the
+// client (a safe distance of 0) are the ones that were once asked again from
+// inside.
+TEST(StarClient, EveryContactIsWhereSteppingLeavesItsPolygon) {
+  struct TCase {
+    std::uint32_t Seed;
+    int Objects;
+    double Radius;
+    TPathKind Kind;
+  };
+  const TCase Cases[] = {{4, 1, 30, TPathKind::Line},     {7, 3, 20, TPathKind::Line},     {11, 5, 10, TPathKind::Waypoint},
+                         {12, 20, 5, TPathKind::Waypoint}, {13, 10, 15, TPathKind::Walk},  {14, 2, 40, TPathKind::Walk}};
+  const double StarStep = TTrackSettings{}.StarLeastTravel;
+  int CornersAtTheClient = 0;
+  for (const TCase& Case : Cases) {
+    TSeededTrial Trial = SeededTrial(Case.Seed, Case.Objects, Case.Radius);
+    TTrackSettings Settings;
+    Settings.Kind = Case.Kind;
+    const TTrack Track = RunTrack(*Trial.State, Trial.Random, Settings);
+    const std::vector<TContact>& Contacts = Track.Run(TStrategy::Star).Contacts;
+    TStarSweeper Sweeper(*Trial.State);
+    const auto Decisive = [](const TStarZone& Zone, long double T, const TPath& Path, bool WantInside) {
+      const TPathPoint P = PointAt(Path, T);
+      return DistanceToBoundary(Zone, P.X, P.Y) > 1e-9L && InsidePolygon(Zone, P.X, P.Y) == WantInside;
+    };
+    for (std::size_t I = 0; I < Contacts.size(); ++I) {
+      SCOPED_TRACE("seed " + std::to_string(Case.Seed) + " contact at " + std::to_string(static_cast<double>(Contacts[I].Travel)));
+      const TStarZone Zone = Sweeper.ZoneAt(Contacts[I].X, Contacts[I].Y);
+      if (std::find(Zone.Reach.begin(), Zone.Reach.end(), 0.0) != Zone.Reach.end()) ++CornersAtTheClient;
+      const long double From = Contacts[I].Travel;
+      const long double Next = I + 1 < Contacts.size() ? Contacts[I + 1].Travel : static_cast<long double>(Track.Path.Length);
+      const bool Reasked = I + 1 < Contacts.size() && std::fabs(Next - From - StarStep) < 1e-12L;
+      if (Reasked) {
+        bool Left = false;
+        for (long double T = From + 1e-4L; T <= Next && !Left; T += 1e-4L) Left = Decisive(Zone, T, Track.Path, false);
+        EXPECT_TRUE(Left) << "asked again a step later from inside its polygon";
+        continue;
+      }
+      for (long double T = From + 1e-3L; T < Next - 1e-6L; T += 2e-2L)
+        ASSERT_FALSE(Decisive(Zone, T, Track.Path, false)) << "outside its polygon at " << static_cast<double>(T);
+      if (I + 1 < Contacts.size()) {
+        EXPECT_FALSE(Decisive(Zone, Next + 1e-7L, Track.Path, true)) << "asked again while inside its polygon";
+      }
+    }
+  }
+  EXPECT_GT(CornersAtTheClient, 0);
+}
+
+TEST(StarClient, TheSmallestOverCountAsksThreeTimes) {
+  TSeededTrial Trial = SeededTrial(4, 1, 30);
+  TTrackSettings Settings;
+  Settings.Kind = TPathKind::Line;
+  const TTrack Track = RunTrack(*Trial.State, Trial.Random, Settings);
+  // Into the circle's last step at 21.17, a step later out of it and away.
+  EXPECT_EQ(Track.Run(TStrategy::Star).Contacts.size(), 3u);
 }
 
 // The working copy moves its query point from contact to contact; back at the

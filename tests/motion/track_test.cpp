@@ -147,18 +147,28 @@ TEST_P(RandomTrack, PeriodicWrongLengthShrinksWithThePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTrack, testing::ValuesIn(RandomTracks));
 
+// A decimal period counts as it reads: 1 + the whole number of periods in the
+// length, worked out in integer tenths; a contact at the end lies exactly there.
 TEST(PeriodicClient, ContactsAtEveryPeriod) {
   auto State = Scene(10, {{50, 50}});
-  const TPath Path = Polyline({{0, 0}, {100, 0}});
-  // The double nearest 0.1 lies above a tenth, the one nearest 0.3 below three tenths.
-  const std::pair<double, std::size_t> Cases[] = {{1, 101}, {0.3, 334}, {7, 15}, {100, 2}, {150, 1}, {0.1, 1000}, {33.5, 3}};
-  for (const auto& [Period, Contacts] : Cases) {
+  const std::pair<int, int> LengthAndPeriodInTenths[] = {{1000, 10}, {1000, 3},    {1000, 70}, {1000, 1000},
+                                                         {1000, 1500}, {1000, 1}, {1000, 335}, {10, 1}};
+  for (const auto& [LengthTenths, PeriodTenths] : LengthAndPeriodInTenths) {
+    const double Length = LengthTenths / 10.0, Period = PeriodTenths / 10.0;
     TTrackSettings Settings;
     Settings.Period = Period;
-    const TTrack Track = RunStrategies(*State, Path, Settings);
+    const TTrack Track = RunStrategies(*State, Polyline({{0, 0}, {Length, 0}}), Settings);
     const TStrategyRun& Run = Track.Run(TStrategy::Periodic);
-    ASSERT_EQ(Run.Contacts.size(), Contacts) << "period " << Period;
-    EXPECT_EQ(Run.Contacts.back().Travel, (Contacts - 1) * static_cast<long double>(Period)) << "period " << Period;
+    const std::size_t Contacts = 1 + LengthTenths / PeriodTenths;
+    ASSERT_EQ(Run.Contacts.size(), Contacts) << "period " << Period << " length " << Length;
+    const long double Last = LengthTenths % PeriodTenths == 0 ? Length : (Contacts - 1) * static_cast<long double>(Period);
+    EXPECT_EQ(Run.Contacts.back().Travel, Last) << "period " << Period << " length " << Length;
+  }
+  for (double Period : {0.0, -1.0}) {
+    TTrackSettings Settings;
+    Settings.Period = Period;
+    EXPECT_EQ(RunStrategies(*State, Polyline({{0, 0}, {100, 0}}), Settings).Run(TStrategy::Periodic).Contacts.size(), 1u)
+        << "period " << Period << " contacts only at the start";
   }
 }
 

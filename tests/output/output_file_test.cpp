@@ -82,7 +82,13 @@ TEST_F(OutputFile, AFailedWriteKeepsTheOldFile) {
   rlimit Small = Old;
   Small.rlim_cur = 100000;
   ::setrlimit(RLIMIT_FSIZE, &Small);
-  EXPECT_THROW(WriteWholeFile(Path("map.bmp"), std::string(300000, 'x')), EWriteError);
+  try {
+    WriteWholeFile(Path("map.bmp"), std::string(300000, 'x'));
+    ADD_FAILURE() << "the write past the limit succeeded";
+  } catch (const EWriteError& Error) {
+    EXPECT_STREQ(Error.what(), "Stream write error") << "the error box's text";
+    EXPECT_EQ(Error.Detail(), "cannot write \"" + Path("map.bmp") + "\": File too large");
+  }
   {
     TOutputFile File(Path("map.bmp"));
     EXPECT_THROW(File.Write(std::string(300000, 'x')), EWriteError);
@@ -93,6 +99,32 @@ TEST_F(OutputFile, AFailedWriteKeepsTheOldFile) {
   std::signal(SIGXFSZ, OldHandler);
   EXPECT_EQ(ReadAll(Path("map.bmp")), "the old picture");
   EXPECT_EQ(EntryCount(), 1U);
+}
+
+// The temporary is a short name of its own beside the target, so a target of
+// the longest name a folder takes can be written.
+TEST_F(OutputFile, EveryNameTheFileSystemAcceptsCanBeWritten) {
+  for (const std::size_t Length : {1, 249, 255}) {
+    const std::string Name = (Directory / std::string(Length, 'n')).string();
+    std::ofstream(Name) << "old\n";
+    TOutputFile File(Name);
+    File.Write("new\n");
+    File.Complete();
+    EXPECT_EQ(EntryCount(), 2U);
+    File.Commit();
+    EXPECT_EQ(ReadAll(Name), "new\n") << Length;
+    fs::remove(Name);
+  }
+}
+
+// What a file received, against the published SHA-256 test vectors (FIPS 180-2).
+TEST_F(OutputFile, CountsAndHashesTheBytesWritten) {
+  TOutputFile File(Path("counted"));
+  EXPECT_EQ(File.Content(), (TContentSummary{0, 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}));
+  File.Write("a");
+  File.Write("bc");
+  EXPECT_EQ(File.Content(), (TContentSummary{3, 0, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}));
+  EXPECT_EQ(SummarizeContent("abc\nabc\n").Lines, 2U);
 }
 
 TEST_F(OutputFile, LinksAreFollowedToTheFileTheyName) {

@@ -82,6 +82,9 @@ TEST(PointsFile, MalformedLinesAndEmptyFilesAreNamed) {
       {"0x10 2\n", "pts.txt:1: not a point: '0x10 2'"},
       {"1 2 # after\n", "pts.txt:1: not a point: '1 2 # after'"},
       {"1 2\r\n 3 \r\n", "pts.txt:2: not a point: ' 3 '"},         // the line as written, less its end
+      {"1 2\r3 4\rfoo\r5 6\r", "pts.txt:3: not a point: 'foo'"},    // lines ended by CR alone
+      {std::string("1 2\n1\0" "2 x\n", 10), "pts.txt:2: not a point: '1\\x002 x'"},  // a NUL shown, not cut at
+      {"1 2\n" + std::string(10'000'000, '7') + " x\n", "pts.txt:2: not a point: '" + std::string(80, '7') + "'..."},
       {"", "\"pts.txt\" holds no points"},
       {"# nothing\n\n", "\"pts.txt\" holds no points"},
       {"x\ty\n", "\"pts.txt\" holds no points"},

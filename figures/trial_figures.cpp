@@ -1,0 +1,34 @@
+#include "figures/trial_figures.h"
+
+namespace talvenor {
+
+TComputedFigures ComputeFigures(const TFigureJob& Job) {
+  TComputedFigures Figures;
+  if (!Job.Trial) return Figures;
+  if (Job.Region) Figures.Region = ComputeSafeRegion(*Job.Trial);
+  if (Job.Track) Figures.Track = std::make_shared<const TTrack>(RunTrack(*Job.Trial, Job.RandomAfterTrial, TTrackSettings{}));
+  return Figures;
+}
+
+void TTrialFigures::TrialsRan(std::shared_ptr<const TTrialState> Trial, const TRandomSource& Random) {
+  Trial_ = std::move(Trial);
+  RandomAfterTrial = Random;
+  ++Generation;
+  Region_.reset();
+  Track_.reset();
+}
+
+void TTrialFigures::Forget() { TrialsRan(nullptr, {}); }
+
+TFigureJob TTrialFigures::Missing(bool WantRegion, bool WantTrack) const {
+  if (!Trial_) return {};
+  return {Trial_, RandomAfterTrial, WantRegion && !Region_, WantTrack && !Track_, Generation};
+}
+
+void TTrialFigures::Accept(const TFigureJob& Job, TComputedFigures Figures) {
+  if (Job.Generation != Generation || Job.Trial != Trial_) return;
+  if (Job.Region && Figures.Region) Region_ = std::move(Figures.Region);
+  if (Job.Track && Figures.Track) Track_ = std::move(Figures.Track);
+}
+
+}  // namespace talvenor

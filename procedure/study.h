@@ -1,0 +1,113 @@
+#pragma once
+// A study: a batch of trials for the command line. Unlike the window's batch it
+// has no upper bound on the trial count, can give each trial its own seed, and
+// runs its trials on several threads while reporting them strictly in trial
+// order, with memory bounded whatever the count.
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "procedure/form_controls.h"
+#include "trial/trial_output.h"
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+/// Part Index (from 0) of Count contiguous parts of a study's trials, whose
+/// sizes differ by at most one, the larger parts first.
+struct TStudyShard {
+  std::int64_t Index = 0;
+  std::int64_t Count = 1;
+};
+
+/// The trials of a shard of a study of TrialCount trials: First to End - 1.
+struct TTrialRange {
+  std::int64_t First = 0;
+  std::int64_t End = 0;
+};
+TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard);
+
+struct TStudySettings {
+  std::string RadiusText = "10";
+  std::string ObjectsText = "10";
+  std::string TrialsText = "1";
+  std::string SeedText;              ///< empty: every trial seeds from the clock
+  std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
+  int Threads = 1;
+  TSweepKind SweepKind = TSweepKind::Fast;
+  /// Where every trial's objects come from; none places them uniformly.
+  std::shared_ptr<const TObjectPlacer> ObjectPlacer;
+  /// Present the last trial on Final: the controls as a one-thread window batch leaves them.
+  bool KeepFinalControls = false;
+  /// Draw every trial on its worker's controls, as the window does, instead of
+  /// computing it without pixels: the same rows and errors, far slower; for
+  /// comparisons.
+  bool DrawEveryTrial = false;
+  /// How drawn trials, and the final controls, draw the map: composed, or
+  /// literally shape by shape (the same pixels, slower).
+  TMapDrawing MapDrawing = TMapDrawing::Composed;
+  TStudyShard Shard;                 ///< the part of the trials to run
+  /// Per-trial study files, computed on the workers; their lines reach the
+  /// observer in each record's OutputLines, in this order.
+  std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
+  /// Once it reads true, no further trial starts; the trials already started
+  /// still complete and are reported in order. May be set from a signal handler.
+  const std::atomic<bool>* StopRequested = nullptr;
+};
+
+class TStudyObserver {
+ public:
+  virtual ~TStudyObserver() = default;
+  /// Once the trial count is read, before the first trial.
+  virtual void StudyStarted(std::int64_t /*TrialCount*/) {}
+  virtual void TrialDone(const TTrialRecord& Record) = 0;
+};
+
+struct TStudyResult {
+  std::int64_t TrialCount = 0;       ///< the count the trial-count text asked for
+  TTrialRange Trials;                ///< the trials of the settings' shard
+  std::int64_t Completed = 0;
+  std::optional<std::string> Error;  ///< the message of the error that ended the study
+  /// With KeepFinalControls: listing, trace lines, map and chart as a one-thread
+  /// window batch of the study's (or the shard's) trials would have left them,
+  /// presented from the kept last trials.
+  std::optional<TFormControls> Final;
+};
+
+/// Memory ran out: a failure of the machine, not an error of the trial, so it
+/// ends the study without a report of its trials.
+class EStudyOutOfMemory : public std::runtime_error {
+ public:
+  explicit EStudyOutOfMemory(std::int64_t Completed)
+      : std::runtime_error("out of memory after " + std::to_string(Completed) + " trials"), Completed(Completed) {}
+  std::int64_t Completed;  ///< trials reported before it
+};
+
+/// Not a single worker thread could be started; the message is the system's reason.
+class EThreadStart : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Runs the first trial of the study (or of its shard) alone, as the study
+/// would, and returns its error: a check of every input (the texts, the
+/// objects' source) before any output is made. EConvertError for a trial-count
+/// text that is not an integer, EStudyOutOfMemory; nothing for a study of no trials.
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
+
+/// Runs the study's trials, or its shard's, with the seeds and trial numbers
+/// of the whole study, on up to Settings.Threads threads, never more than
+/// there are trials; when not all of them can start it runs on those that
+/// did, and with none it throws EThreadStart. A trial-count text that is not an integer throws
+/// EConvertError before any trial; an error in a trial ends the study there,
+/// after every earlier trial has been reported. Memory running out, in a trial
+/// or in reporting one, throws EStudyOutOfMemory.
+TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);
+
+}  // namespace talvenor

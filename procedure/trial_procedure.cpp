@@ -1,0 +1,235 @@
+#include "procedure/trial_procedure.h"
+
+#include <memory>
+
+#include "drawing/chart.h"
+#include "drawing/map.h"
+#include "procedure/map_trail.h"
+#include "trial/number_text.h"
+#include "procedure/reports.h"
+#include "trial/travel_samples.h"
+#include "trial/trial_setup.h"
+
+namespace talvenor {
+namespace {
+
+// What a trial shows at its steps.
+class TTrialView {
+ public:
+  virtual ~TTrialView() = default;
+  /// Empties the hidden controls, blanks the map and the chart.
+  virtual void Started() = 0;
+  /// Draws the placed objects and the query.
+  virtual void Placed(const TTrialState& State) = 0;
+  /// Sweeps the directions, drawing the trail.
+  virtual void Sweep(TSweepKind Kind, TTrialState& State) = 0;
+  /// Listing and chart, the row, and the objects and query once more.
+  virtual void Swept(const TTrialState& State) = 0;
+};
+
+void DrawObjects(TFormControls& Form, const TTrialState& State) {
+  if (Form.MapDrawing == TMapDrawing::Literal) {
+    for (int I = 0; I < State.UsedObjects(); ++I) DrawObjectMark(Form.Map, State.Objects[I].X, State.Objects[I].Y, State.Radius);
+    return;
+  }
+  DrawObjectMarks(Form.Map, State.Objects.data(), State.UsedObjects(), State.Radius);
+}
+
+// The objects' first drawing is painted over, pixel for pixel and all black,
+// by their second, when both use the black 1-pixel pen that DrawQuery leaves.
+// Nothing between them can fail once the boxes of the marks around the objects
+// and the query point, all in the data space, are surely in range (the sweep,
+// the chart and the texts raise nothing): the first drawing then need not be
+// painted. The pen differs only after a trial that failed at the query's
+// circle, and the first drawing is then painted.
+void DrawObjectsUnlessRepainted(TFormControls& Form, const TTrialState& State) {
+  const bool Repainted = Form.MapDrawing == TMapDrawing::Composed && Form.Map.Pen.Color == clBlack &&
+                         Form.Map.Pen.Width <= 1 && State.Radius < MarkRadiusSurelyInRange;
+  if (!Repainted) DrawObjects(Form, State);
+}
+
+void DrawQuery(TFormControls& Form, const TTrialState& State) {
+  Form.Memo1.push_back(QueryTraceLine(State));
+  DrawQueryMark(Form.Map, State.QueryX, State.QueryY, State.Radius);
+}
+
+void DrawChartBars(TFormControls& Form, const TTrialState& State) {
+  TCanvas& Chart = Form.ChartCanvas();
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) DrawChartBar(Chart, Direction, State.SafeDist[Direction]);
+}
+
+void WriteProfileAndChart(TFormControls& Form, const TTrialState& State) {
+  Form.Memo5.clear();
+  DrawChartBars(Form, State);
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+    Form.Memo5.push_back(ProfileListingLine(Direction, State.SafeDist[Direction]));
+}
+
+// The window: every step drawn and written on its controls.
+class TFormView final : public TTrialView {
+ public:
+  explicit TFormView(TFormControls& Form) : Form(Form) {}
+  void Started() override {
+    Form.Memo1.clear();
+    Form.Memo4.clear();
+    Form.ListBox1.clear();
+    BlankMap(Form.Map);
+    BlankChart(Form.ChartCanvas());
+  }
+  void Placed(const TTrialState& State) override {
+    DrawObjectsUnlessRepainted(Form, State);
+    DrawQuery(Form, State);
+  }
+  void Sweep(TSweepKind Kind, TTrialState& State) override {
+    TMapTrail Trail(Form.Map, Form.MapDrawing);  // its pixels are set when it goes, before the redraw
+    talvenor::Sweep(Kind, State, Trail);
+  }
+  void Swept(const TTrialState& State) override {
+    WriteProfileAndChart(Form, State);
+    Form.Memo3.push_back(ResultRow(State));
+    DrawObjects(Form, State);
+    DrawQuery(Form, State);
+  }
+
+ private:
+  TFormControls& Form;
+};
+
+// No pixels: of the drawing, only the conversions of the radius circles' and
+// the query marker's boxes to pixels, which raise "Invalid floating point
+// operation" beyond the 64-bit range, before the query's. An object's disc lies
+// within half a unit of a point of the data space, far inside that range, so
+// it cannot fail. Every circle has the same radius and each box coordinate
+// (x - r, x + r, y - r, y + r, times 5, truncated) grows with the object's x or
+// y, while the failing values are those beyond a bound on either side: if any
+// object's circle fails, so does the circle of an object with the least or the
+// greatest x or y. Converting those few boxes decides whether drawing fails.
+class THeadlessView final : public TTrialView {
+ public:
+  void Started() override {}
+  void Placed(const TTrialState& State) override {
+    if (State.UsedObjects() > 0) {
+      int Extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+      for (int I = 1; I < State.UsedObjects(); ++I) {
+        const TDataPoint& P = State.Objects[I];
+        if (P.X < State.Objects[Extremes[0]].X) Extremes[0] = I;
+        if (P.X > State.Objects[Extremes[1]].X) Extremes[1] = I;
+        if (P.Y < State.Objects[Extremes[2]].Y) Extremes[2] = I;
+        if (P.Y > State.Objects[Extremes[3]].Y) Extremes[3] = I;
+      }
+      for (int I : Extremes) CircleBox(State.Objects[I].X, State.Objects[I].Y, State.Radius);
+    }
+    QueryMarkBox(State.QueryX, State.QueryY);
+    CircleBox(State.QueryX, State.QueryY, State.Radius);
+  }
+  void Sweep(TSweepKind Kind, TTrialState& State) override {
+    TNoTrail NoTrail;
+    talvenor::Sweep(Kind, State, NoTrail);
+  }
+  void Swept(const TTrialState&) override {}
+};
+
+// Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
+// places objects and query.
+using TSetUp = std::function<void(TTrialState&, TTrialStage&)>;
+
+// The steps of one trial, in the window's order.
+void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweepKind Kind, const TSetUp& SetUp) {
+  Stage = TTrialStage::Started;
+  View.Started();
+  SetUp(State, Stage);
+  Stage = TTrialStage::Placed;
+  View.Placed(State);
+  ComputeStartSignature(State);
+  View.Sweep(Kind, State);
+  View.Swept(State);
+  Stage = TTrialStage::Swept;
+}
+
+void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Random, const TObjectPlacer* Placer,
+                    const std::string& SeedText, std::string& RadiusText, std::string& ObjectsText) {
+  Random.SeedFromText(SeedText);
+  Stage = TTrialStage::Seeded;
+  ReadRadius(State, RadiusText);
+  ReadObjectCount(State, ObjectsText);
+  PlaceObjectsAndQuery(State, Random, Placer);
+}
+
+// Ends a presented trial where the computed one failed before placing anything.
+struct TStoppedBeforePlacing {};
+
+}  // namespace
+
+void FormCreate(TFormControls& Form) { BlankMap(Form.Map); }
+
+void Cmd_startClick(TFormControls& Form) { RunTrial(Form); }
+
+std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
+  auto State = std::make_unique<TTrialState>();
+  TFormView View(Form);
+  TTrialStage Stage;
+  TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
+    SetUpFromTexts(S, Reached, Form.RandomState, Form.ObjectPlacer.get(), Form.Edit1_random, Form.Edit_radius,
+                   Form.Edit_queries);
+  });
+  Form.LastTrial = std::move(State);
+  return Form.LastTrial;
+}
+
+void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
+  THeadlessView View;
+  TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
+    SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
+                   Inputs.ObjectsText);
+  });
+}
+
+void PresentTrial(TFormControls& Form, const TTrialState& Computed, TTrialStage Stage, TSweepKind Kind) {
+  // The trial runs again on the controls from the kept inputs and placement;
+  // its sweep, done again for the trail, gives the kept distances.
+  auto State = std::make_unique<TTrialState>();
+  TFormView View(Form);
+  TTrialStage Reached;
+  try {
+    TrialSteps(View, *State, Reached, Kind, [&](TTrialState& S, TTrialStage&) {
+      if (Stage == TTrialStage::Started || Stage == TTrialStage::Seeded) throw TStoppedBeforePlacing();
+      S.Radius = Computed.Radius;
+      S.ObjectCount = Computed.ObjectCount;
+      S.Objects = Computed.Objects;
+      S.QueryX = Computed.QueryX;
+      S.QueryY = Computed.QueryY;
+    });
+  } catch (const TStoppedBeforePlacing&) {
+    return;
+  } catch (const std::exception&) {
+    if (Stage == TTrialStage::Swept) throw;  // a completed trial cannot fail when presented
+    return;
+  }
+  Form.LastTrial = std::move(State);
+}
+
+void DrawTrialChart(TFormControls& Form, const TTrialState& State) {
+  BlankChart(Form.ChartCanvas());
+  DrawChartBars(Form, State);
+}
+
+int BatchTrialCount(const std::string& TrialCountText) {
+  const int Count = StrToInt(TrialCountText);
+  return Count > MaxTrials ? MaxTrials : Count;
+}
+
+void Button1Click(TFormControls& Form, const TBatchProgress& Progress) {
+  const int Count = BatchTrialCount(Form.Edit_numtrials);
+  for (int Done = 1; Done <= Count; ++Done) {
+    Cmd_startClick(Form);
+    if (Progress && !Progress(Done, Count)) return;
+  }
+}
+
+void Button2Click(TFormControls& Form) {
+  Form.Memo3.clear();
+  BlankMap(Form.Map);
+  FormCreate(Form);
+}
+
+}  // namespace talvenor
