@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "trial/decimal_separator.h"
 
@@ -194,6 +195,21 @@ TEST(PointsFile, FitByAWindowKeepsWhereThePointsLieInIt) {
   TPoints Tall = {{0.25, -1}, {0.5, -0.25}};
   FitToDataSpace(Tall, TWindow{0, 1, -1, 0});
   EXPECT_EQ(Pairs(Tall), (std::vector<TXY>{{25, 0}, {50, 75}}));
+}
+
+TEST(PointsFile, AStudysObjectsAreFittedByTheWindowWhenTheFileHasOne) {
+  const fs::path Folder = fs::temp_directory_path() / ("talvenor-objects-" + std::to_string(::getpid()));
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "framed.txt") << "# window 0 1000 0 500\n250 100\n600 450\n";
+  std::ofstream(Folder / "bare.txt") << "250 100\n600 450\n";
+  const std::vector<std::tuple<std::string, bool, std::vector<TXY>>> Cases = {
+      {"framed.txt", true, {{25, 10}, {60, 45}}},
+      {"bare.txt", true, {{0, 0}, {100, 100}}},
+      {"framed.txt", false, {{250, 100}, {600, 450}}},
+  };
+  for (const auto& [File, Fit, Expected] : Cases)
+    EXPECT_EQ(Pairs(ReadObjectsFile((Folder / File).string(), Fit)), Expected) << File << " " << Fit;
+  fs::remove_all(Folder);
 }
 
 std::shared_ptr<const TPoints> Numbered(int Count) {
