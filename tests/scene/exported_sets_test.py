@@ -175,7 +175,9 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
         folder = os.path.join(scratch, "data")
-        subprocess.run(["bash", os.path.join(tools, "datasets.sh"), folder], check=True, capture_output=True)
+        # The exporter as tools/datasets.sh runs it, without its package check: a test installs nothing.
+        subprocess.run(["Rscript", "--vanilla", os.path.join(tools, "datasets.R"), os.path.join(tools, "datasets.tsv"), folder],
+                       check=True, capture_output=True)
         check_against_r(tools, folder, failures)
         check_projections(tools, failures)
         check_studies(cli, folder, scratch, failures)
