@@ -44,7 +44,7 @@ void ChangesOnly(benchmark::State& Bench, TPathKind Kind, int Objects, double Ra
   for (auto _ : Bench) {
     TRandomSource Random = P.Random;
     const TPath Path = MakePath(Kind, P.State->QueryX, P.State->QueryY, 100, 5, Random);
-    benchmark::DoNotOptimize(AnswerEvents(TObjectGrid(*P.State), Path).data());
+    benchmark::DoNotOptimize(AnswerEvents(TrialObjectGrid(*P.State), Path).data());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -66,6 +67,20 @@ double ReadPositive(const std::string& Name, const std::string& Text) {
   }
   if (!(Value > 0) || std::isinf(Value)) throw TUsageError(Name + " needs a positive number, not '" + Text + "'");
   return Value;
+}
+
+TDataPoint ReadQuery(const std::string& Text) {
+  // Two numbers in '.' notation, as a points file holds them, whatever the locale.
+  const std::size_t Comma = Text.find(',');
+  auto Read = [&](std::string_view Field, double& Value) {
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), Value);
+    return !Field.empty() && Error == std::errc() && End == Field.data() + Field.size() && std::isfinite(Value);
+  };
+  TDataPoint Query;
+  if (Comma == std::string::npos || !Read(std::string_view(Text).substr(0, Comma), Query.X) ||
+      !Read(std::string_view(Text).substr(Comma + 1), Query.Y))
+    throw TUsageError("--query needs a point x,y, not '" + Text + "'");
+  return Query;
 }
 
 std::shared_ptr<const TObjectPlacer> ReadDistribution(const std::string& Text) {
@@ -143,6 +158,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
        [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
+      {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
       {"--dataset", [&](const std::string& V) { Options.Dataset = V; }},
       {"--data-dir", [&](const std::string& V) { Options.DataDir = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
@@ -216,6 +232,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     throw TUsageError("--distribution and --objects-file cannot be combined");
   if (!Options.Dataset.empty() && (Study.ObjectPlacer || !Options.ObjectsFile.empty()))
     throw TUsageError("--dataset cannot be combined with --distribution or --objects-file");
+  if (Options.Query && Options.ObjectsFile.empty() && Options.Dataset.empty())
+    Study.ObjectPlacer = std::make_shared<TFixedQueryPlacer>(Study.ObjectPlacer, *Options.Query);
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
   Study.KeepFinalControls = WantsPictures;
@@ -245,7 +263,9 @@ void LoadObjectsFile(TCliOptions& Options) {
     Options.Fit = true;
   }
   if (Options.ObjectsFile.empty()) return;
-  auto Points = std::make_shared<TPoints>(ReadObjectsFile(Options.ObjectsFile, Options.Fit));
+  std::optional<TDataPoint> Query;
+  auto Points = std::make_shared<TPoints>(ReadObjectsFile(Options.ObjectsFile, Options.Fit, &Query));
+  if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
     std::int32_t Count = 0;
@@ -256,7 +276,8 @@ void LoadObjectsFile(TCliOptions& Options) {
     }
     Placer->ObjectCount(std::min(Count, MaxObjects));
   }
-  Options.Study.ObjectPlacer = std::move(Placer);
+  Options.Study.ObjectPlacer = Query ? std::make_shared<TFixedQueryPlacer>(std::move(Placer), *Query)
+                                     : std::shared_ptr<const TObjectPlacer>(std::move(Placer));
 }
 
 std::string CliUsage() {
@@ -287,7 +308,9 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
-         "                     (its '# window x0 x1 y0 y1' line's window, when it has one)\n"
+         "                     (its '# window x0 x1 y0 y1' line's window, when it has one,\n"
+         "                     and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
+         "  --query POINT      every trial's query point x,y; no numbers drawn for it\n"
          "  --dataset NAME     a real point set exported by tools/datasets.sh, fitted by its\n"
          "                     window; NAME:MARK for a subset (lansing:hickory)\n"
          "  --data-dir DIR     where the sets are exported (default $TALVENOR_DATA, else\n"

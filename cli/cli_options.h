@@ -2,6 +2,7 @@
 // The command line of talvenor-cli.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct TCliOptions {
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
+  std::optional<TDataPoint> Query;     ///< --query: every trial's query point, over a points file's
   std::string Dataset;                 ///< --dataset: a real point set by name, read as a fitted --objects-file
   std::string DataDir;                 ///< --data-dir: where the named sets are exported
   bool ListDatasets = false;           ///< --list-datasets: print the named sets and stop

@@ -1,7 +1,7 @@
 // The numerical argument of the moving client, relied on by every strategy.
 //
 // Exact by construction: whether an object is in the answer at a path vertex
-// is one extended-precision decision on stored doubles, evaluated the same way
+// is the trial's own answer test on stored doubles, evaluated the same way
 // for both legs that share the vertex, so an object's events along the whole
 // path alternate enter, leave, enter, ... and its flag after its last event is
 // its flag at the last vertex. Within a leg, the number of crossings follows
@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "geometry/answer.h"
 
 namespace talvenor {
 namespace {
@@ -61,17 +63,14 @@ TRoots CircleRoots(const TDataPoint& A, const TDataPoint& B, const TDataPoint& O
 }  // namespace
 
 bool InAnswerAt(const TTrialState& State, int Object, double X, double Y) {
-  const long double Dx = static_cast<long double>(X) - State.Objects[Object].X;
-  const long double Dy = static_cast<long double>(Y) - State.Objects[Object].Y;
-  const long double R = State.Radius;
-  return Dx * Dx + Dy * Dy < R * R;
+  return IsInRange(X, Y, State.Objects[Object], State.Radius);
 }
 
 std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Path) {
-  const TTrialState& State = Grid.State;
   std::vector<TAnswerEvent> Events;
-  if (!(State.Radius > 0)) return Events;  // nothing is ever nearer than a radius of 0
-  const long double R = State.Radius;
+  if (!(Grid.Radius() > 0)) return Events;  // nothing is ever nearer than a radius of 0
+  const long double R = Grid.Radius();
+  auto InAnswer = [&](int Object, const TDataPoint& P) { return IsInRange(P.X, P.Y, Grid.Objects()[Object], Grid.Radius()); };
   for (int Leg = 0; Leg < Path.LegCount(); ++Leg) {
     const TDataPoint &A = Path.Vertices[Leg], &B = Path.Vertices[Leg + 1];
     const long double Begin = Path.Travel[Leg], Span = Path.Travel[Leg + 1] - Begin;
@@ -80,9 +79,9 @@ std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Pat
     const long double Reach = R * (1 + 1e-12L);
     Grid.ForEachNear(std::min(A.X, B.X) - Reach, std::max(A.X, B.X) + Reach, std::min(A.Y, B.Y) - Reach,
                      std::max(A.Y, B.Y) + Reach, [&](int I) {
-                       const bool InAtA = InAnswerAt(State, I, A.X, A.Y), InAtB = InAnswerAt(State, I, B.X, B.Y);
+                       const bool InAtA = InAnswer(I, A), InAtB = InAnswer(I, B);
                        if (InAtA && InAtB) return;
-                       const TRoots Roots = CircleRoots(A, B, State.Objects[I], R);
+                       const TRoots Roots = CircleRoots(A, B, Grid.Objects()[I], R);
                        if (InAtA != InAtB) {
                          // One crossing: where the flag at the inside end gives way.
                          const long double Part = InAtA ? Roots.High : Roots.Low;

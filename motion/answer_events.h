@@ -5,8 +5,10 @@
 
 #include <vector>
 
-#include "motion/object_grid.h"
+#include "geometry/object_grid.h"
 #include "motion/path.h"
+#include "trial/trial_state.h"
+#include "trial/travel_samples.h"
 
 namespace talvenor {
 
@@ -17,8 +19,13 @@ struct TAnswerEvent {
   bool Enters = false;
 };
 
-/// Whether the object is in the answer at a stored position, decided in
-/// extended precision: the one decision every leg that meets there shares.
+/// The grid of a trial's objects, its clearances bounded by the reach.
+inline TObjectGrid TrialObjectGrid(const TTrialState& State) {
+  return TObjectGrid(std::span(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects())), State.Radius, MaxTravel);
+}
+
+/// Whether the object is in the answer at a stored position, decided as the
+/// trial decides it: the one decision every leg that meets there shares.
 bool InAnswerAt(const TTrialState& State, int Object, double X, double Y);
 
 /// Every crossing along the path, ordered by travel, then object. An object's

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "motion/object_grid.h"
+#include "geometry/object_grid.h"
 #include "motion/star_zone.h"
 
 namespace talvenor {
@@ -164,7 +164,7 @@ const char* StrategyName(TStrategy Strategy) {
 TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings) {
   TTrack Track;
   Track.Path = std::move(Path);
-  const TObjectGrid Grid(State);
+  const TObjectGrid Grid = TrialObjectGrid(State);
   Track.Events = AnswerEvents(Grid, Track.Path);
   const int Count = State.UsedObjects();
   const TPath& Along = Track.Path;

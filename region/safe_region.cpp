@@ -21,47 +21,41 @@
 // in the arrangement.
 //
 // Arrangement. Each circle is cut at its crossings with the others (found
-// through a grid of cells at least 2r wide, since two circles of radius r cross
-// only within 2r); each piece between consecutive crossings lies wholly on the
-// region's boundary or wholly off it, decided at a sample point on the piece.
-// Pieces are joined into loops through their shared crossing points; the loop
-// of the query point's component is the innermost counter-clockwise loop whose
-// winding number around the query point is 1, its holes are the clockwise
-// loops inside it that lie inside none of the other counter-clockwise loops
-// inside it (those bound islands, separate components in its holes).
+// through a grid of cells at least 2r wide, since two circles of radius r meet
+// only within 2r). Every other circle asks the points of a circle to lie on
+// the region's side of it: always, never, or on the arc between their two
+// crossings; a piece between consecutive crossings is on the region's
+// boundary where no ask fails. Pieces are joined into loops through their
+// shared crossing points; the loop of the query point's component is the
+// innermost counter-clockwise loop whose winding number around the query
+// point is 1, its holes are the clockwise loops inside it that lie inside
+// none of the other counter-clockwise loops inside it (those bound islands,
+// separate components in its holes).
 //
-// Numbers. Positions are doubles within 256 units of the query point, held
-// relative to it in extended precision (64-bit significand), so coordinates
-// and distances carry errors below 1e-16; crossing points of circles that cross
-// at an angle are as good, and those of circles that cross shallowly lose at
-// most half their digits. The decisions are made with three tolerances, each far
-// above those errors and each far below the next:
-//  - TangentTolerance (1e-10): circles whose centre distance lies this close to
-//    the sum or difference of the radii are taken as tangent and do not cross;
-//    on such a pair, which side of the other circle a point of one lies on is
-//    read off the pair (outside when externally tangent, inside the larger
-//    when nested), never off the rounded point. Circles whose centres lie this
-//    close together with the same radius and the same answer flag are one
-//    circle, carried by the lowest object index; all of them are guards.
-//  - MergeTolerance (1e-11): crossing points on one circle closer than this
-//    are one vertex (three circles through one point). The two crossings of
-//    circles that overlap by more than TangentTolerance lie at least
-//    2 sqrt(5e-11 r) apart, above MergeTolerance for any radius above 1e-12.
-//  - SideTolerance (1e-13): a sample point lies on a side of a circle when its
-//    distance from the circle exceeds this; a sample point closer than this
-//    to a circle it does not cross (an arc that is a sliver) is tried at other
-//    fractions of the arc, and an arc that is unsure everywhere is dropped: it
-//    is shorter than MergeTolerance across.
-// The query point stands for its component when it lies farther than
-// QueryMargin (1e-12) from every circle; otherwise (an object at exactly the
-// radius, rounding that puts it a hair outside its own disc, two circles that
-// touch at it) a point within 1e-4 of it inside the region stands for it,
-// looked for round about and along the tangents of the circles through it.
-// Discs that only touch leave their touching point in the region: components
-// that meet there are one, as the open discs of the answer make them. Winding numbers are summed over
-// chords between the shared crossing points plus whole turns for the circular
-// segments that contain the point, with the side of each chord decided by one
-// cross product for both, so a point on a chord's line is counted consistently.
+// Decisions. Every decision about the arrangement's topology is the circle
+// kernel's (geometry/circle_kernel.h), exact for the doubles of the objects,
+// the radius and the clipping circle: how two circles lie (apart, touching,
+// crossing, nested, one circle), the order of crossings along a circle, and
+// so which crossings are one point (three circles through it). No tolerance
+// takes part. Discs are open: circles that only touch leave their touching
+// point in the region, so components that meet there are one, and a disc of
+// the answer on the same circle as a disc outside it leaves no region.
+//
+// Constructed values. Crossing points, angles and areas are computed from
+// the decided topology in extended precision relative to the query point
+// (the centre line of two circles from their doubles, so centres closer than
+// the query point's rounding stay apart). A crossing point of circles that
+// cross at an angle carries an error of a few units in the last place of the
+// coordinates; one of circles that cross at a grazing angle a loses about
+// log2(1/a) bits more. The order of a circle's crossings is exact, and the
+// angles are kept in it, so every arc's sweep is within rounding of the true
+// one and the area is the exact arc-polygon sum of the decided loops to
+// within about 1e-15 of the clipping disc's area per arc for well-separated
+// crossings. The query point stands for its component when it lies clearly
+// inside (farther than QueryMargin from every circle); otherwise a point
+// within 1e-4 of it inside the region stands for it, and the winding numbers
+// and ray crossings that place loops in one another are computed from the
+// constructed points.
 
 #include "region/safe_region.h"
 
@@ -70,7 +64,10 @@
 #include <iterator>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
+#include "geometry/circle_kernel.h"
+#include "region/clearance.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
 #include "trial/extended_math.h"
@@ -79,9 +76,6 @@
 namespace talvenor {
 namespace {
 
-constexpr long double TangentTolerance = 1e-10L;
-constexpr long double MergeTolerance = 1e-11L;
-constexpr long double SideTolerance = 1e-13L;
 constexpr long double QueryMargin = 1e-12L;
 constexpr long double HullTolerance = 1e-12L;
 constexpr long double TwoPi = 2 * PiExtended;
@@ -100,8 +94,6 @@ constexpr long double FinalReachSlack = 1e-6L;
 // answer they cannot enclose the query point in a pocket often enough to be
 // worth a local start.
 constexpr long double SparseCoverage = 1.0L;
-// Fractions of an arc at which its sample point is tried, the middle first.
-constexpr long double SampleFractions[] = {0.5L, 0.25L, 0.75L, 0.125L, 0.875L, 0.375L, 0.625L};
 // Whole circles are sampled from this angle on, off the axes that hand-placed
 // scenes line up on.
 constexpr long double WholeCircleSampleStart = 0.3L;
@@ -112,13 +104,6 @@ struct TPoint {
 };
 
 long double Length(long double X, long double Y) { return std::sqrt(X * X + Y * Y); }
-
-// A number in [0, 4) that grows with the angle of (X, Y) as the angle does in
-// [0, 2 pi): the order of points around a circle without trigonometry.
-long double PseudoAngle(long double X, long double Y) {
-  if (Y >= 0) return X >= 0 ? Y / (X + Y) : 1 - X / (Y - X);
-  return X < 0 ? 2 - Y / (-X - Y) : 3 + X / (X - Y);
-}
 
 long double NormalAngle(long double Angle) {
   while (Angle < 0) Angle += TwoPi;
@@ -135,14 +120,13 @@ struct TCandidate {
   bool In = false;
 };
 
-struct TCircle {
+struct TRingCircle {
   long double X = 0;
   long double Y = 0;
   long double R = 0;
   int Object = -1;           // -1: the clipping circle
   bool Inside = true;        // the region lies inside it
   long double Distance = 0;  // of the centre from the query point, the clipping circle's centre
-  std::vector<std::pair<long double, int>> Events;  // pseudo-angle on this circle, crossing point
 };
 
 struct TArc {
@@ -153,6 +137,13 @@ struct TArc {
   int StartNode = 0;      // union-find nodes of the end points
   int EndNode = 0;
   TPoint Start, End, Sample;
+};
+
+// Centres by their doubles: the same centre is the same circle.
+struct TCentreHash {
+  std::size_t operator()(const std::pair<double, double>& P) const {
+    return std::hash<double>()(P.first) * 31 + std::hash<double>()(P.second);
+  }
 };
 
 class TUnionFind {
@@ -185,7 +176,7 @@ class TUnionFind {
 // Circle centres bucketed into square cells at least 2r wide.
 class TGrid {
  public:
-  void Build(const std::vector<TCircle>& Circles, long double MinCell) {
+  void Build(const std::vector<TRingCircle>& Circles, long double MinCell) {
     MinX = MinY = 0;
     double MaxX = 0, MaxY = 0;
     bool First = true;
@@ -287,11 +278,7 @@ class TRegionBuilder {
       Rough[I] = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius);
       Nearest = std::min(Nearest, Rough[I]);
     }
-    // The clearance as region/clearance.h computes it.
-    long double Exact = MaxTravel;
-    for (int I = 0; I < Count; ++I)
-      if (Rough[I] <= Nearest + RoughKeyError) Exact = std::min(Exact, Key(Candidate(I, false)));
-    ClearanceValue = static_cast<double>(Exact);
+    ClearanceValue = Clearance(State, State.QueryX, State.QueryY);
     if (!(R > 0)) return;  // empty discs bound nothing
     std::vector<TCandidate> In;
     for (int I = 0; I < Count; ++I) {
@@ -418,14 +405,14 @@ class TRegionBuilder {
     std::vector<std::pair<long double, long double>> Directions;
     for (int K = 0; K < 32; ++K) {
       const long double Angle = 0.1L + K * TwoPi / 32;
-      Directions.push_back({std::cos(Angle), std::sin(Angle)});
+      Directions.push_back({ProcessorCos(Angle), ProcessorSin(Angle)});
     }
     for (const TCandidate& C : Candidates) {
       if (!(Key(C) <= QueryMargin) || !(C.Distance > 0)) continue;
       for (long double Sign : {1.0L, -1.0L})
         for (long double Off : {0.0L, 1e-3L, -1e-3L, 3e-2L, -3e-2L}) {
           const long double Tx = -Sign * C.Y / C.Distance, Ty = Sign * C.X / C.Distance;
-          Directions.push_back({Tx * std::cos(Off) - Ty * std::sin(Off), Tx * std::sin(Off) + Ty * std::cos(Off)});
+          Directions.push_back({Tx * ProcessorCos(Off) - Ty * ProcessorSin(Off), Tx * ProcessorSin(Off) + Ty * ProcessorCos(Off)});
         }
     }
     for (long double Step : {1e-10L, 1e-8L, 1e-6L, 1e-4L})
@@ -439,178 +426,196 @@ class TRegionBuilder {
     return false;
   }
 
-  // Which side of circle J the point M of circle C lies on; D is the distance
-  // between their centres.
-  TSide SideOf(int C, int J, TPoint M, long double D) const {
-    const TCircle& A = Circles[C];
-    const TCircle& B = Circles[J];
-    if (std::fabs(D - (A.R + B.R)) <= TangentTolerance) return TSide::Outside;
-    if (std::fabs(D - std::fabs(A.R - B.R)) <= TangentTolerance) return A.R < B.R ? TSide::Inside : TSide::Outside;
-    // Squared, against the squared bounds: the same decision without a root.
-    const long double Dx = M.X - B.X, Dy = M.Y - B.Y, Distance2 = Dx * Dx + Dy * Dy;
-    const long double Low = B.R - SideTolerance, High = B.R + SideTolerance;
-    if (Low > 0 && Distance2 < Low * Low) return TSide::Inside;
-    if (Distance2 > High * High) return TSide::Outside;
-    return TSide::Unsure;
-  }
-
-  // Whether the point M of circle C lies on the region's boundary: on the right
-  // side of every other circle. A point of an object's circle can lie inside
-  // another object's disc only when the two are neighbours (centres within
-  // 2r); so every disc of the answer must be a neighbour, and only neighbours
-  // and the clipping circle are looked at. The clipping circle's points are
-  // checked against every disc of the answer and the discs near them.
-  TVerdict Verdict(int C, TPoint M) const {
-    bool Unsure = false;
-    auto Check = [&](int J, long double D) {
-      if (J == C) return true;
-      const TSide Side = SideOf(C, J, M, D);
-      if (Side == TSide::Unsure) {
-        Unsure = true;
-        return true;
-      }
-      return (Side == TSide::Inside) == Circles[J].Inside;
-    };
-    if (C == 0) {
-      for (int J : InCircles)
-        if (!Check(J, Circles[J].Distance)) return TVerdict::Drop;
-      bool Dropped = false;
-      Grid.Near(M.X, M.Y, R + TangentTolerance, [&](int J) {
-        if (!Dropped && Active[J] && !Circles[J].Inside && !Check(J, Circles[J].Distance)) Dropped = true;
-      });
-      if (Dropped) return TVerdict::Drop;
-    } else {
-      if (InNeighbours[C] + (Circles[C].Inside ? 1 : 0) < static_cast<int>(InCircles.size())) return TVerdict::Drop;
-      if (!Check(0, Circles[C].Distance)) return TVerdict::Drop;
-      for (int K = NeighbourStart[C]; K < NeighbourStart[C + 1]; ++K)
-        if (!Check(Neighbours[K].first, Neighbours[K].second)) return TVerdict::Drop;
-    }
-    return Unsure ? TVerdict::Unsure : TVerdict::Keep;
-  }
-
-  int AddEvent(int A, int B, TPoint P) {
-    const int Id = static_cast<int>(EventPoints.size());
-    EventPoints.push_back(P);
-    Nodes.Add();
-    for (int C : {A, B}) Circles[C].Events.push_back({PseudoAngle(P.X - Circles[C].X, P.Y - Circles[C].Y), Id});
-    return Id;
-  }
-
-  // The crossings of circles A and B, whose centres lie D apart.
-  void Cross(int A, int B, long double D) {
-    const TCircle& P = Circles[A];
-    const TCircle& Q = Circles[B];
-    const long double Ux = (Q.X - P.X) / D, Uy = (Q.Y - P.Y) / D;
+  // The crossing point of circles A and B left (or right) of the line from
+  // A's centre to B's, relative to the query point: constructed, so rounded.
+  TPoint CrossingPoint(int A, int B, bool Left) const {
+    const TRingCircle& P = Circles[A];
+    const TRingCircle& Q = Circles[B];
+    // The centre line from the doubles themselves: relative to the query
+    // point, centres closer than its rounding would merge.
+    const long double Vx = static_cast<long double>(Kernel[B].X) - Kernel[A].X, Vy = static_cast<long double>(Kernel[B].Y) - Kernel[A].Y;
+    const long double D = Length(Vx, Vy);
+    const long double Ux = Vx / D, Uy = Vy / D;
     // Along the centre line from A: Along = (D^2 + Ra^2 - Rb^2) / 2D, half chord sqrt(Ra^2 - Along^2).
     const long double Along = (D + (P.R - Q.R) * (P.R + Q.R) / D) / 2;
     const long double Half = std::sqrt(std::max(0.0L, (P.R - Along) * (P.R + Along)));
     const long double Mx = P.X + Along * Ux, My = P.Y + Along * Uy;
-    AddEvent(A, B, {Mx - Half * Uy, My + Half * Ux});
-    AddEvent(A, B, {Mx + Half * Uy, My - Half * Ux});
+    return Left ? TPoint{Mx - Half * Uy, My + Half * Ux} : TPoint{Mx + Half * Uy, My - Half * Ux};
   }
 
-  TPoint OnCircle(const TCircle& C, long double Angle) const { return {C.X + C.R * std::cos(Angle), C.Y + C.R * std::sin(Angle)}; }
+  TPoint OnCircle(const TRingCircle& C, long double Angle) const {
+    return {C.X + C.R * ProcessorCos(Angle), C.Y + C.R * ProcessorSin(Angle)};
+  }
 
-  // Cuts circle C at its crossings and keeps the pieces on the boundary.
+  // The node of a crossing point, the same for both circles through it: the
+  // point left of the line from the lower index's centre to the higher's.
+  int VertexNode(int C, int B, bool Left) {
+    const bool LeftOfLower = C < B ? Left : !Left;
+    const std::uint64_t Key = (static_cast<std::uint64_t>(std::min(C, B)) << 32 | static_cast<std::uint64_t>(std::max(C, B))) * 2 + LeftOfLower;
+    const auto [It, Added] = VertexNodes.try_emplace(Key, 0);
+    if (Added) It->second = Nodes.Add();
+    return It->second;
+  }
+
+  // Cuts circle C to the pieces on the region's boundary. Every other circle
+  // B asks the points of C to lie on the region's side of B: always, never
+  // (C is dropped), or on one arc between their two crossings (inside B from
+  // the right crossing, counter-clockwise, to the left one). The pieces left
+  // are the whole circle cut down by each ask in turn, so a circle deep in a
+  // crowd is dropped after its first few neighbours and only circles on the
+  // boundary meet all of theirs. Every comparison of points along C is the
+  // kernel's, exact.
   void CutCircle(int C) {
-    TCircle& Circle = Circles[C];
-    auto& Events = Circle.Events;
-    std::sort(Events.begin(), Events.end());
-    auto Apart = [&](int E, int F) {
-      return Length(EventPoints[E].X - EventPoints[F].X, EventPoints[E].Y - EventPoints[F].Y) >= MergeTolerance;
+    const TCircle& Own = Kernel[C];
+    struct TEnd {
+      int Other;  // the circle whose crossing with C it is
+      bool Left;
+      int Key;    // into Keys
     };
-    // Clusters of events closer than MergeTolerance: [First, Last] positions in Events, cyclically.
-    std::vector<std::pair<int, int>> Clusters;
-    for (int K = 0; K < static_cast<int>(Events.size()); ++K) {
-      if (!Clusters.empty() && !Apart(Events[K - 1].second, Events[K].second)) {
-        Nodes.Join(Events[K - 1].second, Events[K].second);
-        Clusters.back().second = K;
-      } else {
-        Clusters.push_back({K, K});
+    struct TPiece {
+      TEnd Start, End;  // counter-clockwise from Start to End
+    };
+    // The keys of the crossings met so far, by circle: [2 K] left, [2 K + 1] right.
+    std::vector<TCrossingKey> Keys;
+    auto Order = [&](TEnd P, TEnd Q) { return KeyOrder(Keys[P.Key], Keys[Q.Key]); };
+    // Whether X lies on the closed arc from S counter-clockwise to E.
+    auto OnArc = [&](TEnd X, TEnd S, TEnd E) {
+      return Order(S, E) <= 0 ? Order(S, X) <= 0 && Order(X, E) <= 0 : Order(S, X) <= 0 || Order(X, E) <= 0;
+    };
+    // Whether P comes no later than Q going counter-clockwise from X (neither is X).
+    auto NoLater = [&](TEnd X, TEnd P, TEnd Q) {
+      const bool PWraps = Order(P, X) < 0, QWraps = Order(Q, X) < 0;
+      return PWraps != QWraps ? QWraps : Order(P, Q) <= 0;
+    };
+    bool Whole = true;
+    std::vector<TPiece> Pieces, Cut;
+    std::vector<int> Crossed;  // the circles crossing C, for the points several cross at
+    bool Dropped = false;
+    int InMet = C > 0 && Circles[C].Inside ? 1 : 0;
+    auto Ask = [&](int B, TCircleRelation Relation) {
+      const bool WantInside = Circles[B].Inside;
+      InMet += B > 0 && WantInside;
+      switch (Relation) {
+        case TCircleRelation::Crossing: {
+          Crossed.push_back(B);
+          const TEnd Leave{B, true, static_cast<int>(Keys.size())}, Enter{B, false, static_cast<int>(Keys.size()) + 1};
+          Keys.push_back(CrossingKey({Own, Kernel[B], true}));
+          Keys.push_back(CrossingKey({Own, Kernel[B], false}));
+          const TEnd From = WantInside ? Enter : Leave, To = WantInside ? Leave : Enter;
+          if (Whole) {
+            Pieces = {{From, To}};
+            Whole = false;
+            return;
+          }
+          Cut.clear();
+          for (const TPiece& P : Pieces) {
+            if (OnArc(From, P.Start, P.End) && Order(From, P.End) != 0)
+              Cut.push_back({From, NoLater(From, P.End, To) ? P.End : To});
+            if (OnArc(P.Start, From, To) && Order(P.Start, To) != 0 && Order(P.Start, From) != 0)
+              Cut.push_back({P.Start, NoLater(P.Start, P.End, To) ? P.End : To});
+          }
+          Pieces.swap(Cut);
+          if (Pieces.empty()) Dropped = true;
+          return;
+        }
+        case TCircleRelation::Disjoint:
+        case TCircleRelation::ExternallyTangent:
+          if (WantInside) Dropped = true;  // C lies outside B
+          return;
+        case TCircleRelation::Nested:
+        case TCircleRelation::InternallyTangent:
+          // The smaller circle lies inside the larger (their radii differ).
+          if (WantInside != (Own.R < Kernel[B].R)) Dropped = true;
+          return;
+        case TCircleRelation::Coincident:
+          return;  // folded into one
+      }
+    };
+    if (C == 0) {
+      for (int A = 1; A < static_cast<int>(Circles.size()) && !Dropped; ++A)
+        if (Active[A]) Ask(A, ClipRelation[A]);
+    } else {
+      Ask(0, ClipRelation[C]);
+      bool Meets = false;
+      // The nearest neighbours first: they lie all round a circle in a crowd
+      // and each takes about half of it, so such a circle is dropped at once.
+      Near.clear();
+      Grid.Near(Circles[C].X, Circles[C].Y, 2 * R, [&](int B) {
+        if (B != C && Active[B]) Near.push_back(B);
+      });
+      std::partition(Near.begin(), Near.end(), [&](int B) {
+        return Length(Circles[B].X - Circles[C].X, Circles[B].Y - Circles[C].Y) < R / 2;
+      });
+      for (int B : Near) {
+        if (Dropped) break;
+        const TCircleRelation Relation = Relate(Own, Kernel[B]);
+        if (Relation == TCircleRelation::Disjoint) continue;
+        Meets = true;
+        Ask(B, Relation);
+      }
+      if (Dropped) return;
+      // Every disc of the answer C does not meet lies apart from it.
+      if (InMet < static_cast<int>(InCircles.size())) return;
+      // A disc outside the answer that meets no other is a hole by itself.
+      if (!Meets && InCircles.empty() && !Circles[C].Inside && ClipRelation[C] == TCircleRelation::Nested &&
+          Circles[C].R < Circles[0].R) {
+        Lone[C] = 1;
+        return;
       }
     }
-    if (Clusters.size() > 1 && !Apart(Events.back().second, Events.front().second)) {
-      Nodes.Join(Events.back().second, Events.front().second);
-      Clusters.front().first = Clusters.back().first;
-      Clusters.pop_back();
-    }
-    if (Clusters.empty()) {
+    if (Dropped) return;
+    const TRingCircle& Circle = Circles[C];
+    if (Whole) {
       TArc Arc;
       Arc.Circle = C;
       Arc.StartAngle = 0;
-      Arc.Sweep = 2 * PiExtended;
+      Arc.Sweep = TwoPi;
       Arc.StartNode = Arc.EndNode = Nodes.Add();
       Arc.Start = Arc.End = OnCircle(Circle, 0);
-      Keep(Arc, true);
+      Arc.Sample = OnCircle(Circle, WholeCircleSampleStart);
+      Keep(Arc);
       return;
     }
-    for (std::size_t K = 0; K < Clusters.size(); ++K) {
-      const int From = Events[Clusters[K].second].second;
-      const int To = Events[Clusters[(K + 1) % Clusters.size()].first].second;
+    // The node of a piece's end, joined with every crossing of C at the same point.
+    auto Node = [&](TEnd E) {
+      const int Id = VertexNode(C, E.Other, E.Left);
+      for (std::size_t K = 0; K < Crossed.size(); ++K)
+        for (bool Left : {true, false}) {
+          const TEnd Other{Crossed[K], Left, static_cast<int>(2 * K) + (Left ? 0 : 1)};
+          if (Other.Key != E.Key && Order(E, Other) == 0) Nodes.Join(Id, VertexNode(C, Other.Other, Left));
+        }
+      return Id;
+    };
+    auto AngleOf = [&](const TPoint& P) {
+      const long double Angle = ProcessorAtan2(P.Y - Circle.Y, P.X - Circle.X);
+      return Angle < 0 ? Angle + TwoPi : Angle;
+    };
+    for (const TPiece& P : Pieces) {
       TArc Arc;
       Arc.Circle = C;
-      Arc.AnglesKnown = false;
-      Arc.StartNode = From;
-      Arc.EndNode = To;
-      Arc.Start = EventPoints[From];
-      Arc.End = EventPoints[To];
-      Keep(Arc, false);
-    }
-  }
-
-  // The point at SampleFractions[K] of a counter-clockwise arc. The middle of
-  // an arc lies off its chord, to the chord's right, without trigonometry.
-  TPoint SamplePoint(TArc& Arc, bool Whole, int K) const {
-    const TCircle& Circle = Circles[Arc.Circle];
-    if (Whole) {
-      static const auto Directions = [] {
-        std::array<TPoint, std::size(SampleFractions)> Result;
-        for (std::size_t I = 0; I < Result.size(); ++I) {
-          const long double Angle = WholeCircleSampleStart + SampleFractions[I] * TwoPi;
-          Result[I] = {std::cos(Angle), std::sin(Angle)};
-        }
-        return Result;
-      }();
-      return {Circle.X + Circle.R * Directions[K].X, Circle.Y + Circle.R * Directions[K].Y};
-    }
-    if (K == 0) {
-      const long double Dx = Arc.End.X - Arc.Start.X, Dy = Arc.End.Y - Arc.Start.Y;
-      const long double Chord = Length(Dx, Dy);
-      if (Chord > 1e-3L * Circle.R) return {Circle.X + Circle.R * Dy / Chord, Circle.Y - Circle.R * Dx / Chord};
-    }
-    FindAngles(Arc);
-    return OnCircle(Circle, Arc.StartAngle + SampleFractions[K] * Arc.Sweep);
-  }
-
-  // The start angle and sweep of a counter-clockwise arc between two crossings,
-  // from its end points.
-  void FindAngles(TArc& Arc) const {
-    if (Arc.AnglesKnown) return;
-    const TCircle& Circle = Circles[Arc.Circle];
-    const long double Ax = Arc.Start.X - Circle.X, Ay = Arc.Start.Y - Circle.Y;
-    const long double Bx = Arc.End.X - Circle.X, By = Arc.End.Y - Circle.Y;
-    Arc.StartAngle = NormalAngle(std::atan2(Ay, Ax));
-    Arc.Sweep = std::atan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
-    if (Arc.Sweep <= 0) Arc.Sweep += TwoPi;
-    Arc.AnglesKnown = true;
-  }
-
-  // Samples the counter-clockwise arc and keeps it, oriented with the region
-  // on its left, when it lies on the boundary.
-  void Keep(TArc Arc, bool Whole) {
-    const TCircle& Circle = Circles[Arc.Circle];
-    TVerdict Result = TVerdict::Unsure;
-    for (int K = 0; K < static_cast<int>(std::size(SampleFractions)); ++K) {
-      const TPoint M = SamplePoint(Arc, Whole, K);
-      Result = Verdict(Arc.Circle, M);
-      if (Result != TVerdict::Unsure) {
-        Arc.Sample = M;
-        break;
+      Arc.StartNode = Node(P.Start);
+      Arc.EndNode = Node(P.End);
+      Arc.Start = CrossingPoint(C, P.Start.Other, P.Start.Left);
+      Arc.End = CrossingPoint(C, P.End.Other, P.End.Left);
+      // The angles are rounded, the order exact: the sweep follows the order
+      // (rounding moves an angle by far less than pi).
+      long double From = AngleOf(Arc.Start), To = AngleOf(Arc.End);
+      if (Order(P.Start, P.End) < 0) {
+        if (From - To > PiExtended) From -= TwoPi;
+        To = std::max(To, From);
+      } else if (To > From) {
+        To = From;  // a piece all but the whole circle, its ends within rounding
       }
+      Arc.StartAngle = NormalAngle(From);
+      Arc.Sweep = Order(P.Start, P.End) < 0 ? To - From : To + TwoPi - From;
+      Arc.Sample = OnCircle(Circle, From + Arc.Sweep / 2);
+      Keep(Arc);
     }
-    if (Result != TVerdict::Keep) return;
-    FindAngles(Arc);
-    if (!Circle.Inside) {
+  }
+
+  // Keeps a counter-clockwise arc, oriented with the region on its left.
+  void Keep(TArc Arc) {
+    if (!Circles[Arc.Circle].Inside) {
       std::swap(Arc.StartNode, Arc.EndNode);
       std::swap(Arc.Start, Arc.End);
       Arc.StartAngle = NormalAngle(Arc.StartAngle + Arc.Sweep);
@@ -622,7 +627,7 @@ class TRegionBuilder {
   // The area term of an arc: the chord's shoelace term plus the circular
   // segment between chord and arc, signed by the direction of travel.
   long double AreaTerm(const TArc& Arc) const {
-    const TCircle& Circle = Circles[Arc.Circle];
+    const TRingCircle& Circle = Circles[Arc.Circle];
     const long double S = Circle.R;
     const long double Sweep = std::fabs(Arc.Sweep);
     // sin(Sweep) is the cross product of the end points' radii over S^2.
@@ -638,7 +643,7 @@ class TRegionBuilder {
     long double Turn = 0;
     for (int A = Group.FirstArc; A >= 0; A = NextArc[A]) {
       const TArc& Arc = Arcs[A];
-      const TCircle& Circle = Circles[Arc.Circle];
+      const TRingCircle& Circle = Circles[Arc.Circle];
       if (Arc.StartNode == Arc.EndNode) {  // a whole circle
         if (Length(P.X - Circle.X, P.Y - Circle.Y) < Circle.R) Turn += Arc.Sweep > 0 ? TwoPi : -TwoPi;
         continue;
@@ -650,7 +655,7 @@ class TRegionBuilder {
       // A point on the chord's line counts as on the arc's side of it, for the
       // chord's angle and the segment alike.
       const bool ArcSide = Ccw ? Cross <= 0 : Cross >= 0;
-      const long double Angle = std::atan2(std::fabs(Cross), Dot);
+      const long double Angle = ProcessorAtan2(std::fabs(Cross), Dot);
       Turn += (Ccw == ArcSide) ? -Angle : Angle;
       if (ArcSide && Length(P.X - Circle.X, P.Y - Circle.Y) < Circle.R) Turn += Ccw ? TwoPi : -TwoPi;
     }
@@ -719,7 +724,7 @@ class TRegionBuilder {
     TStrips Result;
     for (int A = Group.FirstArc; A >= 0; A = NextArc[A]) {
       const TArc& Arc = Arcs[A];
-      const TCircle& Circle = Circles[Arc.Circle];
+      const TRingCircle& Circle = Circles[Arc.Circle];
       // Counter-clockwise from From to To, whichever way the loop runs.
       const bool Ccw = Arc.Sweep > 0;
       const long double From = Ccw ? Arc.StartAngle : NormalAngle(Arc.StartAngle + Arc.Sweep);
@@ -734,8 +739,8 @@ class TRegionBuilder {
         if (Cut - Angle < 1e-15L) Cut += PiExtended;
         const bool Final = !(Cut < End - 1e-15L);
         const long double To = Final ? End : Cut;
-        const long double NextY = Final ? Last.Y : Circle.Y + (std::sin(Cut) > 0 ? Circle.R : -Circle.R);
-        Result.Add({std::min(Y, NextY), std::max(Y, NextY), Circle.X, Circle.Y, Circle.R, std::cos((Angle + To) / 2) > 0});
+        const long double NextY = Final ? Last.Y : Circle.Y + (ProcessorSin(Cut) > 0 ? Circle.R : -Circle.R);
+        Result.Add({std::min(Y, NextY), std::max(Y, NextY), Circle.X, Circle.Y, Circle.R, ProcessorCos((Angle + To) / 2) > 0});
         if (Final) break;
         Angle = Cut;
         Y = NextY;
@@ -751,83 +756,60 @@ class TRegionBuilder {
 
   // Builds the region within Reach; false when the query point's component
   // reaches the trial clipping circle and Reach must grow.
-  bool Round(long double Reach, bool Final, TSafeRegion& Region) {
+  bool Round(long double TrialReach, bool Final, TSafeRegion& Region) {
+    // The clipping circle's radius as the double the kernel decides with.
+    const long double Reach = static_cast<double>(TrialReach);
     Circles.clear();
+    Kernel.clear();
     Circles.reserve(Candidates.size() + PendingObjects.size() + 1);
-    Circles.push_back({0, 0, Reach, -1, true, 0, {}});
-    const double Within = static_cast<double>(Reach + TangentTolerance);
+    Circles.push_back({0, 0, Reach, -1, true, 0});
+    Kernel.push_back({State.QueryX, State.QueryY, static_cast<double>(Reach)});
+    // The keys are rounded: a little more than the reach keeps every circle
+    // that can meet the clipping disc; the kernel decides the rest exactly.
+    const double Within = static_cast<double>(Reach * (1 + 1e-9L));
     TakePending(Within + RoughKeyError);
     for (std::size_t K = 0; K < Candidates.size(); ++K) {
       if (!(Keys[K] < Within)) continue;
       const TCandidate& C = Candidates[K];
+      const TCircle Circle{State.Objects[C.Object].X, State.Objects[C.Object].Y, State.Radius};
       // A circle of the answer that is the clipping circle itself adds nothing.
-      if (C.In && C.Distance <= TangentTolerance && std::fabs(R - Reach) <= TangentTolerance) continue;
-      Circles.push_back({C.X, C.Y, R, C.Object, C.In, C.Distance, {}});
+      if (C.In && Relate(Circle, Kernel[0]) == TCircleRelation::Coincident) continue;
+      Circles.push_back({C.X, C.Y, R, C.Object, C.In, C.Distance});
+      Kernel.push_back(Circle);
     }
     const int Count = static_cast<int>(Circles.size());
-    Grid.Build(Circles, 2 * R + 2 * TangentTolerance);
-    // Pairs of circles whose centres lie within 2r (and the tolerance).
-    Pairs.clear();
-    const long double Reach2 = (2 * R + TangentTolerance) * (2 * R + TangentTolerance);
-    for (int A = 1; A < Count; ++A)
-      Grid.Near(Circles[A].X, Circles[A].Y, 2 * R + TangentTolerance, [&](int B) {
-        if (B <= A) return;
-        const long double Dx = Circles[A].X - Circles[B].X, Dy = Circles[A].Y - Circles[B].Y;
-        const long double D2 = Dx * Dx + Dy * Dy;
-        if (D2 <= Reach2) Pairs.push_back({A, B, std::sqrt(D2)});
-      });
-    // Circles that are one circle: the lowest index carries it.
+    Grid.Build(Circles, 2 * R);
+    // Circles that are one circle (the same centre: the radius is the
+    // objects'): the lowest index carries it. One disc of the answer and one
+    // outside it on the same circle leave nothing.
     Same.Reset(Count);
-    for (const TPair& P : Pairs)
-      if (P.D <= TangentTolerance && Circles[P.A].Inside == Circles[P.B].Inside) Same.Join(P.A, P.B);
+    std::unordered_map<std::pair<double, double>, int, TCentreHash> ByCentre;
+    for (int C = 1; C < Count; ++C) {
+      const auto [It, Added] = ByCentre.try_emplace({Kernel[C].X, Kernel[C].Y}, C);
+      if (Added) continue;
+      if (Circles[It->second].Inside != Circles[C].Inside) return true;
+      Same.Join(It->second, C);
+    }
     Active.assign(Count, 0);
     InCircles.clear();
     for (int C = 0; C < Count; ++C) {
       Active[C] = Same.Find(C) == C;
       if (Active[C] && C > 0 && Circles[C].Inside) InCircles.push_back(C);
     }
-    NeighbourStart.assign(Count + 1, 0);
-    InNeighbours.assign(Count, 0);
-    for (const TPair& P : Pairs)
-      if (Active[P.A] && Active[P.B]) {
-        ++NeighbourStart[P.A + 1];
-        ++NeighbourStart[P.B + 1];
-        InNeighbours[P.A] += Circles[P.B].Inside;
-        InNeighbours[P.B] += Circles[P.A].Inside;
-      }
-    std::partial_sum(NeighbourStart.begin(), NeighbourStart.end(), NeighbourStart.begin());
-    Neighbours.resize(NeighbourStart[Count]);
-    std::vector<int> Fill(NeighbourStart.begin(), NeighbourStart.end() - 1);
-    for (const TPair& P : Pairs)
-      if (Active[P.A] && Active[P.B]) {
-        Neighbours[Fill[P.A]++] = {P.B, P.D};
-        Neighbours[Fill[P.B]++] = {P.A, P.D};
-      }
-    // Lone circles: discs outside the answer that meet no other disc and lie
-    // inside the clipping circle, each a hole of some component by itself.
-    // Most small discs are; they skip the arrangement.
-    Lone.assign(Count, 0);
-    if (InCircles.empty())
-      for (int A = 1; A < Count; ++A)
-        Lone[A] = Active[A] && !Circles[A].Inside && NeighbourStart[A + 1] == NeighbourStart[A] &&
-                  Circles[A].Distance + R < Reach - TangentTolerance;
-    EventPoints.clear();
+    ClipRelation.assign(Count, TCircleRelation::Disjoint);
+    for (int A = 1; A < Count; ++A)
+      if (Active[A]) ClipRelation[A] = Relate(Kernel[0], Kernel[A]);
+    Lone.assign(Count, 0);  // set by CutCircle: discs outside the answer that meet no other
     Nodes.Reset(0);
+    VertexNodes.clear();
     Arcs.clear();
-    Arcs.reserve(Count + 4 * Pairs.size());
-    for (int A = 1; A < Count; ++A) {
-      const long double D = Circles[A].Distance;
-      if (Active[A] && D > std::fabs(Reach - R) + TangentTolerance && D < Reach + R - TangentTolerance) Cross(0, A, D);
-    }
-    for (const TPair& P : Pairs)
-      if (Active[P.A] && Active[P.B] && P.D > TangentTolerance && P.D < 2 * R - TangentTolerance) Cross(P.A, P.B, P.D);
     for (int C = 0; C < Count; ++C)
-      if (Active[C] && !Lone[C]) CutCircle(C);
+      if (Active[C]) CutCircle(C);
 
     // Groups of arcs joined at their end points.
     TUnionFind Joined = Nodes;
     for (const TArc& Arc : Arcs) Joined.Join(Arc.StartNode, Arc.EndNode);
-    std::vector<int> GroupOfNode(EventPoints.size() + Arcs.size() + 1, -1);
+    std::vector<int> GroupOfNode(Arcs.size() + 1, -1);
     std::vector<TGroup> Groups;
     NextArc.assign(Arcs.size(), -1);
     for (int A = 0; A < static_cast<int>(Arcs.size()); ++A) {
@@ -836,7 +818,7 @@ class TRegionBuilder {
       if (GroupOfNode[Root] < 0) {
         GroupOfNode[Root] = static_cast<int>(Groups.size());
         Groups.emplace_back();
-        const TCircle& Circle = Circles[Arcs[A].Circle];
+        const TRingCircle& Circle = Circles[Arcs[A].Circle];
         Groups.back().MinX = Circle.X - Circle.R;
         Groups.back().MaxX = Circle.X + Circle.R;
         Groups.back().MinY = Circle.Y - Circle.R;
@@ -844,7 +826,7 @@ class TRegionBuilder {
         Groups.back().Sample = Arcs[A].Sample;
       }
       TGroup& Group = Groups[GroupOfNode[Root]];
-      const TCircle& Circle = Circles[Arcs[A].Circle];
+      const TRingCircle& Circle = Circles[Arcs[A].Circle];
       NextArc[A] = Group.FirstArc;
       Group.FirstArc = A;
       ++Group.ArcCount;
@@ -900,7 +882,7 @@ class TRegionBuilder {
 
   // A point of a lone circle, off the axes.
   TPoint LoneSample(int C) const {
-    static const TPoint Direction{std::cos(WholeCircleSampleStart), std::sin(WholeCircleSampleStart)};
+    static const TPoint Direction{ProcessorCos(WholeCircleSampleStart), ProcessorSin(WholeCircleSampleStart)};
     return {Circles[C].X + R * Direction.X, Circles[C].Y + R * Direction.Y};
   }
 
@@ -918,7 +900,7 @@ class TRegionBuilder {
       Area += Groups[G].Area;
       for (int A : Chain(Groups[G])) {
         const TArc& Arc = Arcs[A];
-        const TCircle& Circle = Circles[Arc.Circle];
+        const TRingCircle& Circle = Circles[Arc.Circle];
         Perimeter += Circle.R * std::fabs(Arc.Sweep);
         Guard[Arc.Circle] = 1;
         TRegionArc Out;
@@ -934,7 +916,7 @@ class TRegionBuilder {
       Region.Loops.push_back(std::move(Loop));
     }
     for (int C : LoneHoles) {
-      const TCircle& Circle = Circles[C];
+      const TRingCircle& Circle = Circles[C];
       const long double Disc = PiExtended * R * R;
       TRegionLoop Loop;
       Loop.SignedArea = static_cast<double>(-Disc);
@@ -1007,21 +989,16 @@ class TRegionBuilder {
   TPoint Inner;
 
   // The current round.
-  std::vector<TCircle> Circles;  // 0: the clipping circle
+  std::vector<TRingCircle> Circles;  // 0: the clipping circle
   std::vector<char> Active;      // carries its circle (not folded into a lower index)
   std::vector<char> Lone;        // a hole by itself, outside the arrangement
   std::vector<int> InCircles;    // active circles of objects in the answer
-  struct TPair {
-    int A, B;
-    long double D;  // between the centres
-  };
-  std::vector<TPair> Pairs;      // circles whose centres lie within 2r
-  std::vector<int> NeighbourStart;                          // per circle, into Neighbours
-  std::vector<std::pair<int, long double>> Neighbours;     // active neighbours and their distances
-  std::vector<int> InNeighbours;                            // how many of them are in the answer
+  std::vector<TCircle> Kernel;   // the circles as the kernel decides on them: absolute, in doubles
+  std::vector<int> Near;         // the neighbours of the circle being cut, the nearest first
+  std::vector<TCircleRelation> ClipRelation;                    // of each circle to the clipping circle
+  std::unordered_map<std::uint64_t, int> VertexNodes;           // crossing points by their two circles
   TUnionFind Same;               // circles that are one circle
   TGrid Grid;
-  std::vector<TPoint> EventPoints;
   TUnionFind Nodes;              // vertices: crossing points (merged when one), then whole circles' end points
   std::vector<TArc> Arcs;
   std::vector<int> NextArc;      // the next arc of the same group, -1 at its end
@@ -1054,8 +1031,8 @@ std::vector<std::vector<TDataPoint>> RegionPolylines(const TSafeRegion& Region, 
       const int Steps = std::max(2, static_cast<int>(std::ceil(std::fabs(Arc.Sweep) * Arc.Radius / MaxStep)));
       for (int K = 1; K < Steps; ++K) {
         const long double Angle = Arc.StartAngle + static_cast<long double>(Arc.Sweep) * K / Steps;
-        Lines.back().push_back({static_cast<double>(Arc.Centre.X + Arc.Radius * std::cos(Angle)),
-                                static_cast<double>(Arc.Centre.Y + Arc.Radius * std::sin(Angle))});
+        Lines.back().push_back({static_cast<double>(Arc.Centre.X + Arc.Radius * ProcessorCos(Angle)),
+                                static_cast<double>(Arc.Centre.Y + Arc.Radius * ProcessorSin(Angle))});
       }
       Lines.back().push_back(Arc.End);
       Previous = &Arc.End;

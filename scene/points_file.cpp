@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Blanks = " \t";
+constexpr std::string_view QueryLine = "# query\t";
 
 std::string_view Trim(std::string_view Text) {
   const std::size_t First = Text.find_first_not_of(Blanks);
@@ -86,11 +87,6 @@ std::string QuotedLine(std::string_view Line) {
   return "'" + Out + (Shown < Line.size() ? "'..." : "'");
 }
 
-void AppendNumber(std::string& Out, double Value) {
-  char Digits[32];
-  Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
-}
-
 // A "# window x0 x1 y0 y1" comment: true, with Window set, when Content is one.
 bool ReadWindowLine(std::string_view Content, std::optional<TWindow>& Window, const std::string& FileName,
                     std::size_t LineNumber) {
@@ -103,9 +99,9 @@ bool ReadWindowLine(std::string_view Content, std::optional<TWindow>& Window, co
   const bool Numbers = Fields.size() == 4 && ReadCoordinate(Fields[0], Read.X0) && ReadCoordinate(Fields[1], Read.X1) &&
                        ReadCoordinate(Fields[2], Read.Y0) && ReadCoordinate(Fields[3], Read.Y1);
   const std::string Where = FileName + ":" + std::to_string(LineNumber) + ": ";
-  if (!Numbers) throw EPointsFileError(Where + "a window is 'x0 x1 y0 y1', not '" + std::string(Content) + "'");
+  if (!Numbers) throw EPointsFileError(Where + "a window is 'x0 x1 y0 y1', not " + QuotedLine(Content));
   if (!(Read.X0 <= Read.X1 && Read.Y0 <= Read.Y1) || (Read.X0 == Read.X1 && Read.Y0 == Read.Y1))
-    throw EPointsFileError(Where + "the window '" + std::string(Content) + "' is empty");
+    throw EPointsFileError(Where + "the window " + QuotedLine(Content) + " is empty");
   if (Window) throw EPointsFileError(Where + "a second window");
   Window = Read;
   return true;
@@ -121,31 +117,45 @@ void CheckInside(const TPoints& Points, const TWindow& Window, const std::string
 }
 
 // Maps the frame's lower corner to (0, 0) and its longer side onto 0 to 100.
-void FitFrame(TPoints& Points, const TWindow& Frame) {
+void FitFrame(TPoints& Points, const TWindow& Frame, std::optional<TDataPoint>* Query) {
+  const double MinX = Frame.X0, MinY = Frame.Y0;
   // Differences of doubles are exact in extended unless their magnitudes lie
   // far apart, so the longer side's far end lands on 100 exactly.
-  const long double Side = std::max(static_cast<long double>(Frame.X1) - Frame.X0, static_cast<long double>(Frame.Y1) - Frame.Y0);
+  const long double Side = std::max(static_cast<long double>(Frame.X1) - MinX, static_cast<long double>(Frame.Y1) - MinY);
+  const auto Scaled = [&](double Value, double Min) {
+    return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
+  };
+  // The frame's points stay within 0 to 100; a query point beyond it may lie outside.
+  const auto Moved = [&](TDataPoint Point) -> TDataPoint {
+    if (Side == 0) return {DataSpaceSize / 2 + (Point.X - MinX), DataSpaceSize / 2 + (Point.Y - MinY)};
+    return {static_cast<double>((static_cast<long double>(Point.X) - MinX) * DataSpaceSize / Side),
+            static_cast<double>((static_cast<long double>(Point.Y) - MinY) * DataSpaceSize / Side)};
+  };
+  if (Query != nullptr && Query->has_value()) *Query = Moved(**Query);
   for (TDataPoint& Point : Points) {
     if (Side == 0) {
       Point = {DataSpaceSize / 2, DataSpaceSize / 2};
       continue;
     }
-    const auto Scaled = [&](double Value, double Min) {
-      return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
-    };
-    Point = {Scaled(Point.X, Frame.X0), Scaled(Point.Y, Frame.Y0)};
+    Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
   }
+}
+
+void AppendNumber(std::string& Out, double Value) {
+  char Digits[32];
+  Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
 }
 
 }  // namespace
 
-TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
-  TPointSet Set;
-  TPoints& Points = Set.Points;
+TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints,
+                   std::optional<TDataPoint>* Query, std::optional<TWindow>* Window) {
+  TPoints Points;
+  std::optional<TWindow> ReadWindow;
+  std::size_t WindowLine = 0;
   std::string_view Rest = Text;
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
   bool HeaderPossible = true;
-  std::size_t WindowLine = 0;
   for (std::size_t LineNumber = 1; !Rest.empty(); ++LineNumber) {
     // A line ends at LF, CR LF or a lone CR (old Mac files).
     const std::size_t End = std::min(Rest.find_first_of("\r\n"), Rest.size());
@@ -153,11 +163,16 @@ TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std
     const bool CrLf = Rest.substr(End).starts_with("\r\n");
     Rest.remove_prefix(std::min(End + (CrLf ? 2 : 1), Rest.size()));
     const std::string_view Content = Trim(Line);
-    if (Content.empty()) continue;
-    if (Content[0] == '#') {
-      if (ReadWindowLine(Content, Set.Window, FileName, LineNumber)) WindowLine = LineNumber;
+    if (Query != nullptr && Line.starts_with(QueryLine)) {
+      TDataPoint Point;
+      const std::vector<std::string_view> Fields = SplitFields(Line.substr(QueryLine.size()));
+      if (Fields.size() != 2 || !ReadCoordinate(Fields[0], Point.X) || !ReadCoordinate(Fields[1], Point.Y))
+        throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a query point: '" + std::string(Line) + "'");
+      *Query = Point;
       continue;
     }
+    if (Content.starts_with('#') && ReadWindowLine(Content, ReadWindow, FileName, LineNumber)) WindowLine = LineNumber;
+    if (Content.empty() || Content[0] == '#') continue;
 
     TDataPoint Point;
     const TLineKind Kind = ReadLine(Content, Point);
@@ -171,15 +186,12 @@ TPointSet ReadPointSet(const std::string& Text, const std::string& FileName, std
     Points.push_back(Point);
   }
   if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");
-  if (Set.Window) CheckInside(Points, *Set.Window, FileName + ":" + std::to_string(WindowLine));
-  return Set;
+  if (ReadWindow) CheckInside(Points, *ReadWindow, FileName + ":" + std::to_string(WindowLine));
+  if (Window != nullptr) *Window = ReadWindow;
+  return Points;
 }
 
-TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints) {
-  return ReadPointSet(Text, FileName, MaxPoints).Points;
-}
-
-TPointSet ReadPointSetFile(const std::string& FileName) {
+TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query, std::optional<TWindow>* Window) {
   auto CannotOpen = [&](int ErrorNumber) {
     return EPointsFileError("Cannot open file " + Quoted(FileName) + ". " + std::strerror(ErrorNumber));
   };
@@ -192,25 +204,26 @@ TPointSet ReadPointSetFile(const std::string& FileName) {
   const int ReadError = std::ferror(File) ? errno : 0;  // a folder opens, but reading it fails
   std::fclose(File);
   if (ReadError != 0) throw CannotOpen(ReadError);
-  return ReadPointSet(Text, FileName);
+  return ReadPoints(Text, FileName, MaxFilePoints, Query, Window);
 }
 
-TPoints ReadPointsFile(const std::string& FileName) { return ReadPointSetFile(FileName).Points; }
-
-void FitToDataSpace(TPoints& Points) {
+void FitToDataSpace(TPoints& Points, std::optional<TDataPoint>* Query) {
   if (Points.empty()) return;
   auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
   auto [Bottom, Top] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
-  FitFrame(Points, {Left->X, Right->X, Bottom->Y, Top->Y});
+  FitFrame(Points, {Left->X, Right->X, Bottom->Y, Top->Y}, Query);
 }
 
-void FitToDataSpace(TPoints& Points, const TWindow& Window) { FitFrame(Points, Window); }
+void FitToDataSpace(TPoints& Points, const TWindow& Window, std::optional<TDataPoint>* Query) {
+  FitFrame(Points, Window, Query);
+}
 
-TPoints ReadObjectsFile(const std::string& FileName, bool Fit) {
-  TPointSet Set = ReadPointSetFile(FileName);
-  if (Fit && Set.Window) FitToDataSpace(Set.Points, *Set.Window);
-  if (Fit && !Set.Window) FitToDataSpace(Set.Points);
-  return std::move(Set.Points);
+TPoints ReadObjectsFile(const std::string& FileName, bool Fit, std::optional<TDataPoint>* Query) {
+  std::optional<TWindow> Window;
+  TPoints Points = ReadPointsFile(FileName, Query, &Window);
+  if (Fit && Window) FitToDataSpace(Points, *Window, Query);
+  if (Fit && !Window) FitToDataSpace(Points, Query);
+  return Points;
 }
 
 TFilePlacer::TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName)
@@ -239,6 +252,20 @@ void TFilePlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) co
     std::swap(Index[I], Index[Pick]);
     Objects[I] = (*Points)[Index[I]];
   }
+}
+
+TFixedQueryPlacer::TFixedQueryPlacer(std::shared_ptr<const TObjectPlacer> Objects, TDataPoint Point)
+    : ObjectSource(std::move(Objects)), Point(Point) {}
+
+std::int32_t TFixedQueryPlacer::ObjectCount(std::int32_t ReadCount) const {
+  return ObjectSource ? ObjectSource->ObjectCount(ReadCount) : ReadCount;
+}
+
+void TFixedQueryPlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) const {
+  if (ObjectSource)
+    ObjectSource->Place(Objects, Random);
+  else
+    PlaceUniformObjects(Objects, Random);
 }
 
 std::string SceneText(const TTrialState& State) {

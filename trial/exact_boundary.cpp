@@ -19,7 +19,7 @@ const char* BoundaryEventName(TBoundaryEvent Event) {
 TBoundary ExactBoundary(const TTrialState& State, int Direction) {
   // The ideal bearing of Direction degrees, not the rounded angle the sweep steps along.
   const long double Angle = static_cast<long double>(Direction) * PiExtended / 180;
-  const long double Cos = std::cos(Angle), Sin = std::sin(Angle);
+  const long double Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
   const long double R = State.Radius;
   TBoundary Best{MaxTravel, -1, TBoundaryEvent::Capped};
   for (int I = 0; I < State.UsedObjects(); ++I) {

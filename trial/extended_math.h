@@ -30,6 +30,17 @@ inline long double ProcessorSin(long double X) {
 #endif
 }
 
+/// The angle of (X, Y) in (-pi, pi] as the x87 instruction gives it (fpatan).
+inline long double ProcessorAtan2(long double Y, long double X) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double Result;
+  __asm__("fpatan" : "=t"(Result) : "0"(X), "u"(Y) : "st(1)");
+  return Result;
+#else
+  return __builtin_atan2l(Y, X);
+#endif
+}
+
 /// The natural logarithm of X > 0 as the x87 instructions give it: ln 2 times
 /// log2 X, in one fyl2x.
 inline long double ProcessorLn(long double X) {

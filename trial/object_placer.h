@@ -3,6 +3,7 @@
 // in the data space; a placer puts them elsewhere (clusters, a points file)
 // while the trial keeps its steps and places the query point after them.
 
+#include <optional>
 #include <span>
 
 #include "trial/random_source.h"
@@ -21,6 +22,9 @@ class TObjectPlacer {
   virtual std::int32_t ObjectCount(std::int32_t ReadCount) const { return ReadCount; }
   /// Fills every entry of Objects, drawing only from Random.
   virtual void Place(std::span<TDataPoint> Objects, TRandomSource& Random) const = 0;
+  /// The query point of every trial, when the placer fixes it (a scene read
+  /// back); the trial then draws no numbers for it.
+  virtual std::optional<TDataPoint> Query() const { return std::nullopt; }
 };
 
 /// The window's placement: x then y of each object, each NextReal() * 100.

@@ -49,6 +49,11 @@ void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObje
     Placer->Place(Used, Random);
   else
     PlaceUniformObjects(Used, Random);
+  if (const std::optional<TDataPoint> Fixed = Placer != nullptr ? Placer->Query() : std::nullopt) {
+    State.QueryX = Fixed->X;
+    State.QueryY = Fixed->Y;
+    return;
+  }
   State.QueryX = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
   State.QueryY = static_cast<double>(Random.NextReal() * QuerySpan + QueryMargin);
 }

@@ -20,7 +20,8 @@ void ReadRadius(TTrialState& State, std::string& RadiusText);
 void ReadObjectCount(TTrialState& State, std::string& ObjectCountText);
 
 /// Places the objects, uniformly or by Placer when there is one, then the
-/// query point, drawing from Random. Entries beyond the objects are zero.
+/// query point (where the placer fixes it, or drawn), drawing from Random.
+/// Entries beyond the objects are zero.
 void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObjectPlacer* Placer = nullptr);
 
 /// Stores an extended value into a double, raising EOverflow beyond its range.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/point.h"
+
 namespace talvenor {
 
 inline constexpr int MaxObjects = 5000;
@@ -20,11 +22,6 @@ inline constexpr double DataSpaceSize = 100.0;
 template <typename T>
 using TPerDirection = std::array<T, DirectionSlots>;
 
-/// The position of one object in the 100 x 100 data space.
-struct TDataPoint {
-  double X = 0;
-  double Y = 0;
-};
 
 struct TTrialState {
   double Radius = 0;                                   ///< never negative after set-up

@@ -62,6 +62,23 @@ TEST_F(SceneOptions, AFileReadsBackThroughTheSceneInFileOrder) {
   EXPECT_EQ(Field, "4") << "the objects column";
 }
 
+// A generated scene fixes its query point when read back, so any seed gives
+// the same trial; --query fixes it from the command line, the objects drawn as before.
+TEST_F(SceneOptions, TheSceneAndQueryFixTheQueryPoint) {
+  const std::string Study = "--trials 1 --objects 200 --radius 3 --distribution clusters:3:4";
+  const TRun Generated = Run("--seed 7 " + Study + " --scene scene.txt --region region.tsv");
+  ASSERT_EQ(Generated.Status, 0) << Generated.Err;
+  const TRun Again = Run("--seed 8 --trials 1 --radius 3 --objects-file scene.txt --region again.tsv");
+  ASSERT_EQ(Again.Status, 0) << Again.Err;
+  EXPECT_EQ(Again.Out, Generated.Out);
+  EXPECT_EQ(ReadAll(Directory / "again.tsv"), ReadAll(Directory / "region.tsv"));
+  const TRun Fixed = Run("--seed 7 " + Study + " --query 20.5,1e1 --scene fixed.txt");
+  ASSERT_EQ(Fixed.Status, 0) << Fixed.Err;
+  const std::string Scene = ReadAll(Directory / "fixed.txt");
+  EXPECT_EQ(Scene.substr(0, Scene.find('\n')), "# query\t20.5\t10");
+  EXPECT_EQ(ObjectLines(Scene), ObjectLines(ReadAll(Directory / "scene.txt")));
+}
+
 TEST_F(SceneOptions, FitPutsLongitudeAndLatitudeIntoTheDataSpace) {
   Write("sites.csv", "id,lon,lat\n1,-124.4,32.5\n2,-114.1,42.0\n3,-118.25,34.05\n");
   const TRun R = Run("--seed 1 --radius 3 --objects-file sites.csv --fit --scene scene.txt");
@@ -129,6 +146,8 @@ TEST_F(SceneOptions, MisusedOptionsExitTwo) {
       {"--distribution skewed:0", "talvenor-cli: --distribution: the skew power must lie from 0.01 to 100\n"},
       {"--distribution skewed:2 --objects-file three.txt",
        "talvenor-cli: --distribution and --objects-file cannot be combined\n"},
+      {"--query 50", "talvenor-cli: --query needs a point x,y, not '50'\n"},
+      {"--query 50,1e999", "talvenor-cli: --query needs a point x,y, not '50,1e999'\n"},
   };
   for (const auto& [Arguments, Text] : Cases) {
     const TRun R = Run(Arguments);

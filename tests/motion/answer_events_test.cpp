@@ -12,7 +12,7 @@ namespace {
 using namespace testing_motion;
 
 std::vector<TAnswerEvent> EventsOf(const TTrialState& State, const TPath& Path) {
-  return AnswerEvents(TObjectGrid(State), Path);
+  return AnswerEvents(TrialObjectGrid(State), Path);
 }
 
 TEST(AnswerEvents, HandPlacedCrossings) {
@@ -34,6 +34,9 @@ TEST(AnswerEvents, HandPlacedCrossings) {
       {"two objects, in order of travel", 2, {{70, 50}, {60, 50}}, {{50, 50}, {80, 50}},
        {{8, true}, {12, false}, {18, true}, {22, false}}},
       {"ends inside", 10, {{50, 50}}, {{30, 50}, {45, 50}}, {{10, true}}},
+      // d^2 < r^2 in extended holds here, but the distance rounds to the radius:
+      // the trial's answer leaves the object out, so leaving never changes it.
+      {"on the circle as the trial rounds it", 10, {{59.999966640573547, 50.025829971277524}}, {{50, 50}, {40, 50}}, {}},
   };
   for (const TCase& Case : Cases) {
     auto State = Scene(Case.Radius, Case.Objects);

@@ -1,9 +1,10 @@
-#include "motion/object_grid.h"
+#include "geometry/object_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "motion/answer_events.h"
 #include "motion_fixtures.h"
 #include "region/clearance.h"
 
@@ -19,7 +20,7 @@ TEST(ObjectGrid, ClearanceIsTheClearance) {
                                           {5000, 1}, {5000, 40}, {300, 120}, {50, 1e-9}};
   for (const auto& [Objects, Radius] : Cases) {
     TSeededTrial Trial = SeededTrial(static_cast<std::uint32_t>(Objects * 7 + 1), Objects, Radius);
-    const TObjectGrid Grid(*Trial.State);
+    const TObjectGrid Grid = TrialObjectGrid(*Trial.State);
     TRandomSource Points;
     Points.Seed(99);
     for (int K = 0; K < 300; ++K) {
@@ -43,7 +44,7 @@ TEST(ObjectGrid, ClearanceIsTheClearance) {
 
 TEST(ObjectGrid, VisitsEveryObjectInABox) {
   TSeededTrial Trial = SeededTrial(4, 1000, 1);
-  const TObjectGrid Grid(*Trial.State);
+  const TObjectGrid Grid = TrialObjectGrid(*Trial.State);
   const long double Boxes[][4] = {{10, 20, 30, 40}, {-5, 3, 95, 120}, {0, 100, 0, 100}, {50, 50, 50, 50}, {-9, -1, -9, -1}};
   for (const auto& Box : Boxes) {
     std::vector<char> Seen(1000, 0);

@@ -351,6 +351,15 @@ TEST(SafeRegion, ObjectsEndingTheExactRaysAreGuards) {
   }
 }
 
+// At radius 0 no object can enter the answer: the whole reach is safe, as the
+// moving clients count it.
+TEST(SafeRegion, AtRadiusZeroTheClearanceIsTheReach) {
+  const TSafeRegion Region = ComputeSafeRegion(Fixture(0, {{51, 50}, {50, 50}}));
+  EXPECT_EQ(Region.Clearance, 150);
+  EXPECT_NEAR(Region.Area, ClipArea, 1e-9);
+  EXPECT_TRUE(Region.Guards.empty());
+}
+
 // Reversing the objects' order or mirroring the scene about x = 50 changes no figure.
 TEST(SafeRegion, ReorderingAndMirroringKeepTheFigures) {
   for (std::uint32_t Seed = 1; Seed <= 24; ++Seed) {

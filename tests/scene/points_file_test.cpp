@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -160,11 +162,12 @@ TEST(PointsFile, TheDocumentedSampleReadsAndFits) {
 }
 
 TEST(PointsFile, AWindowLineFramesThePointsAndItsErrorsAreNamed) {
-  const TPointSet Set = ReadPointSet("#  window\t-1 3\t0.5\t2\n# windows 1 2 3 4\nx y\n-1 2\n3 0.5\n", "pts.txt");
-  ASSERT_TRUE(Set.Window.has_value());
-  EXPECT_EQ((std::vector<double>{Set.Window->X0, Set.Window->X1, Set.Window->Y0, Set.Window->Y1}),
-            (std::vector<double>{-1, 3, 0.5, 2}));
-  EXPECT_FALSE(ReadPointSet("# a window of sorts\n1 2\n", "pts.txt").Window.has_value());
+  std::optional<TWindow> Window;
+  ReadPoints("#  window\t-1 3\t0.5\t2\n# windows 1 2 3 4\nx y\n-1 2\n3 0.5\n", "pts.txt", MaxFilePoints, nullptr, &Window);
+  ASSERT_TRUE(Window.has_value());
+  EXPECT_EQ((std::vector<double>{Window->X0, Window->X1, Window->Y0, Window->Y1}), (std::vector<double>{-1, 3, 0.5, 2}));
+  ReadPoints("# a window of sorts\n1 2\n", "pts.txt", MaxFilePoints, nullptr, &Window);
+  EXPECT_FALSE(Window.has_value());
   const std::vector<std::pair<std::string, std::string>> Cases = {
       {"# window 0 1 0\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0'"},
       {"# window 0 1 0 x\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0 x'"},
@@ -176,7 +179,7 @@ TEST(PointsFile, AWindowLineFramesThePointsAndItsErrorsAreNamed) {
   for (const auto& [Text, Message] : Cases) {
     std::string Error = "(read)";
     try {
-      ReadPointSet(Text, "pts.txt");
+      ReadPoints(Text, "pts.txt");
     } catch (const EPointsFileError& Caught) {
       Error = Caught.what();
     }
@@ -189,8 +192,10 @@ TEST(PointsFile, FitByAWindowKeepsWhereThePointsLieInIt) {
   // points' box, spans 0 to 100, so (x, y) goes to (x / 10, y / 10); points on
   // its far corner land on the data space's edge exactly.
   TPoints Points = {{250, 100}, {600, 450}, {1000, 500}};
-  FitToDataSpace(Points, TWindow{0, 1000, 0, 500});
+  std::optional<TDataPoint> Query = TDataPoint{500, 250};
+  FitToDataSpace(Points, TWindow{0, 1000, 0, 500}, &Query);
   EXPECT_EQ(Pairs(Points), (std::vector<TXY>{{25, 10}, {60, 45}, {100, 50}}));
+  EXPECT_EQ(Pairs({*Query}), (std::vector<TXY>{{50, 25}}));  // the query point moves with them
   // A window below zero and taller than wide: y takes the span.
   TPoints Tall = {{0.25, -1}, {0.5, -0.25}};
   FitToDataSpace(Tall, TWindow{0, 1, -1, 0});
@@ -283,9 +288,24 @@ TEST(SceneText, ReadsBackToTheBit) {
   const std::string Text = SceneText(State);
   SetDecimalSeparator('.');
   EXPECT_EQ(Text.substr(0, Text.find("\n0.1\t")), "# query\t12.5\t0.30000000000000004\nx\ty");
-  const TPoints Read = ReadPoints(Text, "scene.txt");
+  std::optional<TDataPoint> Query;
+  const TPoints Read = ReadPoints(Text, "scene.txt", MaxFilePoints, &Query);
   ASSERT_EQ(Read.size(), Objects.size());
   EXPECT_EQ(std::memcmp(Read.data(), Objects.data(), Objects.size() * sizeof(TDataPoint)), 0);
+  ASSERT_TRUE(Query.has_value());
+  EXPECT_EQ(Query->X, 12.5);
+  EXPECT_EQ(Query->Y, 0.1 + 0.2);
+}
+
+TEST(SceneText, TheQueryLineMovesWithFitAndMustRead) {
+  std::optional<TDataPoint> Query;
+  TPoints Points = ReadPoints("# query\t15\t5\n# query point of another file\n10 0\n30 10\n", "q", MaxFilePoints, &Query);
+  FitToDataSpace(Points, &Query);
+  ASSERT_TRUE(Query.has_value());
+  EXPECT_EQ(Query->X, 25);  // the box [10, 30] x [0, 10] to [0, 100] x [0, 50]
+  EXPECT_EQ(Query->Y, 25);
+  EXPECT_THROW(ReadPoints("# query\t1\n2 3\n", "q", MaxFilePoints, &Query), EPointsFileError);
+  EXPECT_EQ(ReadPoints("# query\t1\n2 3\n", "q").size(), 1U);  // a comment to readers that take no query
 }
 
 }  // namespace
