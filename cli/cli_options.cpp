@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -43,6 +44,29 @@ TRowFormat ReadFormat(const std::string& Text) {
   if (Text == "rows") return TRowFormat::Rows;
   if (Text == "table") return TRowFormat::Table;
   throw TUsageError("--format is 'rows' or 'table', not '" + Text + "'");
+}
+
+// K of --knn: from 1 to one less than the objects when their count is known
+// here (not for a points file's every point), so that the answer can change.
+int ReadNearestCount(const std::string& Text, const std::string& ObjectsText, bool CountKnown) {
+  std::int64_t Objects = MaxObjects;
+  if (CountKnown) {
+    try {
+      Objects = std::min<std::int64_t>(StrToInt(ObjectsText), MaxObjects);
+    } catch (const EConvertError&) {
+      CountKnown = false;  // left for the trials to fail on
+    }
+  }
+  std::int64_t K = 0;
+  try {
+    K = StrToInt(Text);
+  } catch (const EConvertError&) {
+  }
+  if (Objects < 2) throw TUsageError("--knn needs at least 2 objects, so that the answer can change");
+  if (K < 1 || K >= Objects)
+    throw TUsageError("--knn needs a whole number from 1 to " + IntToStr(Objects - 1) +
+                      (CountKnown ? " (one less than the objects)" : "") + ", not '" + Text + "'");
+  return static_cast<int>(K);
 }
 
 // The options that change no output byte, left out of the study's arguments.
@@ -117,7 +141,8 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TCliOptions Options;
   Options.Study.Threads = AllCores();
-  bool SeedGiven = false, SeedStepGiven = false;
+  bool SeedGiven = false, SeedStepGiven = false, RadiusGiven = false;
+  std::optional<std::string> NearestText;  // --knn's value, read once the object count is known
   TStudySettings& Study = Options.Study;
   auto Track = std::make_shared<TTrackStudy>();
   TTrackSettings& Moving = Track->Settings;
@@ -129,7 +154,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     AddTrialFile(Options, Path, std::move(Output));
   };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
-      {"--radius", [&](const std::string& V) { Study.RadiusText = V; }},
+      {"--radius", [&](const std::string& V) { Study.RadiusText = V; RadiusGiven = true; }},
+      {"--knn", [&](const std::string& V) { NearestText = V; }},
       {"--objects", [&](const std::string& V) { Study.ObjectsText = V; Options.ObjectsGiven = true; }},
       {"--trials", [&](const std::string& V) { Study.TrialsText = V; }},
       {"--seed", [&](const std::string& V) { Study.SeedText = V; SeedGiven = !V.empty(); }},
@@ -221,6 +247,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   for (const auto& [Name, Resolved] : LastGiven) Options.StudyArguments.push_back(Resolved);
   std::sort(Options.StudyArguments.begin(), Options.StudyArguments.end());
   if (SeedStepGiven && Study.SeedStep != 0 && !SeedGiven) throw TUsageError("--seed-step needs --seed");
+  if (NearestText) {
+    if (RadiusGiven) throw TUsageError("--knn and --radius cannot be combined: the query is one or the other");
+    Study.NearestCount = ReadNearestCount(*NearestText, Study.ObjectsText, Options.ObjectsFile.empty());
+    Study.RadiusText = "0";  // no object has a radius circle to draw
+  }
   if (!TrackFileOption.empty() && !TrackGiven) throw TUsageError(TrackFileOption + " needs --track");
   // Every contact of a periodic client and every leg of a walk is kept while its trial's files are written.
   if (Moving.Length / Moving.Period > MaxTrackSteps) throw TUsageError("--period is too short for the track's length");
@@ -299,6 +330,8 @@ std::string CliUsage() {
          "                     --objects-file, how many of its points each trial draws\n"
          "  --trials TEXT      number of trials (default 1)\n"
          "  --seed TEXT        random seed; absent or empty seeds every trial from the clock\n"
+         "  --knn K            the query is the K nearest objects (ties to the lower index),\n"
+         "                     K from 1 to one less than the objects; not with --radius\n"
          "Objects (numbers with a '.' decimal point whatever the locale):\n"
          "  --distribution KIND  uniform (default, the window's); clusters:K:S, K centres\n"
          "                     (1 to 5000) and a normal spread S (0 to 100) around each;\n"
@@ -322,15 +355,19 @@ std::string CliUsage() {
          "  --sweep KIND       fast (default) or reference, the literal sweep\n"
          "  --format KIND      rows (default): the window's rows; table: a header line, then\n"
          "                     trial, seed, radius, objects, query_x, query_y, start_answer,\n"
-         "                     d0 ... d360 per trial\n"
+         "                     d0 ... d360 per trial (radius reads knn:K for --knn)\n"
          "  --exact FILE       per trial and direction: the sampled safe distance, the exact\n"
          "                     distance to the boundary, the object that ends the ray, and\n"
-         "                     whether it enters or leaves (or the ray is capped at " + Cap + ")\n"
+         "                     whether it enters or leaves (or the ray is capped at " + Cap + ");\n"
+         "                     with --knn, the first bisector crossing: the entering object, swap\n"
          "  --stats FILE       per direction and over all: count, mean, sd, min, median, max\n"
          "                     of the safe distances, and how many reached the cap\n"
          "  --region FILE      per trial, the exact safe region: area, perimeter, holes,\n"
          "                     guards (their count), clearance, star_area (the polygon of\n"
          "                     the sampled rays 0 to 359) and guard_objects (ascending)\n"
+         "                     with --knn, the order-K Voronoi cell of the answer (holes 0,\n"
+         "                     guards the objects whose bisector carries an edge, clearance\n"
+         "                     (d_K+1 - d_K)/2)\n"
          "Shards of a study, for several machines:\n"
          "  --shard K/N        run only part K (from 0) of N contiguous parts of the trials,\n"
          "                     with the seeds and trial numbers of the whole study; writes\n"
@@ -351,7 +388,9 @@ std::string CliUsage() {
          "  --leg D            a walk's leg (default 5)\n"
          "  --period D         the periodic client's contact interval (default 1)\n"
          "  --moves FILE       per trial and strategy (exact, circle, star, periodic): length,\n"
-         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction\n"
+         "                     contacts, contacts_per_unit, wrong_length, wrong_fraction,\n"
+         "                     objects_sent (the answer at each contact, and the exact\n"
+         "                     client's guards)\n"
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
          "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"

@@ -158,7 +158,7 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
   }
   if (RegionSvgFile) {
     if (LastScene) {
-      RegionSvgFile->Write(RegionSvg(*LastScene, ComputeSafeRegion(*LastScene)));
+      RegionSvgFile->Write(TrialRegionSvg(*LastScene));
     } else {
       std::fputs("talvenor-cli: no trial ran, so there is no region to draw\n", stderr);
       RegionSvgFile.reset();  // the old picture, if any, stays

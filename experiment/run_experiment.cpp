@@ -98,6 +98,10 @@ TStudySettings PieceSettings(const TExperiment& Experiment, const TConfiguration
   // The radius is read as the window reads its text, with the separator in force.
   Study.RadiusText = Cell.Value("radius");
   std::replace(Study.RadiusText.begin(), Study.RadiusText.end(), '.', DecimalSeparator());
+  if (const std::string K = Cell.Value("knn"); !K.empty()) {
+    Study.NearestCount = static_cast<int>(Number(K));
+    Study.RadiusText = "0";  // as --knn sets it: no object has a radius circle
+  }
   const std::string Objects = Cell.Value("objects");
   Study.ObjectsText = Objects.empty() ? "10" : Objects;
   Study.TrialsText = IntToStr(Piece.Trials.End - Piece.Trials.First);

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "geometry/object_grid.h"
+#include "motion/knn_events.h"
 #include "motion/star_zone.h"
+#include "region/knn_cell.h"
+#include "region/safe_region.h"
+#include "trial/knn_answer.h"
 
 namespace talvenor {
 namespace {
@@ -149,6 +154,58 @@ TStrategyRun ZoneRun(const TTrack& Track, int ObjectCount, double LeastTravel, T
   return Run;
 }
 
+// The answer at each contact and the guards of its region, for the objects
+// the server sends: the answer replayed from the events up to the contact
+// (the tracker's rule: events at the contact's travel are passed).
+class TObjectsSent {
+ public:
+  TObjectsSent(const TTrialState& State, const TTrack& Track) : State(State), Track(Track) {
+    const TDataPoint& First = Track.Path.Vertices.front();
+    if (IsNearestQuery(State)) {
+      StartFlags = NearestAnswerAt(State, First.X, First.Y);
+    } else {
+      StartFlags.assign(static_cast<std::size_t>(State.UsedObjects()), 0);
+      for (int I = 0; I < State.UsedObjects(); ++I) StartFlags[I] = InAnswerAt(State, I, First.X, First.Y) ? 1 : 0;
+    }
+    StartSize = std::count(StartFlags.begin(), StartFlags.end(), 1);
+  }
+
+  /// Answers of every contact; with Guards, each contact's region's guards too.
+  std::int64_t Count(const TStrategyRun& Run, bool Guards) const {
+    std::vector<char> Flags = StartFlags;
+    std::int64_t Size = StartSize, Sent = 0;
+    std::size_t Next = 0;
+    auto Work = Guards ? std::make_unique<TTrialState>(State) : nullptr;
+    for (const TContact& Contact : Run.Contacts) {
+      for (; Next < Track.Events.size() && Track.Events[Next].Travel <= Contact.Travel; ++Next) {
+        const TAnswerEvent& Event = Track.Events[Next];
+        Flags[Event.Object] = Event.Enters ? 1 : 0;
+        Size += Event.Enters ? 1 : -1;
+      }
+      Sent += Size;
+      if (Work) Sent += GuardsAt(*Work, Contact, Flags);
+    }
+    return Sent;
+  }
+
+ private:
+  // The region of the held answer around the contact position.
+  static std::int64_t GuardsAt(TTrialState& Work, const TContact& Contact, const std::vector<char>& Flags) {
+    Work.QueryX = Contact.X;
+    Work.QueryY = Contact.Y;
+    Work.StartSignature.assign(Flags.size(), '0');
+    for (std::size_t I = 0; I < Flags.size(); ++I)
+      if (Flags[I]) Work.StartSignature[I] = '1';
+    if (IsNearestQuery(Work)) return static_cast<std::int64_t>(ComputeNearestCell(Work).Guards.size());
+    return static_cast<std::int64_t>(ComputeSafeRegion(Work).Guards.size());
+  }
+
+  const TTrialState& State;
+  const TTrack& Track;
+  std::vector<char> StartFlags;
+  std::int64_t StartSize = 0;
+};
+
 }  // namespace
 
 const char* StrategyName(TStrategy Strategy) {
@@ -165,7 +222,8 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   TTrack Track;
   Track.Path = std::move(Path);
   const TObjectGrid Grid = TrialObjectGrid(State);
-  Track.Events = AnswerEvents(Grid, Track.Path);
+  const bool Nearest = IsNearestQuery(State);
+  Track.Events = Nearest ? NearestAnswerEvents(State, Track.Path) : AnswerEvents(Grid, Track.Path);
   const int Count = State.UsedObjects();
   const TPath& Along = Track.Path;
   Track.Runs[static_cast<int>(TStrategy::Exact)] = ExactRun(Track, Count);
@@ -177,7 +235,7 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
     const long double Moved = std::hypot(static_cast<long double>(C.X) - Last.X, static_cast<long double>(C.Y) - Last.Y);
     const long double AtLeast = LastClearance < 0 ? -1 : (LastClearance + Moved) * (1 + 1e-12L) + 1e-15L;
-    LastClearance = Grid.ClearanceAt(C.X, C.Y, AtLeast);
+    LastClearance = Nearest ? NearestClearance(State, C.X, C.Y) : Grid.ClearanceAt(C.X, C.Y, AtLeast);
     Last = C;
     return DiscExit(Along, C.Travel, C.X, C.Y, LastClearance);
   });
@@ -185,6 +243,9 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   Track.Runs[static_cast<int>(TStrategy::Star)] = ZoneRun(Track, Count, Settings.StarLeastTravel, [&](const TContact& C) {
     return Sweeper.ZoneAt(C.X, C.Y).ExitTravel(Along, C.Travel);
   });
+  const TObjectsSent Sent(State, Track);
+  for (TStrategy Strategy : Strategies)
+    Track.Runs[static_cast<int>(Strategy)].ObjectsSent = Sent.Count(Track.Run(Strategy), Strategy == TStrategy::Exact);
   return Track;
 }
 

@@ -5,6 +5,7 @@
 // query point.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct TContact {
 struct TStrategyRun {
   std::vector<TContact> Contacts;  ///< the first at travel 0
   long double WrongLength = 0;     ///< path along which the held answer differs from the true one
+  /// The objects the server sends over the path: at each contact the answer
+  /// there, and to the exact client also the guards it checks its region with.
+  std::int64_t ObjectsSent = 0;
 };
 
 struct TTrack {

@@ -54,7 +54,7 @@ const TTrack& TTrackStudy::TrackOf(const TTrialRecord& Record) const {
 }
 
 std::string TMovesOutput::Header() const {
-  return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction";
+  return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction\tobjects_sent";
 }
 
 std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
@@ -66,7 +66,7 @@ std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
     const auto Contacts = static_cast<long double>(Run.Contacts.size());
     Lines += TrialText(Record) + '\t' + StrategyName(Strategy) + '\t' + Full(Length) + '\t' +
              std::to_string(Run.Contacts.size()) + '\t' + Full(Contacts / Length) + '\t' + Full(Run.WrongLength) + '\t' +
-             Full(Run.WrongLength / Length) + '\n';
+             Full(Run.WrongLength / Length) + '\t' + std::to_string(Run.ObjectsSent) + '\n';
   }
   return Lines;
 }

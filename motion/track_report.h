@@ -30,7 +30,7 @@ class TTrackStudy {
 };
 
 /// --moves: per trial and strategy: trial, strategy, length, contacts,
-/// contacts_per_unit, wrong_length, wrong_fraction.
+/// contacts_per_unit, wrong_length, wrong_fraction, objects_sent.
 class TMovesOutput final : public TTrialOutput {
  public:
   explicit TMovesOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}

@@ -44,6 +44,8 @@ struct TFormControls {
   std::shared_ptr<const TObjectPlacer> ObjectPlacer;
   /// How the map is drawn: composed (the same pixels, faster) or call by call.
   TMapDrawing MapDrawing = TMapDrawing::Composed;
+  /// 0: the range query, as the window's trials run it; K > 0: the K nearest objects.
+  int NearestCount = 0;
 
   /// The chart bitmap, created white on first use.
   TCanvas& ChartCanvas() {

@@ -61,6 +61,7 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   Form.SweepKind = Settings.SweepKind;
   Form.ObjectPlacer = Settings.ObjectPlacer;
   Form.MapDrawing = Settings.MapDrawing;
+  Form.NearestCount = Settings.NearestCount;
   FormCreate(Form);
   return Form;
 }
@@ -132,7 +133,8 @@ class TTrialRunner {
 
  private:
   TTrialInputs Inputs(const std::string& SeedText) const {
-    return {SeedText, Settings.RadiusText, Settings.ObjectsText, Settings.SweepKind, Settings.ObjectPlacer};
+    return {SeedText, Settings.RadiusText, Settings.ObjectsText, Settings.SweepKind, Settings.ObjectPlacer,
+            Settings.NearestCount};
   }
 
   void Compute(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {

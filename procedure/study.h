@@ -41,6 +41,8 @@ struct TStudySettings {
   std::uint32_t SeedStep = 0;        ///< trial k is seeded with seed + k * step, modulo 2^32
   int Threads = 1;
   TSweepKind SweepKind = TSweepKind::Fast;
+  /// The query of every trial: 0 the range query (RadiusText), K > 0 the K nearest objects.
+  int NearestCount = 0;
   /// Where every trial's objects come from; none places them uniformly.
   std::shared_ptr<const TObjectPlacer> ObjectPlacer;
   /// Present the last trial on Final: the controls as a one-thread window batch leaves them.

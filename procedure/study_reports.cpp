@@ -111,7 +111,9 @@ std::string StudyTableHeader() {
 
 std::string StudyTableLine(const TTrialRecord& Record) {
   const TTrialState& State = *Record.State;
-  std::string Line = std::to_string(Record.Trial) + '\t' + std::to_string(Record.Seed) + '\t' + Full(State.Radius) +
+  // A kNN query has no radius: the column names the query instead, so one table holds both.
+  const std::string Query = State.NearestCount > 0 ? "knn:" + std::to_string(State.NearestCount) : Full(State.Radius);
+  std::string Line = std::to_string(Record.Trial) + '\t' + std::to_string(Record.Seed) + '\t' + Query +
                      '\t' + std::to_string(State.UsedObjects()) + '\t' + Full(State.QueryX) + '\t' +
                      Full(State.QueryY) + '\t' + std::to_string(StartAnswerSize(State));
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {

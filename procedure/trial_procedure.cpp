@@ -147,9 +147,10 @@ void TrialSteps(TTrialView& View, TTrialState& State, TTrialStage& Stage, TSweep
 }
 
 void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Random, const TObjectPlacer* Placer,
-                    const std::string& SeedText, std::string& RadiusText, std::string& ObjectsText) {
+                    const std::string& SeedText, std::string& RadiusText, std::string& ObjectsText, int NearestCount) {
   Random.SeedFromText(SeedText);
   Stage = TTrialStage::Seeded;
+  State.NearestCount = NearestCount;
   ReadRadius(State, RadiusText);
   ReadObjectCount(State, ObjectsText);
   PlaceObjectsAndQuery(State, Random, Placer);
@@ -170,7 +171,7 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   TTrialStage Stage;
   TrialSteps(View, *State, Stage, Form.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
     SetUpFromTexts(S, Reached, Form.RandomState, Form.ObjectPlacer.get(), Form.Edit1_random, Form.Edit_radius,
-                   Form.Edit_queries);
+                   Form.Edit_queries, Form.NearestCount);
   });
   Form.LastTrial = std::move(State);
   return Form.LastTrial;
@@ -180,7 +181,7 @@ void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& Stat
   THeadlessView View;
   TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
     SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
-                   Inputs.ObjectsText);
+                   Inputs.ObjectsText, Inputs.NearestCount);
   });
 }
 
@@ -194,6 +195,7 @@ void PresentTrial(TFormControls& Form, const TTrialState& Computed, TTrialStage 
     TrialSteps(View, *State, Reached, Kind, [&](TTrialState& S, TTrialStage&) {
       if (Stage == TTrialStage::Started || Stage == TTrialStage::Seeded) throw TStoppedBeforePlacing();
       S.Radius = Computed.Radius;
+      S.NearestCount = Computed.NearestCount;
       S.ObjectCount = Computed.ObjectCount;
       S.Objects = Computed.Objects;
       S.QueryX = Computed.QueryX;

@@ -46,6 +46,7 @@ struct TTrialInputs {
   std::string ObjectsText = "10";
   TSweepKind SweepKind = TSweepKind::Fast;
   std::shared_ptr<const TObjectPlacer> ObjectPlacer;  ///< none places the objects uniformly
+  int NearestCount = 0;  ///< 0: the range query; K > 0: the K nearest objects
 };
 
 /// How far a trial got before it ended.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "trial/answer.h"
+#include "trial/knn_answer.h"
+#include "trial/travel_samples.h"
 #include "trial/extended_math.h"
 #include "trial/number_text.h"
 
@@ -69,21 +71,39 @@ std::string TRegionOutput::Header() const {
 }
 
 std::string TRegionOutput::TrialLines(const TTrialRecord& Record) const {
+  if (IsNearestQuery(*Record.State)) return NearestCellLine(Record.Trial, *Record.State, ComputeNearestCell(*Record.State));
   return RegionLine(Record.Trial, *Record.State, ComputeSafeRegion(*Record.State));
 }
 
-std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafeRegion& Region) {
+namespace {
+
+std::string FiguresLine(std::int64_t Trial, const TTrialState& State, double Area, double Perimeter, int Holes,
+                        const std::vector<int>& RegionGuards, double Clearance) {
   std::string Guards;
-  for (int Guard : Region.Guards) {
+  for (int Guard : RegionGuards) {
     if (!Guards.empty()) Guards += ',';
     Guards += std::to_string(Guard);
   }
-  return std::to_string(Trial) + '\t' + Full(Region.Area) + '\t' + Full(Region.Perimeter) + '\t' +
-         std::to_string(Region.Holes) + '\t' + std::to_string(Region.Guards.size()) + '\t' + Full(Region.Clearance) +
-         '\t' + Full(StarArea(State)) + '\t' + Guards + '\n';
+  return std::to_string(Trial) + '\t' + Full(Area) + '\t' + Full(Perimeter) + '\t' + std::to_string(Holes) +
+         '\t' + std::to_string(RegionGuards.size()) + '\t' + Full(Clearance) + '\t' + Full(StarArea(State)) +
+         '\t' + Guards + '\n';
 }
 
-std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
+}  // namespace
+
+std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafeRegion& Region) {
+  return FiguresLine(Trial, State, Region.Area, Region.Perimeter, Region.Holes, Region.Guards, Region.Clearance);
+}
+
+std::string NearestCellLine(std::int64_t Trial, const TTrialState& State, const TNearestCell& Cell) {
+  return FiguresLine(Trial, State, Cell.Area, Cell.Perimeter, 0, Cell.Guards, Cell.Clearance);
+}
+
+namespace {
+
+// The picture of a trial with its region's outline, guards and figures, whatever the query.
+std::string TrialPicture(const TTrialState& State, const std::string& Outline, const std::vector<int>& RegionGuards,
+                         const std::vector<std::string>& Figures) {
   const double Left = -Margin, Top = -Margin;
   const double Width = DataSpaceSize + 2 * Margin + LegendWidth, Height = DataSpaceSize + 2 * Margin;
   std::string Svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -96,7 +116,6 @@ std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
          Number(Height) + "\" fill=\"white\"/>\n";
   // Data coordinates: y upwards, the data space from 0 to 100.
   Svg += "<g clip-path=\"url(#view)\"><g transform=\"translate(0 " + Number(DataSpaceSize) + ") scale(1 -1)\">\n";
-  const std::string Outline = PathData(Region);
   Svg += "<path d=\"" + Outline + "\" fill=\"" + RegionFill + "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
   Svg += "<rect x=\"0\" y=\"0\" width=\"" + Number(DataSpaceSize) + "\" height=\"" + Number(DataSpaceSize) +
          "\" fill=\"none\" stroke=\"black\" stroke-width=\"0.3\"/>\n";
@@ -117,7 +136,7 @@ std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
   for (int I = 0; I < State.UsedObjects(); ++I)
     Svg += "<circle cx=\"" + Number(State.Objects[I].X) + "\" cy=\"" + Number(State.Objects[I].Y) + "\" r=\"" + Number(ObjectMark) + "\"/>\n";
   Svg += "</g>\n<g fill=\"none\" stroke=\"" + std::string(GuardColour) + "\" stroke-width=\"0.3\">\n";
-  for (int Guard : Region.Guards)
+  for (int Guard : RegionGuards)
     Svg += "<circle cx=\"" + Number(State.Objects[Guard].X) + "\" cy=\"" + Number(State.Objects[Guard].Y) + "\" r=\"" +
            Number(3 * ObjectMark) + "\"/>\n";
   Svg += "</g>\n<circle cx=\"" + Number(State.QueryX) + "\" cy=\"" + Number(State.QueryY) + "\" r=\"" + Number(State.Radius) +
@@ -156,13 +175,50 @@ std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
     Svg += "<text x=\"" + Number(X) + "\" y=\"" + Number(Y) + "\">" + Text + "</text>\n";
     Y += 4.5;
   };
-  Figure("radius " + Number(State.Radius) + ", " + std::to_string(State.UsedObjects()) + " objects");
-  Figure("area " + Number(Region.Area));
-  Figure("star area " + Number(StarArea(State)));
-  Figure("holes " + std::to_string(Region.Holes) + ", guards " + std::to_string(Region.Guards.size()));
-  Figure("clearance " + Number(Region.Clearance));
+  for (const std::string& Text : Figures) Figure(Text);
   Svg += "</g>\n</svg>\n";
   return Svg;
+}
+
+// The cell's outline as SVG path data: segments, and arcs of the reach circle.
+std::string CellPathData(const TNearestCell& Cell) {
+  std::string Data;
+  const TDataPoint* Previous = nullptr;
+  for (const TCellPiece& Piece : Cell.Boundary) {
+    if (!Previous || std::hypot(Previous->X - Piece.From.X, Previous->Y - Piece.From.Y) > 1e-9)
+      Data += (Previous ? "Z M " : "M ") + Point(Piece.From.X, Piece.From.Y) + ' ';
+    // Each piece spans less than a half turn from the query point.
+    Data += Piece.Arc ? "A " + Number(MaxTravel) + ' ' + Number(MaxTravel) + " 0 0 1 " : std::string("L ");
+    Data += Point(Piece.To.X, Piece.To.Y) + ' ';
+    Previous = &Piece.To;
+  }
+  return Previous ? Data + "Z " : Data;
+}
+
+std::vector<std::string> RegionFigures(const std::string& Query, const TTrialState& State, double Area, int Holes,
+                                       std::size_t Guards, double Clearance) {
+  return {Query + ", " + std::to_string(State.UsedObjects()) + " objects", "area " + Number(Area),
+          "star area " + Number(StarArea(State)), "holes " + std::to_string(Holes) + ", guards " + std::to_string(Guards),
+          "clearance " + Number(Clearance)};
+}
+
+}  // namespace
+
+std::string RegionSvg(const TTrialState& State, const TSafeRegion& Region) {
+  return TrialPicture(State, PathData(Region), Region.Guards,
+                      RegionFigures("radius " + Number(State.Radius), State, Region.Area, Region.Holes, Region.Guards.size(),
+                                    Region.Clearance));
+}
+
+std::string NearestCellSvg(const TTrialState& State, const TNearestCell& Cell) {
+  return TrialPicture(State, CellPathData(Cell), Cell.Guards,
+                      RegionFigures(std::to_string(State.NearestCount) + " nearest", State, Cell.Area, 0, Cell.Guards.size(),
+                                    Cell.Clearance));
+}
+
+std::string TrialRegionSvg(const TTrialState& State) {
+  if (IsNearestQuery(State)) return NearestCellSvg(State, ComputeNearestCell(State));
+  return RegionSvg(State, ComputeSafeRegion(State));
 }
 
 }  // namespace talvenor

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build                  # the toolchain
   qt6-base-dev qt6-qpa-plugins           # the window
+  qt6-svg-dev                            # the Explorer's SVG export (QSvgGenerator)
   libxcb1-dev                            # the window's own X11 calls (Qt uses it too)
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
@@ -16,7 +17,8 @@ packages=(
   xvfb openbox x11-utils xdotool         # the window's tests under a real X server
   librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
   slurm-wlm munge                        # the one-node cluster the job-array script is tested on
-  libcgal-dev libgmp-dev                 # exact circle geometry: GMP for the exact fallback, CGAL as the test's judge
+  libcgal-dev libgmp-dev                 # exact geometry: GMP for the kernels' exact fallbacks, CGAL for tests
+  libmpfr-dev libboost-dev               # the circle kernel test's judge: multiple-precision floats through Boost
   libtomlplusplus-dev                    # experiment files (TOML)
   libssl-dev                             # SHA-256 of shard files (OpenSSL's libcrypto)
   pybind11-dev python3-dev               # the Python module

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "trial/extended_math.h"
+#include "trial/knn_answer.h"
+#include "trial/knn_boundary.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -12,11 +14,13 @@ const char* BoundaryEventName(TBoundaryEvent Event) {
     case TBoundaryEvent::Enter: return "enter";
     case TBoundaryEvent::Leave: return "leave";
     case TBoundaryEvent::Capped: return "capped";
+    case TBoundaryEvent::Swap: return "swap";
   }
   return "";
 }
 
 TBoundary ExactBoundary(const TTrialState& State, int Direction) {
+  if (IsNearestQuery(State)) return NearestBoundary(State, Direction);
   // The ideal bearing of Direction degrees, not the rounded angle the sweep steps along.
   const long double Angle = static_cast<long double>(Direction) * PiExtended / 180;
   const long double Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
@@ -45,6 +49,7 @@ TBoundary ExactBoundary(const TTrialState& State, int Direction) {
 }
 
 TPerDirection<TBoundary> ExactBoundaries(const TTrialState& State) {
+  if (IsNearestQuery(State)) return NearestBoundaries(State);
   TPerDirection<TBoundary> Result{};
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Result[Direction] = ExactBoundary(State, Direction);
   return Result;

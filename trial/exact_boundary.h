@@ -7,7 +7,7 @@
 
 namespace talvenor {
 
-enum class TBoundaryEvent { Enter, Leave, Capped };
+enum class TBoundaryEvent { Enter, Leave, Capped, Swap };  ///< Swap: a kNN answer's bisector
 
 struct TBoundary {
   double Distance = 0;  ///< the travel of the first crossing, at most MaxTravel
@@ -15,7 +15,7 @@ struct TBoundary {
   TBoundaryEvent Event = TBoundaryEvent::Capped;
 };
 
-/// "enter", "leave" or "capped".
+/// "enter", "leave", "capped" or "swap".
 const char* BoundaryEventName(TBoundaryEvent Event);
 
 /// For the ray at Direction degrees: the smallest travel at which an object in
@@ -26,7 +26,7 @@ const char* BoundaryEventName(TBoundaryEvent Event);
 /// lower object index. Needs the start signature.
 TBoundary ExactBoundary(const TTrialState& State, int Direction);
 
-/// ExactBoundary for directions 0 to 360.
+/// ExactBoundary for directions 0 to 360; for a kNN query, NearestBoundaries.
 TPerDirection<TBoundary> ExactBoundaries(const TTrialState& State);
 
 }  // namespace talvenor

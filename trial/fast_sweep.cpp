@@ -19,6 +19,8 @@
 
 #include "trial/answer.h"
 #include "trial/bearings.h"
+#include "trial/knn_answer.h"
+#include "trial/knn_sweep.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
 
@@ -291,7 +293,7 @@ class TFastSweep {
 
 void SweepFast(TTrialState& State, TTrailSink& Trail) {
   const auto& Samples = TravelSamples();
-  const TChanges Changes = TFastSweep(State).FirstChanges();
+  const TChanges Changes = IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "trial/answer.h"
+#include "trial/knn_answer.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 void EvaluateAnswer(TTrialState& State) {
   State.Signature.clear();
+  if (IsNearestQuery(State)) NearestFlags(State, State.ProbeX, State.ProbeY, State.InRange);
   for (int I = 0; I < State.UsedObjects(); ++I) {
-    State.InRange[I] = IsInRange(State.ProbeX, State.ProbeY, State.Objects[I], State.Radius) ? 1 : 0;
+    if (!IsNearestQuery(State)) State.InRange[I] = IsInRange(State.ProbeX, State.ProbeY, State.Objects[I], State.Radius) ? 1 : 0;
     State.Signature += static_cast<char>('0' + State.InRange[I]);
   }
 }

@@ -25,6 +25,9 @@ using TPerDirection = std::array<T, DirectionSlots>;
 
 struct TTrialState {
   double Radius = 0;                                   ///< never negative after set-up
+  /// 0: the range query (objects within Radius). K > 0: the K nearest objects
+  /// (by distance, ties to the lower index), all of them when there are no more.
+  std::int32_t NearestCount = 0;
   std::int32_t ObjectCount = 0;                        ///< may be 0 or negative: no objects
   /// Entries 0 to ObjectCount - 1 are used, the rest are zero. Never fewer
   /// than MaxObjects entries; more when a placer places more (a points file).
@@ -64,6 +67,7 @@ struct TTrialState {
   /// study's states can be used again without allocating and clearing all of it.
   void Reset() {
     ObjectCount = 0;
+    NearestCount = 0;
     ClearObjects();
     Radius = QueryX = QueryY = Angle = Travel = ProbeX = ProbeY = 0;
     StartSignature.clear();

@@ -35,7 +35,7 @@ TEST_F(Cli, TrackFilesAreTheSameWhateverTheThreadCountAndAgree) {
   std::istringstream Moves(ReadAll(Directory / "moves1.tsv"));
   std::string Line;
   std::getline(Moves, Line);
-  EXPECT_EQ(Line, "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction");
+  EXPECT_EQ(Line, "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction\tobjects_sent");
   std::map<std::pair<std::string, std::string>, long> Contacts;  // (trial, strategy)
   int MoveLines = 0;
   while (std::getline(Moves, Line)) {
@@ -48,7 +48,7 @@ TEST_F(Cli, TrackFilesAreTheSameWhateverTheThreadCountAndAgree) {
       EXPECT_EQ(Count, 51);  // at 0, 2, ..., 100
     }
     if (Strategy == "exact") {
-      EXPECT_EQ(Line.substr(Line.size() - 4), "\t0\t0") << Line;  // never wrong
+      EXPECT_NE(Line.find("\t0\t0\t"), std::string::npos) << Line;  // never wrong
     }
     Contacts[{Trial, Strategy}] = Count;
     ++MoveLines;

@@ -26,14 +26,7 @@ const double ClipArea = Pi * 150 * 150;
 
 // A trial of hand-placed objects around the query point (50, 50) unless told.
 TTrialState Fixture(double Radius, std::vector<TDataPoint> Objects, double QueryX = 50, double QueryY = 50) {
-  TTrialState State;
-  State.Radius = Radius;
-  State.QueryX = QueryX;
-  State.QueryY = QueryY;
-  State.ObjectCount = static_cast<int>(Objects.size());
-  std::copy(Objects.begin(), Objects.end(), State.Objects.begin());
-  ComputeStartSignature(State);
-  return State;
+  return HandPlacedTrial(Objects, QueryX, QueryY, Radius);
 }
 
 // The area of the overlap of two discs of radii A and B whose centres lie D apart.

@@ -5,6 +5,7 @@
 #include "trial/answer.h"
 #include "trial/random_source.h"
 #include "trial/sweep.h"
+#include "trial/trail_sink.h"
 #include "trial/travel_samples.h"
 #include "trial/trial_setup.h"
 
@@ -24,12 +25,42 @@ TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, con
   return std::move(*SeededTrial(Seed, ObjectCount, Radius, Placer).State);
 }
 
+TTrialState SweptTrialAt(const TTrialState& Placed, TDataPoint Query) {
+  TTrialState State = Placed;
+  State.QueryX = Query.X;
+  State.QueryY = Query.Y;
+  ComputeStartSignature(State);
+  TNoTrail NoTrail;
+  SweepFast(State, NoTrail);
+  return State;
+}
+
 double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int Sample) {
   const double Angle = DirectionAngle(Direction);
   const double Travel = TravelSamples()[Sample];
   const double ProbeX = ProbeCoordinate(ProcessorCos(Angle), Travel, State.QueryX);
   const double ProbeY = ProbeCoordinate(ProcessorSin(Angle), Travel, State.QueryY);
   return ProbeDistance(ProbeX, ProbeY, State.Objects[Object]);
+}
+
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K) {
+  TTrialState State = PrepareTrial(Seed, ObjectCount, 0);
+  State.NearestCount = K;
+  ComputeStartSignature(State);
+  return State;
+}
+
+TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
+                            int NearestCount) {
+  TTrialState State;
+  State.Radius = Radius;
+  State.NearestCount = NearestCount;
+  State.QueryX = QueryX;
+  State.QueryY = QueryY;
+  State.ObjectCount = static_cast<int>(Objects.size());
+  std::copy(Objects.begin(), Objects.end(), State.Objects.begin());
+  ComputeStartSignature(State);
+  return State;
 }
 
 TTrialState StressTrial(int Index) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "trial/random_source.h"
 #include "trial/trial_state.h"
@@ -20,6 +21,14 @@ class TObjectPlacer;
 /// signature computed.
 TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
 
+/// A trial of hand-placed objects around a query point, its start signature
+/// computed: the range query of Radius, or with NearestCount the kNN query.
+TTrialState HandPlacedTrial(const std::vector<TDataPoint>& Objects, double QueryX, double QueryY, double Radius,
+                            int NearestCount = 0);
+
+/// The same trial with the kNN query of K nearest objects in place of a radius.
+TTrialState PrepareNearestTrial(std::uint32_t Seed, int ObjectCount, int K);
+
 /// The same trial, with the random source as its placement left it, for the
 /// draws that follow it (a path).
 struct TSeededTrial {
@@ -27,6 +36,11 @@ struct TSeededTrial {
   TRandomSource Random;
 };
 TSeededTrial SeededTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
+
+/// The trial of Placed's objects and radius with the query point at Query,
+/// its start signature computed and swept fast: what a trial at that query
+/// point would leave.
+TTrialState SweptTrialAt(const TTrialState& Placed, TDataPoint Query);
 
 /// The reference's distance from Object to the probe of Sample along Direction:
 /// a radius equal to it puts the object exactly on the radius there.

@@ -210,5 +210,68 @@ TEST(WrappingCones, SweepsAgree) {
   }
 }
 
+// The k-nearest-neighbour query: the same bits from the fast sweep as from the
+// literal one, which ranks every object at every probe.
+TTrialState NearestFixture(int K, const std::vector<TDataPoint>& Objects) {
+  TTrialState State = Fixture(0, Objects);
+  State.NearestCount = K;
+  ComputeStartSignature(State);
+  return State;
+}
+
+struct TNearestCase {
+  std::uint32_t Seed;
+  int Objects;
+  int K;
+};
+
+class NearestSweepsAgree : public testing::TestWithParam<TNearestCase> {};
+
+// Random trials, and the same ones with an object on the query point, a pair
+// of coincident objects (one inside, one outside the answer) and objects
+// mirrored through the query point, whose distances tie up to the last bits.
+TEST_P(NearestSweepsAgree, OnRandomAndCrowdedTrials) {
+  const auto [Seed, Objects, K] = GetParam();
+  TTrialState State = PrepareTrial(Seed, Objects, 0);
+  State.NearestCount = K;
+  ComputeStartSignature(State);
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State));
+  State.Objects[0] = {State.QueryX, State.QueryY};
+  State.Objects[Objects - 1] = State.Objects[Objects / 2];
+  for (int I = 1; I < Objects / 3; I += 2)
+    State.Objects[I + 1] = {2 * State.QueryX - State.Objects[I].X, 2 * State.QueryY - State.Objects[I].Y};
+  ComputeStartSignature(State);
+  ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trials, NearestSweepsAgree,
+                         testing::Values(TNearestCase{1, 2, 1}, TNearestCase{2, 5, 1}, TNearestCase{3, 5, 4},
+                                         TNearestCase{4, 20, 1}, TNearestCase{5, 20, 7}, TNearestCase{6, 20, 19},
+                                         TNearestCase{7, 100, 1}, TNearestCase{8, 100, 10}, TNearestCase{9, 300, 2},
+                                         TNearestCase{10, 300, 30}, TNearestCase{11, 1000, 5},
+                                         TNearestCase{12, 5000, 100}));
+
+// Rays along a bisector, where two objects' distances tie ideally at every
+// probe and only the roundings order them; and bisectors crossed exactly at a
+// sample, where the tie goes to the lower index.
+TEST(NearestSweepsAgree, AlongAndAcrossBisectors) {
+  const auto& T = TravelSamples();
+  for (const int Direction : {0, 90, 45, 211, 360}) {
+    SCOPED_TRACE("direction " + std::to_string(Direction));
+    // Mirrored about the ray, near and far: the ray runs along both bisectors.
+    const std::vector<TDataPoint> Along = {BesideRay(Direction, 3.25, 1.5), BesideRay(Direction, 3.25, -1.5),
+                                           BesideRay(Direction, 40.5, 7), BesideRay(Direction, 40.5, -7)};
+    for (const int K : {1, 2, 3}) ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(NearestFixture(K, Along)));
+    // Ahead of and behind the probe of sample 37 by the same travel: equidistant there.
+    for (const bool OutsideFirst : {false, true}) {
+      const TDataPoint Near = BesideRay(Direction, T[37] - 1.75L, 0), Far = BesideRay(Direction, T[37] + 1.75L, 0);
+      const TTrialState State = NearestFixture(1, OutsideFirst ? std::vector{Far, Near} : std::vector{Near, Far});
+      TPerDirection<double> Safe;
+      ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(State, &Safe));
+      EXPECT_NEAR(Safe[Direction], T[37], 0.11);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -1,0 +1,259 @@
+// The cell is the intersection of the half-planes of the bisectors between
+// each object of the answer and each object outside it. Only objects near the
+// edge of the answer can carry an edge: for a cell within a distance Extent
+// of the query point, an outside object farther than d_K + 2 Extent from the
+// query point is farther than every object of the answer from every point of
+// the cell, and an answer's object nearer than d_{K+1} - 2 Extent is nearer
+// than every outside object. The cell is built from the objects nearest the
+// answer's edge, and those taken in doubled until the cell's extent rules the
+// rest out; a cell of fewer half-planes is larger, so its extent is a bound.
+// Each half-plane clips a convex polygon of lines, deciding the side of every
+// vertex exactly (knn_predicates.h); the reach disc is applied last.
+
+#include "region/knn_cell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "region/knn_predicates.h"
+#include "trial/knn_answer.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+constexpr long double ReachRadius = MaxTravel;
+// The box the polygon starts from holds the reach disc with room to spare.
+constexpr double BoxHalfSide = MaxTravel + 1;
+// Covers the roundings of start distances and vertex positions in the bounds above.
+constexpr long double ExtentSlack = 1e-6L;
+constexpr int FirstObjects = 8;
+
+struct TPoint {
+  long double X, Y;
+};
+
+TPoint Meeting(const TCellLine& P, const TCellLine& Q) {
+  const long double Delta = P.A * Q.B - Q.A * P.B;
+  return {(P.C * Q.B - Q.C * P.B) / Delta, (P.A * Q.C - Q.A * P.C) / Delta};
+}
+
+// A convex polygon as its lines in counter-clockwise order: vertex I is where
+// line I meets line I + 1, and edge I runs from vertex I - 1 to vertex I.
+class TLinePolygon {
+ public:
+  explicit TLinePolygon(double QX, double QY) {
+    Lines = {BoxLine(0, -1, -(QY - BoxHalfSide)), BoxLine(1, 0, QX + BoxHalfSide), BoxLine(0, 1, QY + BoxHalfSide),
+             BoxLine(-1, 0, -(QX - BoxHalfSide))};
+    Carriers.resize(Lines.size());
+  }
+
+  bool Empty() const { return Lines.empty(); }
+  std::size_t Size() const { return Lines.size(); }
+  const TCellLine& Line(std::size_t I) const { return Lines[I]; }
+  /// Further bisectors that lie on edge I's line.
+  const std::vector<TCellLine>& CoCarriers(std::size_t I) const { return Carriers[I]; }
+  TPoint Vertex(std::size_t I) const { return Meeting(Lines[I], Lines[(I + 1) % Lines.size()]); }
+
+  /// Intersects the polygon with the half-plane of Cut; false when that changes nothing.
+  bool Clip(const TCellLine& Cut) {
+    const std::size_t N = Lines.size();
+    if (N == 0) return false;
+    std::vector<int> Side(N);
+    bool AnyOut = false, AnyIn = false;
+    for (std::size_t I = 0; I < N; ++I) {
+      Side[I] = SideOfMeeting(Lines[I], Lines[(I + 1) % N], Cut);
+      AnyOut = AnyOut || Side[I] > 0;
+      AnyIn = AnyIn || Side[I] < 0;
+    }
+    if (!AnyOut) {
+      // At most touching; where an edge lies on Cut's line, Cut carries it too.
+      for (std::size_t I = 0; I < N; ++I)
+        if (Side[(I + N - 1) % N] == 0 && Side[I] == 0) Carriers[I].push_back(Cut);
+      return false;
+    }
+    if (!AnyIn) {
+      Lines.clear();
+      Carriers.clear();
+      return true;
+    }
+    // The outside vertices form one run, First to Last (convexity).
+    std::size_t First = 0;
+    while (!(Side[First] > 0 && Side[(First + N - 1) % N] <= 0)) ++First;
+    std::size_t Last = First;
+    while (Side[(Last + 1) % N] > 0) Last = (Last + 1) % N;
+    const std::size_t Run = (Last + N - First) % N + 1;
+    // Edges First + 1 .. Last lie outside; edges First and Last + 1 are cut,
+    // and vanish when their inner end lies on Cut's line.
+    std::vector<TCellLine> Kept;
+    std::vector<std::vector<TCellLine>> KeptCarriers;
+    const std::size_t Begin = (Last + 1) % N;
+    const std::size_t Count = N - Run + 1;
+    for (std::size_t K = 0; K < Count; ++K) {
+      const std::size_t I = (Begin + K) % N;
+      if (K == 0 && Side[(Last + 1) % N] == 0) continue;
+      if (K + 1 == Count && Side[(First + N - 1) % N] == 0) continue;
+      Kept.push_back(Lines[I]);
+      KeptCarriers.push_back(Carriers[I]);
+    }
+    Kept.push_back(Cut);
+    KeptCarriers.emplace_back();
+    Lines = std::move(Kept);
+    Carriers = std::move(KeptCarriers);
+    return true;
+  }
+
+ private:
+  std::vector<TCellLine> Lines;
+  std::vector<std::vector<TCellLine>> Carriers;
+};
+
+// The largest distance of a vertex from the query point, at most the reach.
+long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) {
+  long double Far = 0;
+  for (std::size_t I = 0; I < Polygon.Size(); ++I) {
+    const TPoint V = Polygon.Vertex(I);
+    Far = std::max(Far, std::hypot(V.X - QX, V.Y - QY));
+  }
+  return std::min(Far, ReachRadius);
+}
+
+// Clips with the bisectors of Inside[InFrom..InTo) x Outside[0..OutTo) and
+// Inside[0..InTo) x Outside[OutFrom..OutTo): the pairs not clipped before.
+// A pair whose start distances differ by more than twice the polygon's extent
+// keeps every point of it strictly on the answer's side (the distances from a
+// point within the extent differ by more than 0): it is passed over, and so
+// are the farther outside objects after it.
+void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TNearestRanking& R, std::size_t InFrom, std::size_t InTo,
+               std::size_t OutFrom, std::size_t OutTo) {
+  const long double QX = State.QueryX, QY = State.QueryY;
+  long double Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+  for (std::size_t I = 0; I < InTo; ++I)
+    for (std::size_t O = I < InFrom ? OutFrom : 0; O < OutTo; ++O) {
+      const int In = R.Inside[I], Out = R.Outside[O];
+      if (R.Start[Out] - R.Start[In] > Reach) break;
+      const TDataPoint &P = State.Objects[In], &Q = State.Objects[Out];
+      if (P.X == Q.X && P.Y == Q.Y) continue;  // coincident: every position is as near to both
+      if (!Polygon.Clip(BisectorLine(In, P, Out, Q))) continue;
+      if (Polygon.Empty()) return;
+      Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+    }
+}
+
+// Area, perimeter, pieces and guards of the polygon clipped to the reach disc.
+// Each edge is split where it crosses the circle: pieces inside add their
+// triangle with the query point, pieces outside the circle's sector between
+// their ends, seen from the query point.
+void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNearestCell& Cell) {
+  const std::size_t N = Polygon.Size();
+  long double Area = 0, Perimeter = 0;
+  auto Sector = [&](TPoint A, TPoint B) {
+    const long double Ax = A.X - QX, Ay = A.Y - QY, Bx = B.X - QX, By = B.Y - QY;
+    const long double Angle = std::atan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
+    Area += ReachRadius * ReachRadius * Angle / 2;
+    Perimeter += ReachRadius * std::fabs(Angle);
+    const long double ToA = std::atan2(Ay, Ax), ToB = std::atan2(By, Bx);
+    Cell.Boundary.push_back({{static_cast<double>(QX + ReachRadius * std::cos(ToA)), static_cast<double>(QY + ReachRadius * std::sin(ToA))},
+                             {static_cast<double>(QX + ReachRadius * std::cos(ToB)), static_cast<double>(QY + ReachRadius * std::sin(ToB))},
+                             true});
+  };
+  for (std::size_t I = 0; I < N; ++I) {
+    const TPoint P = Polygon.Vertex((I + N - 1) % N), Q = Polygon.Vertex(I);
+    // |P + t (Q - P) - q|^2 = R^2
+    const long double Dx = Q.X - P.X, Dy = Q.Y - P.Y, Wx = P.X - QX, Wy = P.Y - QY;
+    const long double A = Dx * Dx + Dy * Dy, B = Wx * Dx + Wy * Dy, C = Wx * Wx + Wy * Wy - ReachRadius * ReachRadius;
+    const long double Discriminant = B * B - A * C;
+    long double Enter = 1, Leave = 1;  // no part inside
+    if (A > 0 && Discriminant > 0) {
+      const long double Root = std::sqrt(Discriminant);
+      Enter = std::clamp((-B - Root) / A, 0.0L, 1.0L);
+      Leave = std::clamp((-B + Root) / A, 0.0L, 1.0L);
+    }
+    auto At = [&](long double T) { return TPoint{P.X + T * Dx, P.Y + T * Dy}; };
+    if (Enter > 0) Sector(P, At(Enter));
+    if (Leave > Enter) {
+      const TPoint From = At(Enter), To = At(Leave);
+      Area += ((From.X - QX) * (To.Y - QY) - (From.Y - QY) * (To.X - QX)) / 2;
+      Perimeter += std::hypot(To.X - From.X, To.Y - From.Y);
+      const TCellLine& Line = Polygon.Line(I);
+      Cell.Boundary.push_back({{static_cast<double>(From.X), static_cast<double>(From.Y)},
+                               {static_cast<double>(To.X), static_cast<double>(To.Y)}, false, Line.Near, Line.Far});
+      auto Guard = [&](const TCellLine& L) {
+        if (L.Near < 0) return;
+        Cell.Guards.push_back(L.Near);
+        Cell.Guards.push_back(L.Far);
+      };
+      Guard(Line);
+      for (const TCellLine& Other : Polygon.CoCarriers(I)) Guard(Other);
+    }
+    if (Leave < 1) Sector(At(std::max(Leave, Enter)), Q);
+  }
+  std::sort(Cell.Guards.begin(), Cell.Guards.end());
+  Cell.Guards.erase(std::unique(Cell.Guards.begin(), Cell.Guards.end()), Cell.Guards.end());
+  Cell.Area = static_cast<double>(Area);
+  Cell.Perimeter = static_cast<double>(Perimeter);
+}
+
+}  // namespace
+
+std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, double CentreX, double CentreY, double MaxStep) {
+  std::vector<std::vector<TDataPoint>> Lines;
+  const TDataPoint* Previous = nullptr;
+  for (const TCellPiece& Piece : Cell.Boundary) {
+    if (!Previous || std::hypot(Previous->X - Piece.From.X, Previous->Y - Piece.From.Y) > 1e-9) Lines.push_back({Piece.From});
+    if (Piece.Arc) {
+      // Counter-clockwise around the query point, less than a half turn.
+      const double From = std::atan2(Piece.From.Y - CentreY, Piece.From.X - CentreX);
+      double Sweep = std::atan2(Piece.To.Y - CentreY, Piece.To.X - CentreX) - From;
+      if (Sweep < 0) Sweep += 2 * std::acos(-1.0);
+      const int Steps = std::max(1, static_cast<int>(std::ceil(Sweep * static_cast<double>(ReachRadius) / MaxStep)));
+      for (int K = 1; K < Steps; ++K) {
+        const double Angle = From + Sweep * K / Steps;
+        Lines.back().push_back({CentreX + static_cast<double>(ReachRadius) * std::cos(Angle), CentreY + static_cast<double>(ReachRadius) * std::sin(Angle)});
+      }
+    }
+    Lines.back().push_back(Piece.To);
+    Previous = &Piece.To;
+  }
+  return Lines;
+}
+
+double NearestClearance(const TTrialState& State, double X, double Y) {
+  const int Size = NearestAnswerSize(State);
+  if (Size >= State.UsedObjects()) return MaxTravel;
+  std::vector<long double> Distance;
+  for (int I = 0; I < State.UsedObjects(); ++I) {
+    const long double Dx = static_cast<long double>(X) - State.Objects[I].X, Dy = static_cast<long double>(Y) - State.Objects[I].Y;
+    Distance.push_back(std::sqrt(Dx * Dx + Dy * Dy));
+  }
+  std::nth_element(Distance.begin(), Distance.begin() + Size, Distance.end());
+  const long double Next = Distance[Size];
+  const long double Last = *std::max_element(Distance.begin(), Distance.begin() + Size);
+  return static_cast<double>(std::min<long double>((Next - Last) / 2, MaxTravel));
+}
+
+TNearestCell ComputeNearestCell(const TTrialState& State) {
+  TNearestCell Cell;
+  const long double QX = State.QueryX, QY = State.QueryY;
+  const TNearestRanking R = RankByStartDistance(State);
+  TLinePolygon Polygon(State.QueryX, State.QueryY);
+  std::size_t InTo = 0, OutTo = 0;
+  for (std::size_t Take = FirstObjects;; Take *= 2) {
+    const std::size_t InNext = std::min(Take, R.Inside.size()), OutNext = std::min(Take, R.Outside.size());
+    ClipPairs(Polygon, State, R, InTo, InNext, OutTo, OutNext);
+    InTo = InNext;
+    OutTo = OutNext;
+    if (Polygon.Empty() || R.Inside.empty() || R.Outside.empty()) break;
+    const long double Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+    const bool OutsideDone = OutTo == R.Outside.size() || R.Start[R.Outside[OutTo]] > R.Start[R.Inside.front()] + Reach;
+    const bool InsideDone = InTo == R.Inside.size() || R.Start[R.Inside[InTo]] < R.Start[R.Outside.front()] - Reach;
+    if (OutsideDone && InsideDone) break;
+  }
+  Cell.ObjectsLookedAt = static_cast<int>(InTo + OutTo);
+  if (!Polygon.Empty()) ClipToDisc(Polygon, QX, QY, Cell);
+  Cell.Clearance = NearestClearance(State, State.QueryX, State.QueryY);
+  return Cell;
+}
+
+}  // namespace talvenor
