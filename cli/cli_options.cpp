@@ -119,7 +119,18 @@ int AllCores() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads)));
 }
 
+// The options that take no value, and what each sets.
+std::map<std::string, bool*> CliFlags(TCliOptions& Options) {
+  return {{"--help", &Options.Help},       {"-h", &Options.Help}, {"--version", &Options.Version},
+          {"--fit", &Options.Fit},         {"--list-datasets", &Options.ListDatasets}};
+}
+
 }  // namespace
+
+bool IsCliFlag(const std::string& Argument) {
+  TCliOptions Options;
+  return CliFlags(Options).contains(Argument);
+}
 
 int ReadThreads(const std::string& Text) {
   int Threads = 0;
@@ -193,27 +204,16 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   };
 
   std::map<std::string, std::string> LastGiven;  // of each option that takes one value, its last
+  const std::map<std::string, bool*> Flags = CliFlags(Options);
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
-    if (Argument == "--help" || Argument == "-h") {
-      Options.Help = true;
-      continue;
-    }
-    if (Argument == "--version") {
-      Options.Version = true;
-      continue;
-    }
-    if (Argument == "--fit") {
-      Options.Fit = true;
-      LastGiven[Argument] = Argument;
+    if (auto Flag = Flags.find(Argument); Flag != Flags.end()) {
+      *Flag->second = true;
+      if (Flag->second == &Options.Fit) LastGiven[Argument] = Argument;  // the one flag that changes the output
       continue;
     }
     if (Argument == "--progress") {  // changes no output byte, so it is not among the resolved options
       Options.Progress = true;
-      continue;
-    }
-    if (Argument == "--list-datasets") {
-      Options.ListDatasets = true;
       continue;
     }
     const std::size_t Equals = Argument.find('=');
@@ -295,7 +295,15 @@ void LoadObjectsFile(TCliOptions& Options) {
   }
   if (Options.ObjectsFile.empty()) return;
   std::optional<TDataPoint> Query;
-  auto Points = std::make_shared<TPoints>(ReadObjectsFile(Options.ObjectsFile, Options.Fit, &Query));
+  std::optional<TWindow> Window;
+  TPoints Points = ReadPointsFile(Options.ObjectsFile, &Query, &Window);
+  UseObjectPoints(Options, std::move(Points), Query, Window);
+}
+
+void UseObjectPoints(TCliOptions& Options, TPoints Read, std::optional<TDataPoint> Query, std::optional<TWindow> Window) {
+  auto Points = std::make_shared<TPoints>(std::move(Read));
+  if (Options.Fit && Window) FitToDataSpace(*Points, *Window, &Query);
+  if (Options.Fit && !Window) FitToDataSpace(*Points, &Query);
   if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {

@@ -9,6 +9,7 @@
 
 #include "motion/track_report.h"
 #include "procedure/study.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 
@@ -70,10 +71,21 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
 
+/// True for an option that takes no value, such as --fit.
+bool IsCliFlag(const std::string& Argument);
+
 /// Reads the --objects-file (or --dataset) points into the study's placer and
 /// checks that the file holds as many as --objects asks for: EPointsFileError
 /// otherwise, before any trial. Nothing to do without either.
 void LoadObjectsFile(TCliOptions& Options);
+
+/// The study's placer from points already read, as --objects-file makes it
+/// from its file's (Options.ObjectsFile names them in errors): scaled with
+/// --fit (by their Window, a file's '# window' line, when they have one),
+/// every point or --objects of them per trial, the query point at
+/// --query, else at the points' own Query (a file's '# query' line), else random.
+void UseObjectPoints(TCliOptions& Options, TPoints Points, std::optional<TDataPoint> Query = std::nullopt,
+                     std::optional<TWindow> Window = std::nullopt);
 
 /// The --help text.
 std::string CliUsage();

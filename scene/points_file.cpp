@@ -65,6 +65,12 @@ TLineKind ReadLine(std::string_view Line, TDataPoint& Point) {
 
 std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
 
+EPointsFileError TooMany(const std::string& FileName, std::size_t MaxPoints) {
+  return EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
+}
+
+EPointsFileError NoPoints(const std::string& FileName) { return EPointsFileError(Quoted(FileName) + " holds no points"); }
+
 // A line as a message shows it: at most QuotedLineLength characters (a line
 // may be megabytes long), control bytes such as NUL as \xNN so that the
 // message is neither cut short nor spread over lines.
@@ -181,14 +187,21 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
     if (Header) continue;
     if (Kind != TLineKind::Point)
       throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: " + QuotedLine(Line));
-    if (Points.size() == MaxPoints)
-      throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
+    if (Points.size() == MaxPoints) throw TooMany(FileName, MaxPoints);
     Points.push_back(Point);
   }
-  if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");
+  if (Points.empty()) throw NoPoints(FileName);
   if (ReadWindow) CheckInside(Points, *ReadWindow, FileName + ":" + std::to_string(WindowLine));
   if (Window != nullptr) *Window = ReadWindow;
   return Points;
+}
+
+void CheckPoints(const TPoints& Points, const std::string& Name) {
+  if (Points.empty()) throw NoPoints(Name);
+  if (Points.size() > MaxFilePoints) throw TooMany(Name, MaxFilePoints);
+  for (std::size_t I = 0; I < Points.size(); ++I)
+    if (!std::isfinite(Points[I].X) || !std::isfinite(Points[I].Y))
+      throw EPointsFileError(Quoted(Name) + ": point " + std::to_string(I) + " is not finite");
 }
 
 TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query, std::optional<TWindow>* Window) {

@@ -45,6 +45,11 @@ struct TWindow {
 TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints = MaxFilePoints,
                    std::optional<TDataPoint>* Query = nullptr, std::optional<TWindow>* Window = nullptr);
 
+/// Holds points not read from a text (a caller's array) to the rules a file
+/// keeps: at least one, at most MaxFilePoints, every coordinate finite;
+/// EPointsFileError naming Name otherwise.
+void CheckPoints(const TPoints& Points, const std::string& Name);
+
 /// The points of a file: "Cannot open file "<name>". <reason>" when it cannot
 /// be read, else as ReadPoints.
 TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query = nullptr,

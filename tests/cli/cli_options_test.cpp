@@ -118,6 +118,12 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
   }
 }
 
+TEST(IsCliFlag, TellsTheOptionsWithoutValue) {
+  for (const char* Flag : {"--help", "-h", "--version", "--fit"}) EXPECT_TRUE(IsCliFlag(Flag)) << Flag;
+  // An option with a value, one unknown, and a flag with a value attached.
+  for (const char* Other : {"--seed", "--bogus", "--fit=1", "fit"}) EXPECT_FALSE(IsCliFlag(Other)) << Other;
+}
+
 TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
   const std::string Threads = "--threads needs a whole number from 1 to " + std::to_string(MaxStudyThreads) + ", not ";
   const TUsageCases Cases = {
