@@ -85,9 +85,7 @@ TPointsOfFiles ReadInputs(const TExperiment& Experiment) {
   TPointsOfFiles Points;
   if (const TAxis* Files = FindAxis(Experiment, "objects_file"))
     for (const std::string& File : Files->Values) {
-      auto Read = std::make_shared<TPoints>(ReadPointsFile(ExperimentInputPath(Experiment, File)));
-      if (Experiment.Fit) FitToDataSpace(*Read);
-      Points.emplace(File, std::move(Read));
+      Points.emplace(File, std::make_shared<TPoints>(ReadObjectsFile(ExperimentInputPath(Experiment, File), Experiment.Fit)));
     }
   return Points;
 }
