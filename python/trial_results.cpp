@@ -1,10 +1,15 @@
 #include "python/trial_results.h"
 
+#include <limits>
+
 #include "cli/cli_options.h"
 #include "motion/track_report.h"
 #include "python/python_arrays.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/exact_boundary.h"
+#include "trial/extended_math.h"
+#include "trial/knn_answer.h"
 
 namespace talvenor {
 
@@ -25,8 +30,94 @@ py::dict ExactDict(const TTrialState& State) {
   return Out;
 }
 
+namespace {
+
+// The columns of a region's boundary pieces, one entry per piece.
+struct TArcColumns {
+  std::vector<int> Loop, Hole, Object;
+  std::vector<double> CentreX, CentreY, Radius, StartAngle, Sweep, StartX, StartY, EndX, EndY;
+
+  py::dict Dict() const {
+    py::dict Arcs;
+    Arcs["loop"] = VectorArray<std::int64_t>(Loop);
+    Arcs["hole"] = VectorArray<bool>(Hole);
+    Arcs["object"] = VectorArray<std::int64_t>(Object);
+    Arcs["centre_x"] = VectorArray<double>(CentreX);
+    Arcs["centre_y"] = VectorArray<double>(CentreY);
+    Arcs["radius"] = VectorArray<double>(Radius);
+    Arcs["start_angle"] = VectorArray<double>(StartAngle);
+    Arcs["sweep"] = VectorArray<double>(Sweep);
+    Arcs["start_x"] = VectorArray<double>(StartX);
+    Arcs["start_y"] = VectorArray<double>(StartY);
+    Arcs["end_x"] = VectorArray<double>(EndX);
+    Arcs["end_y"] = VectorArray<double>(EndY);
+    return Arcs;
+  }
+};
+
+py::dict FiguresDict(double Area, double Perimeter, int Holes, double Clearance, double Star,
+                     const std::vector<int>& Guards, const TArcColumns& Arcs,
+                     const std::vector<std::vector<TDataPoint>>& Lines) {
+  py::list Polylines;
+  for (const auto& Line : Lines) Polylines.append(PointsArray(Line.data(), Line.size()));
+  py::dict Out;
+  Out["area"] = Area;
+  Out["perimeter"] = Perimeter;
+  Out["holes"] = Holes;
+  Out["clearance"] = Clearance;
+  Out["star_area"] = Star;
+  Out["guards"] = VectorArray<std::int64_t>(Guards);
+  Out["arcs"] = Arcs.Dict();
+  Out["polylines"] = Polylines;
+  return Out;
+}
+
+// A kNN trial's region is its order-K cell: one loop of bisector segments
+// (object: the outside object the segment keeps out; no centre, radius or
+// angles) and arcs of the reach circle around the query point.
+py::dict NearestCellDict(const TTrialState& State, double MaxStep) {
+  TNearestCell Cell;
+  std::vector<std::vector<TDataPoint>> Lines;
+  double Star = 0;
+  {
+    py::gil_scoped_release Release;
+    Cell = ComputeNearestCell(State);
+    Lines = CellPolylines(Cell, State.QueryX, State.QueryY, MaxStep);
+    Star = StarArea(State);
+  }
+  constexpr double None = std::numeric_limits<double>::quiet_NaN();
+  TArcColumns Arcs;
+  for (const TCellPiece& Piece : Cell.Boundary) {
+    Arcs.Loop.push_back(0);
+    Arcs.Hole.push_back(false);
+    Arcs.Object.push_back(Piece.Arc ? -1 : Piece.Far);
+    const auto Angle = [&](const TDataPoint& P) {
+      return static_cast<double>(ProcessorAtan2(static_cast<long double>(P.Y) - State.QueryY,
+                                                static_cast<long double>(P.X) - State.QueryX));
+    };
+    double Sweep = None;
+    if (Piece.Arc) {
+      Sweep = Angle(Piece.To) - Angle(Piece.From);  // counter-clockwise, as the boundary runs
+      if (Sweep <= 0) Sweep += 2 * 3.14159265358979323846;
+    }
+    Arcs.CentreX.push_back(Piece.Arc ? State.QueryX : None);
+    Arcs.CentreY.push_back(Piece.Arc ? State.QueryY : None);
+    Arcs.Radius.push_back(Piece.Arc ? MaxTravel : None);
+    Arcs.StartAngle.push_back(Piece.Arc ? Angle(Piece.From) : None);
+    Arcs.Sweep.push_back(Sweep);
+    Arcs.StartX.push_back(Piece.From.X);
+    Arcs.StartY.push_back(Piece.From.Y);
+    Arcs.EndX.push_back(Piece.To.X);
+    Arcs.EndY.push_back(Piece.To.Y);
+  }
+  return FiguresDict(Cell.Area, Cell.Perimeter, 0, Cell.Clearance, Star, Cell.Guards, Arcs, Lines);
+}
+
+}  // namespace
+
 py::dict RegionDict(const TTrialState& State, double MaxStep) {
   if (!(MaxStep > 0)) throw py::value_error("step must be positive");
+  if (IsNearestQuery(State)) return NearestCellDict(State, MaxStep);
   TSafeRegion Region;
   std::vector<std::vector<TDataPoint>> Lines;
   double Star = 0;
@@ -36,48 +127,23 @@ py::dict RegionDict(const TTrialState& State, double MaxStep) {
     Lines = RegionPolylines(Region, MaxStep);
     Star = StarArea(State);
   }
-  std::vector<int> Loop, Hole, Object;
-  std::vector<double> CentreX, CentreY, Radius, StartAngle, Sweep, StartX, StartY, EndX, EndY;
+  TArcColumns Arcs;
   for (std::size_t L = 0; L < Region.Loops.size(); ++L)
     for (const TRegionArc& Arc : Region.Loops[L].Arcs) {
-      Loop.push_back(static_cast<int>(L));
-      Hole.push_back(Region.Loops[L].Hole);
-      Object.push_back(Arc.Object);
-      CentreX.push_back(Arc.Centre.X);
-      CentreY.push_back(Arc.Centre.Y);
-      Radius.push_back(Arc.Radius);
-      StartAngle.push_back(Arc.StartAngle);
-      Sweep.push_back(Arc.Sweep);
-      StartX.push_back(Arc.Start.X);
-      StartY.push_back(Arc.Start.Y);
-      EndX.push_back(Arc.End.X);
-      EndY.push_back(Arc.End.Y);
+      Arcs.Loop.push_back(static_cast<int>(L));
+      Arcs.Hole.push_back(Region.Loops[L].Hole);
+      Arcs.Object.push_back(Arc.Object);
+      Arcs.CentreX.push_back(Arc.Centre.X);
+      Arcs.CentreY.push_back(Arc.Centre.Y);
+      Arcs.Radius.push_back(Arc.Radius);
+      Arcs.StartAngle.push_back(Arc.StartAngle);
+      Arcs.Sweep.push_back(Arc.Sweep);
+      Arcs.StartX.push_back(Arc.Start.X);
+      Arcs.StartY.push_back(Arc.Start.Y);
+      Arcs.EndX.push_back(Arc.End.X);
+      Arcs.EndY.push_back(Arc.End.Y);
     }
-  py::dict Arcs;
-  Arcs["loop"] = VectorArray<std::int64_t>(Loop);
-  Arcs["hole"] = VectorArray<bool>(Hole);
-  Arcs["object"] = VectorArray<std::int64_t>(Object);
-  Arcs["centre_x"] = VectorArray<double>(CentreX);
-  Arcs["centre_y"] = VectorArray<double>(CentreY);
-  Arcs["radius"] = VectorArray<double>(Radius);
-  Arcs["start_angle"] = VectorArray<double>(StartAngle);
-  Arcs["sweep"] = VectorArray<double>(Sweep);
-  Arcs["start_x"] = VectorArray<double>(StartX);
-  Arcs["start_y"] = VectorArray<double>(StartY);
-  Arcs["end_x"] = VectorArray<double>(EndX);
-  Arcs["end_y"] = VectorArray<double>(EndY);
-  py::list Polylines;
-  for (const auto& Line : Lines) Polylines.append(PointsArray(Line.data(), Line.size()));
-  py::dict Out;
-  Out["area"] = Region.Area;
-  Out["perimeter"] = Region.Perimeter;
-  Out["holes"] = Region.Holes;
-  Out["clearance"] = Region.Clearance;
-  Out["star_area"] = Star;
-  Out["guards"] = VectorArray<std::int64_t>(Region.Guards);
-  Out["arcs"] = Arcs;
-  Out["polylines"] = Polylines;
-  return Out;
+  return FiguresDict(Region.Area, Region.Perimeter, Region.Holes, Region.Clearance, Star, Region.Guards, Arcs, Lines);
 }
 
 py::dict TrackDict(const TTrialRecord& Record, const std::vector<std::string>& Arguments) {
