@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "app/about_box.h"
 #include "app/batch_watch.h"
 #include "app/canvas_image.h"
 #include "app/caption.h"
@@ -167,6 +168,12 @@ void TForm1::CreateControls() {
   Image1->addAction(Explore);
   Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(Explore, &QAction::triggered, this, [this] { OpenExplorer(this, Model.LastTrial, Model.RandomState); });
+  auto* About = new QAction(QStringLiteral("About"), this);
+  About->setObjectName(QStringLiteral("AboutAction"));
+  About->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(About);
+  Image1->addAction(About);
+  connect(About, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
 void TForm1::ReadEditTexts() {
