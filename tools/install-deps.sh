@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Talvenor builds, runs and tests with, when any
-# is missing. Quick and silent when everything is there.
+# is missing. Quick and silent when everything is there. Given packages, it
+# installs those instead (tools/datasets.sh asks for R this way).
 set -euo pipefail
 
 packages=(
@@ -28,6 +29,8 @@ packages=(
   file man-db                            # CPack's search for the programs to run dpkg-shlibdeps on; man -l in the tests
   desktop-file-utils appstream           # validating the desktop entry and the AppStream metadata
 )
+
+[[ $# -gt 0 ]] && packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
