@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include "app/canvas_image.h"
 #include "app/caption.h"
 #include "app/error_display.h"
+#include "app/explorer_window.h"
 #include "app/form1_layout.h"
 #include "app/image_view.h"
 #include "app/map_overlay.h"
@@ -148,6 +150,15 @@ void TForm1::CreateControls() {
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->ShowLines(Legend);
   Label12->setFont(FormFont());
+
+  // The Explorer opens over the last trial from a shortcut and the map's menu,
+  // so the layout keeps every control where it is.
+  auto* Explore = new QAction(QStringLiteral("Explorer"), this);
+  Explore->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  addAction(Explore);
+  Image1->addAction(Explore);
+  Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(Explore, &QAction::triggered, this, [this] { OpenExplorer(this, Model.LastTrial, Model.RandomState); });
 }
 
 void TForm1::ReadEditTexts() {

@@ -14,6 +14,7 @@
 #include "drawing/chart.h"
 #include "drawing/map.h"
 #include "region/region_report.h"
+#include "scene/datasets.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
@@ -69,8 +70,10 @@ int ReadNearestCount(const std::string& Text, const std::string& ObjectsText, bo
 }
 
 // The options that change no output byte, left out of the study's arguments.
+// --data-dir only says where the named point set is exported.
 bool ChangesNoOutput(const std::string& Name) {
-  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file";
+  return Name == "--threads" || Name == "--shard" || Name == "--output-dir" || Name == "--stdout-file" ||
+         Name == "--data-dir";
 }
 constexpr double MaxTrackSteps = 1e7;
 
@@ -116,7 +119,18 @@ int AllCores() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxStudyThreads)));
 }
 
+// The options that take no value, and what each sets.
+std::map<std::string, bool*> CliFlags(TCliOptions& Options) {
+  return {{"--help", &Options.Help},       {"-h", &Options.Help}, {"--version", &Options.Version},
+          {"--fit", &Options.Fit},         {"--list-datasets", &Options.ListDatasets}};
+}
+
 }  // namespace
+
+bool IsCliFlag(const std::string& Argument) {
+  TCliOptions Options;
+  return CliFlags(Options).contains(Argument);
+}
 
 int ReadThreads(const std::string& Text) {
   int Threads = 0;
@@ -182,25 +196,20 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
+      {"--dataset", [&](const std::string& V) { Options.Dataset = V; }},
+      {"--data-dir", [&](const std::string& V) { Options.DataDir = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
       {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
   std::map<std::string, std::string> LastGiven;  // of each option that takes one value, its last
+  const std::map<std::string, bool*> Flags = CliFlags(Options);
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
-    if (Argument == "--help" || Argument == "-h") {
-      Options.Help = true;
-      continue;
-    }
-    if (Argument == "--version") {
-      Options.Version = true;
-      continue;
-    }
-    if (Argument == "--fit") {
-      Options.Fit = true;
-      LastGiven[Argument] = Argument;
+    if (auto Flag = Flags.find(Argument); Flag != Flags.end()) {
+      *Flag->second = true;
+      if (Flag->second == &Options.Fit) LastGiven[Argument] = Argument;  // the one flag that changes the output
       continue;
     }
     if (Argument == "--progress") {  // changes no output byte, so it is not among the resolved options
@@ -249,10 +258,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Moving.Kind == TPathKind::Walk && Moving.Length / Moving.Leg > MaxTrackSteps)
     throw TUsageError("--leg is too short for the track's length");
   if (TrackGiven) Options.Track = Track;
-  if (Options.Fit && Options.ObjectsFile.empty()) throw TUsageError("--fit needs --objects-file");
+  if (Options.Fit && Options.ObjectsFile.empty() && Options.Dataset.empty()) throw TUsageError("--fit needs --objects-file");
   if (Study.ObjectPlacer && !Options.ObjectsFile.empty())
     throw TUsageError("--distribution and --objects-file cannot be combined");
-  if (Options.Query && Options.ObjectsFile.empty())
+  if (!Options.Dataset.empty() && (Study.ObjectPlacer || !Options.ObjectsFile.empty()))
+    throw TUsageError("--dataset cannot be combined with --distribution or --objects-file");
+  if (Options.Query && Options.ObjectsFile.empty() && Options.Dataset.empty())
     Study.ObjectPlacer = std::make_shared<TFixedQueryPlacer>(Study.ObjectPlacer, *Options.Query);
   const bool WantsPictures = !Options.ListingFile.empty() || !Options.TraceFile.empty() || !Options.MapFile.empty() ||
                              !Options.ChartFile.empty();
@@ -277,10 +288,22 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
 }
 
 void LoadObjectsFile(TCliOptions& Options) {
+  if (!Options.Dataset.empty()) {
+    // A named set is its exported file, fitted by the window it was observed in.
+    Options.ObjectsFile = DatasetPath(Options.Dataset, DatasetFolder(Options.DataDir)).string();
+    Options.Fit = true;
+  }
   if (Options.ObjectsFile.empty()) return;
   std::optional<TDataPoint> Query;
-  auto Points = std::make_shared<TPoints>(ReadPointsFile(Options.ObjectsFile, &Query));
-  if (Options.Fit) FitToDataSpace(*Points, &Query);
+  std::optional<TWindow> Window;
+  TPoints Points = ReadPointsFile(Options.ObjectsFile, &Query, &Window);
+  UseObjectPoints(Options, std::move(Points), Query, Window);
+}
+
+void UseObjectPoints(TCliOptions& Options, TPoints Read, std::optional<TDataPoint> Query, std::optional<TWindow> Window) {
+  auto Points = std::make_shared<TPoints>(std::move(Read));
+  if (Options.Fit && Window) FitToDataSpace(*Points, *Window, &Query);
+  if (Options.Fit && !Window) FitToDataSpace(*Points, &Query);
   if (Options.Query) Query = Options.Query;
   auto Placer = std::make_shared<TFilePlacer>(std::move(Points), Options.ObjectsGiven, Options.ObjectsFile);
   if (Options.ObjectsGiven) {
@@ -326,8 +349,14 @@ std::string CliUsage() {
          "                     header line skipped; every point in file order, or with\n"
          "                     --objects N, N of them drawn without replacement per trial\n"
          "  --fit              scale the file's points to span 0 to 100 on the longer side\n"
-         "                     (and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
+         "                     (its '# window x0 x1 y0 y1' line's window, when it has one,\n"
+         "                     and its '# query<TAB>x<TAB>y' line, which fixes the query point)\n"
          "  --query POINT      every trial's query point x,y; no numbers drawn for it\n"
+         "  --dataset NAME     a real point set exported by tools/datasets.sh, fitted by its\n"
+         "                     window; NAME:MARK for a subset (lansing:hickory)\n"
+         "  --data-dir DIR     where the sets are exported (default $TALVENOR_DATA, else\n"
+         "                     build/data in a build folder, else share/talvenor/data)\n"
+         "  --list-datasets    list the sets, their sizes and sources, and which are exported\n"
          "Studies:\n"
          "  --seed-step N      seed trial k (from 0) with seed + k*N modulo 2^32 (needs --seed)\n"
          "  --threads N        run the trials on N threads, 1 to " + Threads + " (default: all cores)\n"

@@ -9,6 +9,7 @@
 
 #include "motion/track_report.h"
 #include "procedure/study.h"
+#include "scene/points_file.h"
 
 namespace talvenor {
 
@@ -42,6 +43,9 @@ struct TCliOptions {
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
   std::optional<TDataPoint> Query;     ///< --query: every trial's query point, over a points file's
+  std::string Dataset;                 ///< --dataset: a real point set by name, read as a fitted --objects-file
+  std::string DataDir;                 ///< --data-dir: where the named sets are exported
+  bool ListDatasets = false;           ///< --list-datasets: print the named sets and stop
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
@@ -67,10 +71,21 @@ void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr
 /// argument or after '='; they may be empty or begin with '-'.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
 
-/// Reads the --objects-file points into the study's placer and checks that
-/// the file holds as many as --objects asks for: EPointsFileError otherwise,
-/// before any trial. Nothing to do without --objects-file.
+/// True for an option that takes no value, such as --fit.
+bool IsCliFlag(const std::string& Argument);
+
+/// Reads the --objects-file (or --dataset) points into the study's placer and
+/// checks that the file holds as many as --objects asks for: EPointsFileError
+/// otherwise, before any trial. Nothing to do without either.
 void LoadObjectsFile(TCliOptions& Options);
+
+/// The study's placer from points already read, as --objects-file makes it
+/// from its file's (Options.ObjectsFile names them in errors): scaled with
+/// --fit (by their Window, a file's '# window' line, when they have one),
+/// every point or --objects of them per trial, the query point at
+/// --query, else at the points' own Query (a file's '# query' line), else random.
+void UseObjectPoints(TCliOptions& Options, TPoints Points, std::optional<TDataPoint> Query = std::nullopt,
+                     std::optional<TWindow> Window = std::nullopt);
 
 /// The --help text.
 std::string CliUsage();

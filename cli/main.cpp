@@ -14,6 +14,7 @@
 #include "cli/standard_output.h"
 #include "cli/study_output.h"
 #include "output/file_errors.h"
+#include "scene/datasets.h"
 #include "trial/decimal_separator.h"
 #include "procedure/study_reports.h"
 #include "trial/error_text.h"
@@ -96,6 +97,11 @@ int Run(const std::vector<std::string>& Arguments) {
   try {
     if (Options.Version) {
       PutStandardOutput(VersionLine("talvenor-cli") + "\n");
+      FlushStandardOutput();
+      return 0;
+    }
+    if (Options.ListDatasets) {
+      PutStandardOutput(DatasetListing(DatasetFolder(Options.DataDir)));
       FlushStandardOutput();
       return 0;
     }

@@ -135,7 +135,6 @@ class TReader {
       const auto Name = Element.value_exact<std::string>();
       if (!Name || std::find(MetricNames.begin(), MetricNames.end(), *Name) == MetricNames.end())
         Fail(LineOf(Element), "metrics are safe_distance, exact_distance, region, moves and objects_sent");
-      if (*Name == "objects_sent") Fail(LineOf(Element), "objects_sent is not available in this build");
       if (std::find(Wanted.begin(), Wanted.end(), *Name) != Wanted.end())
         Fail(LineOf(Element), *Name + " is listed twice");
       Wanted.push_back(*Name);
@@ -159,7 +158,6 @@ void CheckFit(const TReader& Reader, const TExperiment& Experiment, const std::m
     Reader.Fail(std::max(LineOfKey("radius"), LineOfKey("knn")),
                 "configuration " + Grid.front().Label() +
                     ": radius and knn do not fit together (a query has one or the other)");
-  if (Given("knn")) Reader.Fail(LineOfKey("knn"), "knn is not available in this build");
   if (Given("distribution") && Given("objects_file"))
     Reader.Fail(std::max(LineOfKey("distribution"), LineOfKey("objects_file")),
                 "configuration " + Grid.front().Label() + ": distribution and objects_file do not fit together");
@@ -167,9 +165,17 @@ void CheckFit(const TReader& Reader, const TExperiment& Experiment, const std::m
   for (const char* Key : {"track_length", "leg", "period"})
     if (Given(Key) && !Given("track")) Reader.Fail(LineOfKey(Key), std::string(Key) + " needs track");
   const auto& Metrics = Experiment.Metrics;
-  if (std::find(Metrics.begin(), Metrics.end(), "moves") != Metrics.end() && !Given("track"))
-    Reader.Fail(LineOfKey("metrics"), "the moves metric needs track");
+  for (const char* Metric : {"moves", "objects_sent"})
+    if (std::find(Metrics.begin(), Metrics.end(), Metric) != Metrics.end() && !Given("track"))
+      Reader.Fail(LineOfKey("metrics"), std::string("the ") + Metric + " metric needs track");
   for (const TConfiguration& Cell : Grid) {
+    // K nearest of N objects: the answer can change only while some object is left out.
+    if (const std::string K = Cell.Value("knn"); !K.empty() && Cell.Value("objects_file").empty()) {
+      const std::string Objects = Cell.Value("objects").empty() ? "10" : Cell.Value("objects");
+      if (Number(K) >= Number(Objects))
+        Reader.Fail(LineOfKey("knn"), "configuration " + Cell.Label() + ": knn needs fewer than the " + Objects +
+                                          " objects, from 1 to " + IntToStr(static_cast<int>(Number(Objects)) - 1));
+    }
     const std::string Track = Cell.Value("track");
     if (Given("leg") && Track != "walk")
       Reader.Fail(LineOfKey("leg"), "configuration " + Cell.Label() + ": leg belongs to a walk, not to a " + Track);

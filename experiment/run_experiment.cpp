@@ -85,9 +85,7 @@ TPointsOfFiles ReadInputs(const TExperiment& Experiment) {
   TPointsOfFiles Points;
   if (const TAxis* Files = FindAxis(Experiment, "objects_file"))
     for (const std::string& File : Files->Values) {
-      auto Read = std::make_shared<TPoints>(ReadPointsFile(ExperimentInputPath(Experiment, File)));
-      if (Experiment.Fit) FitToDataSpace(*Read);
-      Points.emplace(File, std::move(Read));
+      Points.emplace(File, std::make_shared<TPoints>(ReadObjectsFile(ExperimentInputPath(Experiment, File), Experiment.Fit)));
     }
   return Points;
 }
@@ -100,6 +98,10 @@ TStudySettings PieceSettings(const TExperiment& Experiment, const TConfiguration
   // The radius is read as the window reads its text, with the separator in force.
   Study.RadiusText = Cell.Value("radius");
   std::replace(Study.RadiusText.begin(), Study.RadiusText.end(), '.', DecimalSeparator());
+  if (const std::string K = Cell.Value("knn"); !K.empty()) {
+    Study.NearestCount = static_cast<int>(Number(K));
+    Study.RadiusText = "0";  // as --knn sets it: no object has a radius circle
+  }
   const std::string Objects = Cell.Value("objects");
   Study.ObjectsText = Objects.empty() ? "10" : Objects;
   Study.TrialsText = IntToStr(Piece.Trials.End - Piece.Trials.First);

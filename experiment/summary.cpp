@@ -42,12 +42,22 @@ TSampleStatistics Summarize(std::vector<double>& Values) {
   return S;
 }
 
+namespace {
+
+// Whether the summary has a strategy column: some metric is measured per moving client.
+bool HasStrategyColumn(const TExperiment& Experiment) {
+  for (const TMeasure& Measure : MetricMeasures(Experiment.Metrics))
+    if (!Measure.Strategy.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string SummaryHeader(const TExperiment& Experiment) {
   std::string Header;
   for (const TAxis& Axis : Experiment.Axes) Header += Axis.Name + '\t';
   Header += "metric\t";
-  if (std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), "moves") != Experiment.Metrics.end())
-    Header += "strategy\t";
+  if (HasStrategyColumn(Experiment)) Header += "strategy\t";
   return Header + "n\tmean\tsd\tci95_low\tci95_high\tmedian\tmin\tmax";
 }
 
@@ -55,8 +65,7 @@ TSummaryBuilder::TSummaryBuilder(const TExperiment& Experiment)
     : Experiment(Experiment),
       Grid(ExperimentConfigurations(Experiment)),
       Measures(MetricMeasures(Experiment.Metrics)),
-      WithStrategy(std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), "moves") !=
-                   Experiment.Metrics.end()) {}
+      WithStrategy(HasStrategyColumn(Experiment)) {}
 
 void TSummaryBuilder::Add(std::int64_t Index, const std::string& MetricLine, std::string& Out) {
   if (Index != Current) {

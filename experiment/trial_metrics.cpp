@@ -4,8 +4,10 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/exact_boundary.h"
+#include "trial/knn_answer.h"
 #include "trial/number_text.h"
 #include "procedure/study_reports.h"
 #include "trial/travel_samples.h"
@@ -39,9 +41,17 @@ void AddExactDistance(const TTrialState& State, std::vector<double>& Values) {
   Values.push_back(static_cast<double>(Sum / RayCount));
 }
 
+// The exact safe region of the trial's query: the range query's region, or
+// the kNN query's cell (convex, so without holes).
 void AddRegion(const TTrialState& State, std::vector<double>& Values) {
-  const TSafeRegion Region = ComputeSafeRegion(State);
   const double Star = StarArea(State);
+  if (IsNearestQuery(State)) {
+    const TNearestCell Cell = ComputeNearestCell(State);
+    Values.insert(Values.end(), {Cell.Area, Star, Star / Cell.Area, 0.0, static_cast<double>(Cell.Guards.size()),
+                                 Cell.Clearance});
+    return;
+  }
+  const TSafeRegion Region = ComputeSafeRegion(State);
   Values.insert(Values.end(), {Region.Area, Star, Star / Region.Area, static_cast<double>(Region.Holes),
                                static_cast<double>(Region.Guards.size()), Region.Clearance});
 }
@@ -53,6 +63,12 @@ void AddMoves(const TTrack& Track, std::vector<double>& Values) {
     Values.push_back(static_cast<double>(static_cast<long double>(Run.Contacts.size()) / Length));
     Values.push_back(static_cast<double>(Run.WrongLength / Length));
   }
+}
+
+// The objects each strategy was sent, per unit of travel.
+void AddObjectsSent(const TTrack& Track, std::vector<double>& Values) {
+  for (TStrategy Strategy : Strategies)
+    Values.push_back(static_cast<double>(static_cast<long double>(Track.Run(Strategy).ObjectsSent) / Track.Path.Length));
 }
 
 }  // namespace
@@ -71,6 +87,8 @@ std::vector<TMeasure> MetricMeasures(const std::vector<std::string>& Metrics) {
       for (TStrategy Strategy : Strategies)
         for (const char* Name : {"contacts_per_unit", "wrong_fraction"})
           Measures.push_back({Name, StrategyName(Strategy)});
+    if (Metric == "objects_sent")
+      for (TStrategy Strategy : Strategies) Measures.push_back({"objects_sent_per_unit", StrategyName(Strategy)});
   }
   return Measures;
 }
@@ -92,6 +110,7 @@ std::string TTrialMetricsOutput::TrialLines(const TTrialRecord& Record) const {
     if (Metric == "exact_distance") AddExactDistance(*Record.State, Values);
     if (Metric == "region") AddRegion(*Record.State, Values);
     if (Metric == "moves") AddMoves(Track->TrackOf(Record), Values);
+    if (Metric == "objects_sent") AddObjectsSent(Track->TrackOf(Record), Values);
   }
   std::string Line;
   for (double Value : Values) Line += (Line.empty() ? "" : "\t") + FormatFull(Value, StudyFileSeparator);

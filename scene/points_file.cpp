@@ -65,6 +65,12 @@ TLineKind ReadLine(std::string_view Line, TDataPoint& Point) {
 
 std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
 
+EPointsFileError TooMany(const std::string& FileName, std::size_t MaxPoints) {
+  return EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
+}
+
+EPointsFileError NoPoints(const std::string& FileName) { return EPointsFileError(Quoted(FileName) + " holds no points"); }
+
 // A line as a message shows it: at most QuotedLineLength characters (a line
 // may be megabytes long), control bytes such as NUL as \xNN so that the
 // message is neither cut short nor spread over lines.
@@ -87,6 +93,60 @@ std::string QuotedLine(std::string_view Line) {
   return "'" + Out + (Shown < Line.size() ? "'..." : "'");
 }
 
+// A "# window x0 x1 y0 y1" comment: true, with Window set, when Content is one.
+bool ReadWindowLine(std::string_view Content, std::optional<TWindow>& Window, const std::string& FileName,
+                    std::size_t LineNumber) {
+  constexpr std::string_view Keyword = "window";
+  const std::string_view Rest = Trim(Content.substr(1));
+  if (!Rest.starts_with(Keyword) || Rest.size() == Keyword.size() || Blanks.find(Rest[Keyword.size()]) == std::string_view::npos)
+    return false;
+  const std::vector<std::string_view> Fields = SplitFields(Rest.substr(Keyword.size()));
+  TWindow Read;
+  const bool Numbers = Fields.size() == 4 && ReadCoordinate(Fields[0], Read.X0) && ReadCoordinate(Fields[1], Read.X1) &&
+                       ReadCoordinate(Fields[2], Read.Y0) && ReadCoordinate(Fields[3], Read.Y1);
+  const std::string Where = FileName + ":" + std::to_string(LineNumber) + ": ";
+  if (!Numbers) throw EPointsFileError(Where + "a window is 'x0 x1 y0 y1', not " + QuotedLine(Content));
+  if (!(Read.X0 <= Read.X1 && Read.Y0 <= Read.Y1) || (Read.X0 == Read.X1 && Read.Y0 == Read.Y1))
+    throw EPointsFileError(Where + "the window " + QuotedLine(Content) + " is empty");
+  if (Window) throw EPointsFileError(Where + "a second window");
+  Window = Read;
+  return true;
+}
+
+// The window frames every point: a point outside it would land outside the data space.
+void CheckInside(const TPoints& Points, const TWindow& Window, const std::string& Where) {
+  for (std::size_t I = 0; I < Points.size(); ++I) {
+    const TDataPoint& P = Points[I];
+    if (P.X < Window.X0 || P.X > Window.X1 || P.Y < Window.Y0 || P.Y > Window.Y1)
+      throw EPointsFileError(Where + ": point " + std::to_string(I + 1) + " lies outside the window");
+  }
+}
+
+// Maps the frame's lower corner to (0, 0) and its longer side onto 0 to 100.
+void FitFrame(TPoints& Points, const TWindow& Frame, std::optional<TDataPoint>* Query) {
+  const double MinX = Frame.X0, MinY = Frame.Y0;
+  // Differences of doubles are exact in extended unless their magnitudes lie
+  // far apart, so the longer side's far end lands on 100 exactly.
+  const long double Side = std::max(static_cast<long double>(Frame.X1) - MinX, static_cast<long double>(Frame.Y1) - MinY);
+  const auto Scaled = [&](double Value, double Min) {
+    return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
+  };
+  // The frame's points stay within 0 to 100; a query point beyond it may lie outside.
+  const auto Moved = [&](TDataPoint Point) -> TDataPoint {
+    if (Side == 0) return {DataSpaceSize / 2 + (Point.X - MinX), DataSpaceSize / 2 + (Point.Y - MinY)};
+    return {static_cast<double>((static_cast<long double>(Point.X) - MinX) * DataSpaceSize / Side),
+            static_cast<double>((static_cast<long double>(Point.Y) - MinY) * DataSpaceSize / Side)};
+  };
+  if (Query != nullptr && Query->has_value()) *Query = Moved(**Query);
+  for (TDataPoint& Point : Points) {
+    if (Side == 0) {
+      Point = {DataSpaceSize / 2, DataSpaceSize / 2};
+      continue;
+    }
+    Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
+  }
+}
+
 void AppendNumber(std::string& Out, double Value) {
   char Digits[32];
   Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
@@ -95,8 +155,10 @@ void AppendNumber(std::string& Out, double Value) {
 }  // namespace
 
 TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::size_t MaxPoints,
-                   std::optional<TDataPoint>* Query) {
+                   std::optional<TDataPoint>* Query, std::optional<TWindow>* Window) {
   TPoints Points;
+  std::optional<TWindow> ReadWindow;
+  std::size_t WindowLine = 0;
   std::string_view Rest = Text;
   if (Rest.starts_with(ByteOrderMark)) Rest.remove_prefix(ByteOrderMark.size());
   bool HeaderPossible = true;
@@ -115,6 +177,7 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
       *Query = Point;
       continue;
     }
+    if (Content.starts_with('#') && ReadWindowLine(Content, ReadWindow, FileName, LineNumber)) WindowLine = LineNumber;
     if (Content.empty() || Content[0] == '#') continue;
 
     TDataPoint Point;
@@ -124,15 +187,24 @@ TPoints ReadPoints(const std::string& Text, const std::string& FileName, std::si
     if (Header) continue;
     if (Kind != TLineKind::Point)
       throw EPointsFileError(FileName + ":" + std::to_string(LineNumber) + ": not a point: " + QuotedLine(Line));
-    if (Points.size() == MaxPoints)
-      throw EPointsFileError(Quoted(FileName) + " holds more than " + std::to_string(MaxPoints) + " points");
+    if (Points.size() == MaxPoints) throw TooMany(FileName, MaxPoints);
     Points.push_back(Point);
   }
-  if (Points.empty()) throw EPointsFileError(Quoted(FileName) + " holds no points");
+  if (Points.empty()) throw NoPoints(FileName);
+  if (ReadWindow) CheckInside(Points, *ReadWindow, FileName + ":" + std::to_string(WindowLine));
+  if (Window != nullptr) *Window = ReadWindow;
   return Points;
 }
 
-TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query) {
+void CheckPoints(const TPoints& Points, const std::string& Name) {
+  if (Points.empty()) throw NoPoints(Name);
+  if (Points.size() > MaxFilePoints) throw TooMany(Name, MaxFilePoints);
+  for (std::size_t I = 0; I < Points.size(); ++I)
+    if (!std::isfinite(Points[I].X) || !std::isfinite(Points[I].Y))
+      throw EPointsFileError(Quoted(Name) + ": point " + std::to_string(I) + " is not finite");
+}
+
+TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Query, std::optional<TWindow>* Window) {
   auto CannotOpen = [&](int ErrorNumber) {
     return EPointsFileError("Cannot open file " + Quoted(FileName) + ". " + std::strerror(ErrorNumber));
   };
@@ -145,34 +217,26 @@ TPoints ReadPointsFile(const std::string& FileName, std::optional<TDataPoint>* Q
   const int ReadError = std::ferror(File) ? errno : 0;  // a folder opens, but reading it fails
   std::fclose(File);
   if (ReadError != 0) throw CannotOpen(ReadError);
-  return ReadPoints(Text, FileName, MaxFilePoints, Query);
+  return ReadPoints(Text, FileName, MaxFilePoints, Query, Window);
 }
 
 void FitToDataSpace(TPoints& Points, std::optional<TDataPoint>* Query) {
   if (Points.empty()) return;
   auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.X < B.X; });
   auto [Bottom, Top] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.Y < B.Y; });
-  const double MinX = Left->X, MinY = Bottom->Y;
-  // Differences of doubles are exact in extended unless their magnitudes lie
-  // far apart, so the longer side's far end lands on 100 exactly.
-  const long double Side = std::max(static_cast<long double>(Right->X) - MinX, static_cast<long double>(Top->Y) - MinY);
-  const auto Scaled = [&](double Value, double Min) {
-    return std::min(static_cast<double>((static_cast<long double>(Value) - Min) * DataSpaceSize / Side), DataSpaceSize);
-  };
-  // The box's points stay within 0 to 100; a query point beyond the box may lie outside.
-  const auto Moved = [&](TDataPoint Point) -> TDataPoint {
-    if (Side == 0) return {DataSpaceSize / 2 + (Point.X - MinX), DataSpaceSize / 2 + (Point.Y - MinY)};
-    return {static_cast<double>((static_cast<long double>(Point.X) - MinX) * DataSpaceSize / Side),
-            static_cast<double>((static_cast<long double>(Point.Y) - MinY) * DataSpaceSize / Side)};
-  };
-  if (Query != nullptr && Query->has_value()) *Query = Moved(**Query);
-  for (TDataPoint& Point : Points) {
-    if (Side == 0) {
-      Point = {DataSpaceSize / 2, DataSpaceSize / 2};
-      continue;
-    }
-    Point = {Scaled(Point.X, MinX), Scaled(Point.Y, MinY)};
-  }
+  FitFrame(Points, {Left->X, Right->X, Bottom->Y, Top->Y}, Query);
+}
+
+void FitToDataSpace(TPoints& Points, const TWindow& Window, std::optional<TDataPoint>* Query) {
+  FitFrame(Points, Window, Query);
+}
+
+TPoints ReadObjectsFile(const std::string& FileName, bool Fit, std::optional<TDataPoint>* Query) {
+  std::optional<TWindow> Window;
+  TPoints Points = ReadPointsFile(FileName, Query, &Window);
+  if (Fit && Window) FitToDataSpace(Points, *Window, Query);
+  if (Fit && !Window) FitToDataSpace(Points, Query);
+  return Points;
 }
 
 TFilePlacer::TFilePlacer(std::shared_ptr<const TPoints> Points, bool Subset, std::string FileName)

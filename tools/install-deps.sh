@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Talvenor builds, runs and tests with, when any
-# is missing. Quick and silent when everything is there.
+# is missing. Quick and silent when everything is there. Given packages, it
+# installs those instead (tools/datasets.sh asks for R this way).
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build                  # the toolchain
   qt6-base-dev qt6-qpa-plugins           # the window
+  qt6-svg-dev                            # the Explorer's SVG export (QSvgGenerator)
   libxcb1-dev                            # the window's own X11 calls (Qt uses it too)
   fonts-liberation                       # a sans-serif with the metrics the layout was drawn for
   libgtest-dev libbenchmark-dev          # tests and benchmarks
@@ -27,6 +29,8 @@ packages=(
   file man-db                            # CPack's search for the programs to run dpkg-shlibdeps on; man -l in the tests
   desktop-file-utils appstream           # validating the desktop entry and the AppStream metadata
 )
+
+[[ $# -gt 0 ]] && packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -31,7 +31,8 @@ std::string Describe(const TCliOptions& Options) {
        << (Options.Format == TRowFormat::Rows ? "rows" : "table") << "\nlisting '" << Options.ListingFile
        << "'\ntrace '" << Options.TraceFile << "'\nmap '" << Options.MapFile << "'\nchart '" << Options.ChartFile
        << "'\nstats '" << Options.StatsFile << "'\nobjects file '" << Options.ObjectsFile << "'\nfit " << Options.Fit
-       << "\nobjects given " << Options.ObjectsGiven << "\nscene '" << Options.SceneFile << "'\nplacer "
+       << "\nobjects given " << Options.ObjectsGiven << "\ndataset '" << Options.Dataset << "' in '" << Options.DataDir
+       << "'\nlist datasets " << Options.ListDatasets << "\nscene '" << Options.SceneFile << "'\nplacer "
        << (Study.ObjectPlacer != nullptr) << "\ntrial files";
   for (const TTrialFile& File : Options.TrialFiles) Text << " '" << File.Path << "'";
   Text << "\ntrial outputs " << Study.TrialOutputs.size() << "\n";
@@ -96,6 +97,9 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--exact="}, [](TCliOptions&) {}},
       {{"--distribution", "uniform"}, [](TCliOptions& O) { O.Study.ObjectPlacer = std::make_shared<TNoPlacer>(); }},
       {{"--objects-file", "p.txt", "--fit"}, [](TCliOptions& O) { O.ObjectsFile = "p.txt", O.Fit = true; }},
+      {{"--dataset", "lansing:maple", "--data-dir=d", "--fit"},
+       [](TCliOptions& O) { O.Dataset = "lansing:maple", O.DataDir = "d", O.Fit = true; }},
+      {{"--list-datasets"}, [](TCliOptions& O) { O.ListDatasets = true; }},
       {{"--scene=s.txt"}, [](TCliOptions& O) { O.SceneFile = "s.txt"; }},
       {{"--listing", "l.txt"}, [](TCliOptions& O) { O.ListingFile = "l.txt", O.Study.KeepFinalControls = true; }},
       {{"--trace", "t.txt"}, [](TCliOptions& O) { O.TraceFile = "t.txt", O.Study.KeepFinalControls = true; }},
@@ -112,6 +116,12 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
     for (const std::string& Argument : Arguments) Shown += "[" + Argument + "] ";
     EXPECT_EQ(Describe(ParseCliOptions(Arguments)), Describe(Expected)) << Shown;
   }
+}
+
+TEST(IsCliFlag, TellsTheOptionsWithoutValue) {
+  for (const char* Flag : {"--help", "-h", "--version", "--fit"}) EXPECT_TRUE(IsCliFlag(Flag)) << Flag;
+  // An option with a value, one unknown, and a flag with a value attached.
+  for (const char* Other : {"--seed", "--bogus", "--fit=1", "fit"}) EXPECT_FALSE(IsCliFlag(Other)) << Other;
 }
 
 TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
@@ -142,6 +152,8 @@ TEST(ParseCliOptions, RejectsWhatDoesNotFitTheUsage) {
       {{"--fit=1"}, "unknown option '--fit=1'; did you mean --fit?"},
       {{"--fit"}, "--fit needs --objects-file"},
       {{"--distribution", "uniform", "--objects-file", "p.txt"}, "--distribution and --objects-file cannot be combined"},
+      {{"--dataset", "bei", "--objects-file", "p.txt"}, "--dataset cannot be combined with --distribution or --objects-file"},
+      {{"--distribution", "uniform", "--dataset", "bei"}, "--dataset cannot be combined with --distribution or --objects-file"},
   };
   ExpectUsageErrors(Cases);
 }

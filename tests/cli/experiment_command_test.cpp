@@ -87,6 +87,37 @@ TEST_F(CliExperiment, EveryConfigurationIsTheSingleStudyOfItsSettings) {
   EXPECT_EQ(Configurations, 8);
 }
 
+TEST_F(CliExperiment, AKnnAxisRunsTheNearestQueryOfTheSingleStudy) {
+  std::ofstream(Directory / "knn.toml") << "trials = 3\nseed = 5\nknn = [1, 4]\nobjects = [30]\n"
+                                           "track = [\"line\"]\ntrack_length = [20]\n"
+                                           "metrics = [\"region\", \"objects_sent\"]\n";
+  const TRun R = Run("experiment knn.toml --output-dir out");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  const std::string Summary = ReadAll(Directory / "out/summary.tsv");
+  for (const auto& Line : Rows(ReadAll(Directory / "out/run.txt"))) {
+    if (Line[0] != "configuration") continue;
+    const std::string Seed = Line[2].substr(5);
+    const std::string K = Line[3].substr(4);  // knn=K
+    const TRun Single = Run("--knn " + K + " --objects 30 --seed " + Seed +
+                            " --seed-step 1 --trials 3 --track line --track-length 20 --region r.tsv --moves m.tsv");
+    ASSERT_EQ(Single.Status, 0) << Single.Err;
+    std::vector<double> Areas, ExactSent;
+    for (const auto& Row : Rows(ReadAll(Directory / "r.tsv")))
+      if (Row[0] != "trial") Areas.push_back(std::stod(Row[1]));
+    for (const auto& Row : Rows(ReadAll(Directory / "m.tsv")))
+      if (Row[1] == "exact") ExactSent.push_back(std::stod(Row.back()) / 20);
+    // Columns: knn, objects, track, track_length, metric, strategy, n, mean, ...
+    double Area = 0, Sent = 0;
+    for (const auto& Row : Rows(Summary)) {
+      if (Row[0] != K) continue;
+      if (Row[4] == "area") Area = std::stod(Row[7]);
+      if (Row[4] == "objects_sent_per_unit" && Row[5] == "exact") Sent = std::stod(Row[7]);
+    }
+    EXPECT_NEAR(Area, MeanOf(Areas), 1e-9 * MeanOf(Areas)) << "knn " << K;
+    EXPECT_NEAR(Sent, MeanOf(ExactSent), 1e-9 * MeanOf(ExactSent)) << "knn " << K;
+  }
+}
+
 TEST_F(CliExperiment, ShardsThreadsAndLocalesChangeNoByte) {
   ASSERT_EQ(Run("experiment grid.toml --output-dir one --threads 1 --region region.tsv").Status, 0);
   for (int K = 0; K < 3; ++K) {

@@ -61,7 +61,8 @@ TEST(ExperimentFile, ReportsEachFaultAtItsLine) {
       {"radius = [-1]\n", "e.toml:1: radius needs a positive number"},
       {"radius = [1]\nknn = [3]\n",
        "e.toml:2: configuration radius=1, knn=3, objects=10, distribution=uniform: radius and knn do not fit together"},
-      {"knn = [3]\n", "e.toml:1: knn is not available in this build"},
+      {"knn = [3, 10]\n",
+       "e.toml:1: configuration knn=10, objects=10, distribution=uniform: knn needs fewer than the 10 objects, from 1 to 9"},
       {"distribution = [\"uniform\"]\nobjects_file = [\"p.txt\"]\n",
        "e.toml:2: configuration radius=10, distribution=uniform, objects_file=p.txt, fit=false: distribution and "
        "objects_file do not fit together"},
@@ -73,7 +74,7 @@ TEST(ExperimentFile, ReportsEachFaultAtItsLine) {
       {"track = [\"spiral\"]\n", "e.toml:1: track is 'line', 'waypoint' or 'walk', not 'spiral'"},
       {"period = [1]\n", "e.toml:1: period needs track"},
       {"metrics = [\"moves\"]\n", "e.toml:1: the moves metric needs track"},
-      {"metrics = [\"objects_sent\"]\n", "e.toml:1: objects_sent is not available in this build"},
+      {"metrics = [\"objects_sent\"]\n", "e.toml:1: the objects_sent metric needs track"},
       {"metrics = [\"speed\"]\n", "e.toml:1: metrics are safe_distance"},
       {"track = [\"line\"]\ntrack_length = [1e9]\nperiod = [1]\n", "e.toml:3: configuration "},
       {"radius = [1\n", "e.toml:1: "},  // TOML itself

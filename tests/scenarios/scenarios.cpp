@@ -5,6 +5,7 @@
 #include "trial/answer.h"
 #include "trial/random_source.h"
 #include "trial/sweep.h"
+#include "trial/trail_sink.h"
 #include "trial/travel_samples.h"
 #include "trial/trial_setup.h"
 
@@ -22,6 +23,16 @@ TSeededTrial SeededTrial(std::uint32_t Seed, int ObjectCount, double Radius, con
 
 TTrialState PrepareTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer) {
   return std::move(*SeededTrial(Seed, ObjectCount, Radius, Placer).State);
+}
+
+TTrialState SweptTrialAt(const TTrialState& Placed, TDataPoint Query) {
+  TTrialState State = Placed;
+  State.QueryX = Query.X;
+  State.QueryY = Query.Y;
+  ComputeStartSignature(State);
+  TNoTrail NoTrail;
+  SweepFast(State, NoTrail);
+  return State;
 }
 
 double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int Sample) {

@@ -37,6 +37,11 @@ struct TSeededTrial {
 };
 TSeededTrial SeededTrial(std::uint32_t Seed, int ObjectCount, double Radius, const TObjectPlacer* Placer = nullptr);
 
+/// The trial of Placed's objects and radius with the query point at Query,
+/// its start signature computed and swept fast: what a trial at that query
+/// point would leave.
+TTrialState SweptTrialAt(const TTrialState& Placed, TDataPoint Query);
+
 /// The reference's distance from Object to the probe of Sample along Direction:
 /// a radius equal to it puts the object exactly on the radius there.
 double ProbeDistanceAt(const TTrialState& State, int Object, int Direction, int Sample);

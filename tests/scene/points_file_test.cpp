@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "trial/decimal_separator.h"
 
@@ -158,6 +159,62 @@ TEST(PointsFile, TheDocumentedSampleReadsAndFits) {
     MaxX = std::max(MaxX, Point.X), MaxY = std::max(MaxY, Point.Y);
   }
   EXPECT_EQ(std::max(MaxX, MaxY), 100);
+}
+
+TEST(PointsFile, AWindowLineFramesThePointsAndItsErrorsAreNamed) {
+  std::optional<TWindow> Window;
+  ReadPoints("#  window\t-1 3\t0.5\t2\n# windows 1 2 3 4\nx y\n-1 2\n3 0.5\n", "pts.txt", MaxFilePoints, nullptr, &Window);
+  ASSERT_TRUE(Window.has_value());
+  EXPECT_EQ((std::vector<double>{Window->X0, Window->X1, Window->Y0, Window->Y1}), (std::vector<double>{-1, 3, 0.5, 2}));
+  ReadPoints("# a window of sorts\n1 2\n", "pts.txt", MaxFilePoints, nullptr, &Window);
+  EXPECT_FALSE(Window.has_value());
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"# window 0 1 0\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0'"},
+      {"# window 0 1 0 x\n1 1\n", "pts.txt:1: a window is 'x0 x1 y0 y1', not '# window 0 1 0 x'"},
+      {"1 1\n# window 2 1 0 1\n", "pts.txt:2: the window '# window 2 1 0 1' is empty"},
+      {"# window 1 1 3 3\n1 3\n", "pts.txt:1: the window '# window 1 1 3 3' is empty"},
+      {"# window 0 1 0 1\n# window 0 1 0 1\n1 1\n", "pts.txt:2: a second window"},
+      {"# window 0 1 0 1\n0 0\n1 1.0000000000000002\n", "pts.txt:1: point 2 lies outside the window"},
+  };
+  for (const auto& [Text, Message] : Cases) {
+    std::string Error = "(read)";
+    try {
+      ReadPoints(Text, "pts.txt");
+    } catch (const EPointsFileError& Caught) {
+      Error = Caught.what();
+    }
+    EXPECT_EQ(Error, Message) << Text;
+  }
+}
+
+TEST(PointsFile, FitByAWindowKeepsWhereThePointsLieInIt) {
+  // A 1000 by 500 window with points away from its edges: the window, not the
+  // points' box, spans 0 to 100, so (x, y) goes to (x / 10, y / 10); points on
+  // its far corner land on the data space's edge exactly.
+  TPoints Points = {{250, 100}, {600, 450}, {1000, 500}};
+  std::optional<TDataPoint> Query = TDataPoint{500, 250};
+  FitToDataSpace(Points, TWindow{0, 1000, 0, 500}, &Query);
+  EXPECT_EQ(Pairs(Points), (std::vector<TXY>{{25, 10}, {60, 45}, {100, 50}}));
+  EXPECT_EQ(Pairs({*Query}), (std::vector<TXY>{{50, 25}}));  // the query point moves with them
+  // A window below zero and taller than wide: y takes the span.
+  TPoints Tall = {{0.25, -1}, {0.5, -0.25}};
+  FitToDataSpace(Tall, TWindow{0, 1, -1, 0});
+  EXPECT_EQ(Pairs(Tall), (std::vector<TXY>{{25, 0}, {50, 75}}));
+}
+
+TEST(PointsFile, AStudysObjectsAreFittedByTheWindowWhenTheFileHasOne) {
+  const fs::path Folder = fs::temp_directory_path() / ("talvenor-objects-" + std::to_string(::getpid()));
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "framed.txt") << "# window 0 1000 0 500\n250 100\n600 450\n";
+  std::ofstream(Folder / "bare.txt") << "250 100\n600 450\n";
+  const std::vector<std::tuple<std::string, bool, std::vector<TXY>>> Cases = {
+      {"framed.txt", true, {{25, 10}, {60, 45}}},
+      {"bare.txt", true, {{0, 0}, {100, 100}}},
+      {"framed.txt", false, {{250, 100}, {600, 450}}},
+  };
+  for (const auto& [File, Fit, Expected] : Cases)
+    EXPECT_EQ(Pairs(ReadObjectsFile((Folder / File).string(), Fit)), Expected) << File << " " << Fit;
+  fs::remove_all(Folder);
 }
 
 std::shared_ptr<const TPoints> Numbered(int Count) {
