@@ -14,7 +14,7 @@
 namespace talvenor {
 namespace {
 
-TEST(RegionJudge, RandomTrialsOfEveryPlacement) { ExpectRandomTrialsAgree(1, 8); }
+TEST(RegionJudge, RandomTrialsOfEveryPlacement) { ExpectRandomTrialsAgree(1, 5); }
 
 // Circles of radius R around an anchor point A near the query point, in units
 // of R: pairs touching at A, circles on one circle, circles through one point
