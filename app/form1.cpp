@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "app/about_box.h"
 #include "app/batch_watch.h"
 #include "app/canvas_image.h"
 #include "app/caption.h"
@@ -25,6 +26,7 @@
 #include "motion/track_report.h"
 #include "trial/decimal_separator.h"
 #include "trial/number_text.h"
+#include "procedure/nearest_count.h"
 #include "procedure/trial_procedure.h"
 
 namespace talvenor {
@@ -138,6 +140,8 @@ void TForm1::CreateControls() {
   Label11 = Built<QLabel>(this, "Label11");
   CheckBox2 = Built<QCheckBox>(this, "CheckBox2");
   Label12 = Built<QLabel>(this, "Label12");
+  CheckBox3 = Built<QCheckBox>(this, "CheckBox3");
+  Edit_knn = Built<QLineEdit>(this, "Edit_knn");
 
   connect(Cmd_start, &QPushButton::clicked, this, &TForm1::Cmd_startClick);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -150,6 +154,11 @@ void TForm1::CreateControls() {
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->ShowLines(Legend);
   Label12->setFont(FormFont());
+  // K is typed for the kNN query only, and the radius read for the range query only.
+  connect(CheckBox3, &QCheckBox::toggled, this, [this](bool Nearest) {
+    Edit_knn->setEnabled(Nearest);
+    Edit_radius->setEnabled(!Nearest);
+  });
 
   // The Explorer opens over the last trial from a shortcut and the map's menu,
   // so the layout keeps every control where it is.
@@ -159,6 +168,12 @@ void TForm1::CreateControls() {
   Image1->addAction(Explore);
   Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(Explore, &QAction::triggered, this, [this] { OpenExplorer(this, Model.LastTrial, Model.RandomState); });
+  auto* About = new QAction(QStringLiteral("About"), this);
+  About->setObjectName(QStringLiteral("AboutAction"));
+  About->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(About);
+  Image1->addAction(About);
+  connect(About, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
 void TForm1::ReadEditTexts() {
@@ -166,6 +181,7 @@ void TForm1::ReadEditTexts() {
   Model.Edit_radius = Edit_radius->text().toStdString();
   Model.Edit_queries = Edit_queries->text().toStdString();
   Model.Edit_numtrials = Edit_numtrials->text().toStdString();
+  Model.Edit_knn = Edit_knn->text().toStdString();
 }
 
 void TForm1::MirrorControls() {
@@ -177,6 +193,7 @@ void TForm1::MirrorControls() {
   SetText(Edit_radius, Model.Edit_radius);
   SetText(Edit_queries, Model.Edit_queries);
   SetText(Edit_numtrials, Model.Edit_numtrials);
+  SetText(Edit_knn, Model.Edit_knn);
   Memo1->ShowLines(Model.Memo1);
   Memo3->ShowLines(Model.Memo3);
   Memo4->ShowLines(Model.Memo4);
@@ -217,6 +234,13 @@ bool TForm1::RunTrials(TCommand&& Command) {
 
 bool TForm1::CheckBox2Checked() const { return CheckBox2 != nullptr && CheckBox2->isChecked(); }
 
+bool TForm1::ReadQuery() {
+  return RunCommand([&] {
+    Model.NearestCount =
+        CheckBox3->isChecked() ? ReadNearestCountText(Model.Edit_knn, Model.Edit_queries) : 0;
+  });
+}
+
 void TForm1::ShowFigures() {
   // The area shows whenever there is a region; the track only when asked for.
   const TFigureJob Job = Figures.Missing(true, CheckBox2->isChecked());
@@ -225,10 +249,12 @@ void TForm1::ShowFigures() {
     RunOffGuiThread([&] { Computed = ComputeFigures(Job); });
     Figures.Accept(Job, std::move(Computed));
   }
-  const TSafeRegion* Region = Figures.Region();
-  Label11->setText(Region ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(Region->Area)) : QString());
-  Image1->SetOverlay(RegionOverlayName, Region && CheckBox1->isChecked() ? SafeRegionOverlay(*Region, *Figures.Trial())
-                                                                         : TOverlayPainter());
+  const std::optional<double> Area = Figures.RegionArea();
+  Label11->setText(Area ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(*Area)) : QString());
+  TOverlayPainter RegionPainter;
+  if (CheckBox1->isChecked() && Figures.Region()) RegionPainter = SafeRegionOverlay(*Figures.Region(), *Figures.Trial());
+  if (CheckBox1->isChecked() && Figures.Cell()) RegionPainter = NearestCellOverlay(*Figures.Cell(), *Figures.Trial());
+  Image1->SetOverlay(RegionOverlayName, RegionPainter);
   const std::shared_ptr<const TTrack> Track = CheckBox2->isChecked() ? Figures.Track() : nullptr;
   Label12->setText(Track ? QString::fromStdString(TrackContactsText(*Track)) : QString());
   Image1->SetOverlay(TrackOverlayName, Track ? TrackOverlay(Track) : TOverlayPainter());
@@ -239,10 +265,12 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Cmd_startClick() {
+  if (!ReadQuery()) return;
   RunTrials([&] { talvenor::Cmd_startClick(Model); });
 }
 
 void TForm1::Button1Click() {
+  if (!ReadQuery()) return;
   RunTrials([&] {
     TBatchWatch Progress(this, ProgressAfter, CloseRequested);
     talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });

@@ -69,6 +69,9 @@ class TForm1 : public QWidget {
   /// in Label12; computed off the GUI thread when missing.
   void ShowFigures();
   bool CheckBox2Checked() const;
+  /// Sets the query the next trials run from "k Nearest" and its K; false
+  /// after showing the error of a K out of its bounds.
+  bool ReadQuery();
 
   TFormControls Model;
   std::unique_ptr<TSaveDialog> SaveDialog1;
@@ -104,6 +107,8 @@ class TForm1 : public QWidget {
   QLabel* Label12 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  ///< "Show Safe Region"
   QLabel* Label11 = nullptr;       ///< the last trial's region area
+  QCheckBox* CheckBox3 = nullptr;  ///< "k Nearest": the trials run the kNN query
+  QLineEdit* Edit_knn = nullptr;   ///< its K
 };
 
 }  // namespace talvenor

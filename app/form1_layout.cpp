@@ -32,6 +32,9 @@ const TControlSpec Layout[] = {
     {"Label11", Label, {568, 246, 220, 16}, ""},
     {"CheckBox2", CheckBox, {568, 270, 209, 20}, "Show Track"},
     {"Label12", Label, {568, 292, 222, 32}, ""},
+    // The kNN query in the free band under the radius: nothing above moves.
+    {"CheckBox3", CheckBox, {568, 104, 121, 20}, "k Nearest"},
+    {"Edit_knn", Edit, {696, 102, 81, 24}, "", true, false},
 };
 
 }  // namespace

@@ -30,16 +30,17 @@ QRectF Extent(const std::vector<QPolygonF>& Outline) {
   return Box;
 }
 
-}  // namespace
-
-TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial) {
+// The outline's lines and a ring around each guard, each over a white halo; a
+// small outline also gets its ring.
+TOverlayPainter OutlineOverlay(const std::vector<std::vector<TDataPoint>>& Lines, const std::vector<int>& GuardObjects,
+                               const TTrialState& Trial) {
   std::vector<QPolygonF> Outline;
-  for (const auto& Line : RegionPolylines(Region, RegionOutlineStep)) {
+  for (const auto& Line : Lines) {
     QPolygonF& Points = Outline.emplace_back();
     for (const TDataPoint& P : Line) Points << MapPoint(P.X, P.Y);
   }
   std::vector<QPointF> Guards;
-  for (int Guard : Region.Guards) Guards.push_back(MapPoint(Trial.Objects[Guard].X, Trial.Objects[Guard].Y));
+  for (int Guard : GuardObjects) Guards.push_back(MapPoint(Trial.Objects[Guard].X, Trial.Objects[Guard].Y));
   const QRectF Box = Extent(Outline);
   const bool Small = !Outline.empty() && Box.width() < SmallRegionPixels && Box.height() < SmallRegionPixels;
   return [Outline = std::move(Outline), Guards = std::move(Guards), Small, Middle = Box.center()](QPainter& Painter) {
@@ -54,6 +55,16 @@ TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& 
     Painter.setPen(QPen(RegionColour, RegionPenPixels));
     Draw();
   };
+}
+
+}  // namespace
+
+TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial) {
+  return OutlineOverlay(RegionPolylines(Region, RegionOutlineStep), Region.Guards, Trial);
+}
+
+TOverlayPainter NearestCellOverlay(const TNearestCell& Cell, const TTrialState& Trial) {
+  return OutlineOverlay(CellPolylines(Cell, Trial.QueryX, Trial.QueryY, RegionOutlineStep), Cell.Guards, Trial);
 }
 
 TOverlayPainter TrackOverlay(std::shared_ptr<const TTrack> Track) {

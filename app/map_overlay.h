@@ -11,6 +11,7 @@
 #include "app/image_view.h"
 #include "drawing/map.h"
 #include "motion/track.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/trial_state.h"
 
@@ -36,6 +37,9 @@ inline double MapLength(double Length) { return Length * MapScale; }
 /// The region's outline, holes too, and a ring around each guard object of
 /// Trial, each over a white halo; a small region also gets its ring.
 TOverlayPainter SafeRegionOverlay(const TSafeRegion& Region, const TTrialState& Trial);
+
+/// The same for a kNN trial's order-K cell: its outline and its guards.
+TOverlayPainter NearestCellOverlay(const TNearestCell& Cell, const TTrialState& Trial);
 
 /// The track's path with its start (a square) and end (a cross) marked, then
 /// the exact client's contacts along it.

@@ -7,7 +7,9 @@
 namespace talvenor {
 namespace {
 
-bool IsTextAxis(const std::string& Name) { return Name == "distribution" || Name == "objects_file" || Name == "track"; }
+bool IsTextAxis(const std::string& Name) {
+  return Name == "distribution" || Name == "objects_file" || Name == "dataset" || Name == "track";
+}
 
 // A TOML basic string of Text.
 std::string Quoted(const std::string& Text) {
@@ -32,7 +34,7 @@ std::string Quoted(const std::string& Text) {
 void AddDefaults(const TExperiment& Experiment, TConfiguration& Configuration) {
   std::vector<std::pair<std::string, std::string>> Full;
   auto Given = [&](const std::string& Name) { return Configuration.Value(Name); };
-  const bool FromFile = !Given("objects_file").empty();
+  const bool FromFile = !Given("objects_file").empty() || !Given("dataset").empty();
   const std::string Track = Given("track");
   for (const std::string& Name : AxisNames) {
     std::string Value = Given(Name);
@@ -45,7 +47,8 @@ void AddDefaults(const TExperiment& Experiment, TConfiguration& Configuration) {
       if (Name == "period" && !Track.empty()) Value = "1";
     }
     if (!Value.empty()) Full.emplace_back(Name, Value);
-    if (Name == "objects_file" && FromFile) Full.emplace_back("fit", Experiment.Fit ? "true" : "false");
+    if (Name == "objects_file" && !Given("objects_file").empty())
+      Full.emplace_back("fit", Experiment.Fit ? "true" : "false");
   }
   Configuration.Settings = std::move(Full);
 }

@@ -18,8 +18,8 @@ class EExperimentError : public std::runtime_error {
 };
 
 /// The axes in the fixed order of every configuration text and summary column.
-inline const std::vector<std::string> AxisNames = {"radius", "knn",          "objects", "distribution", "objects_file",
-                                                   "track",  "track_length", "leg",     "period"};
+inline const std::vector<std::string> AxisNames = {"radius",  "knn",   "objects",      "distribution", "objects_file",
+                                                   "dataset", "track", "track_length", "leg",          "period"};
 
 /// The metrics a file may ask for.
 inline const std::vector<std::string> MetricNames = {"safe_distance", "exact_distance", "region", "moves",

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "motion/path.h"
+#include "scene/datasets.h"
 #include "scene/distribution.h"
 #include "scene/points_file.h"
 #include "trial/number_text.h"
@@ -42,6 +43,7 @@ const std::map<std::string, TAxisRule>& AxisRules() {
       {"objects", {TKind::Count, 0, MaxObjects}},
       {"distribution", {TKind::Name}},
       {"objects_file", {TKind::Name}},
+      {"dataset", {TKind::Name}},
       {"track", {TKind::Name}},
       {"track_length", {TKind::PositiveReal}},
       {"leg", {TKind::PositiveReal}},
@@ -161,6 +163,10 @@ void CheckFit(const TReader& Reader, const TExperiment& Experiment, const std::m
   if (Given("distribution") && Given("objects_file"))
     Reader.Fail(std::max(LineOfKey("distribution"), LineOfKey("objects_file")),
                 "configuration " + Grid.front().Label() + ": distribution and objects_file do not fit together");
+  for (const char* Other : {"distribution", "objects_file"})
+    if (Given("dataset") && Given(Other))
+      Reader.Fail(std::max(LineOfKey("dataset"), LineOfKey(Other)),
+                  "configuration " + Grid.front().Label() + ": dataset and " + Other + " do not fit together");
   if (Given("fit") && !Given("objects_file")) Reader.Fail(LineOfKey("fit"), "fit needs objects_file");
   for (const char* Key : {"track_length", "leg", "period"})
     if (Given(Key) && !Given("track")) Reader.Fail(LineOfKey(Key), std::string(Key) + " needs track");
@@ -170,7 +176,8 @@ void CheckFit(const TReader& Reader, const TExperiment& Experiment, const std::m
       Reader.Fail(LineOfKey("metrics"), std::string("the ") + Metric + " metric needs track");
   for (const TConfiguration& Cell : Grid) {
     // K nearest of N objects: the answer can change only while some object is left out.
-    if (const std::string K = Cell.Value("knn"); !K.empty() && Cell.Value("objects_file").empty()) {
+    const bool FromPoints = !Cell.Value("objects_file").empty() || !Cell.Value("dataset").empty();
+    if (const std::string K = Cell.Value("knn"); !K.empty() && !FromPoints) {
       const std::string Objects = Cell.Value("objects").empty() ? "10" : Cell.Value("objects");
       if (Number(K) >= Number(Objects))
         Reader.Fail(LineOfKey("knn"), "configuration " + Cell.Label() + ": knn needs fewer than the " + Objects +
@@ -223,7 +230,7 @@ TExperiment ParseExperiment(const std::string& Text, const std::string& FileName
     } else {
       Reader.Fail(Line, "unknown key '" + Name +
                             "': the keys are trials, seed, metrics, fit, radius, knn, objects, distribution, "
-                            "objects_file, track, track_length, leg and period");
+                            "objects_file, dataset, track, track_length, leg and period");
     }
   }
   for (const std::string& Name : AxisNames)
@@ -253,24 +260,37 @@ std::string ExperimentInputPath(const TExperiment& Experiment, const std::string
   return (std::filesystem::path(Experiment.FileName).parent_path() / Path).string();
 }
 
-void CheckExperimentInputs(const TExperiment& Experiment) {
-  const TAxis* Files = FindAxis(Experiment, "objects_file");
-  if (!Files) return;
+namespace {
+
+// The points files (or exported sets) of one axis: each readable, each with
+// as many points as every objects value asks for.
+void CheckPointsInputs(const TExperiment& Experiment, const TAxis& Files) {
   const TAxis* Objects = FindAxis(Experiment, "objects");
-  for (std::size_t I = 0; I < Files->Values.size(); ++I) {
-    const std::string Where = Experiment.FileName + ':' + std::to_string(Files->ValueLines[I]) + ": ";
+  for (std::size_t I = 0; I < Files.Values.size(); ++I) {
+    const std::string Where = Experiment.FileName + ':' + std::to_string(Files.ValueLines[I]) + ": ";
     std::size_t Count = 0;
     try {
-      Count = ReadPointsFile(ExperimentInputPath(Experiment, Files->Values[I])).size();
+      Count = ReadPointsFile(PointsInputPath(Experiment, Files.Name, Files.Values[I])).size();
     } catch (const EPointsFileError& Error) {
       throw EExperimentError(Where + Error.what());
     }
     if (Objects)
       for (const std::string& Wanted : Objects->Values)
         if (std::stoul(Wanted) > Count)
-          throw EExperimentError(Where + "objects " + Wanted + " asks for more points than " + Files->Values[I] +
+          throw EExperimentError(Where + "objects " + Wanted + " asks for more points than " + Files.Values[I] +
                                  " holds (" + std::to_string(Count) + ")");
   }
+}
+
+}  // namespace
+
+std::string PointsInputPath(const TExperiment& Experiment, const std::string& Axis, const std::string& Value) {
+  return Axis == "dataset" ? DatasetPath(Value, DatasetFolder("")).string() : ExperimentInputPath(Experiment, Value);
+}
+
+void CheckExperimentInputs(const TExperiment& Experiment) {
+  for (const char* Axis : {"objects_file", "dataset"})
+    if (const TAxis* Files = FindAxis(Experiment, Axis)) CheckPointsInputs(Experiment, *Files);
 }
 
 }  // namespace talvenor

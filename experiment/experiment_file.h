@@ -25,6 +25,10 @@ TExperiment ReadExperimentFile(const std::string& FileName);
 /// experiment file's folder.
 std::string ExperimentInputPath(const TExperiment& Experiment, const std::string& PointsFile);
 
+/// The file of a value of a points axis: objects_file's as ExperimentInputPath
+/// reads it, dataset's the exported set of that name (scene/datasets.h).
+std::string PointsInputPath(const TExperiment& Experiment, const std::string& Axis, const std::string& Value);
+
 /// Opens every points file the experiment names and checks that it holds as
 /// many points as every objects value asks for (EExperimentError at the
 /// file's line otherwise).

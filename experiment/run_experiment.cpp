@@ -83,10 +83,12 @@ using TPointsOfFiles = std::map<std::string, std::shared_ptr<const TPoints>>;
 TPointsOfFiles ReadInputs(const TExperiment& Experiment) {
   CheckExperimentInputs(Experiment);
   TPointsOfFiles Points;
-  if (const TAxis* Files = FindAxis(Experiment, "objects_file"))
-    for (const std::string& File : Files->Values) {
-      Points.emplace(File, std::make_shared<TPoints>(ReadObjectsFile(ExperimentInputPath(Experiment, File), Experiment.Fit)));
-    }
+  // An exported set is always fitted, by its window, as --dataset fits it.
+  for (const auto& [Axis, Fit] : {std::pair<std::string, bool>{"objects_file", Experiment.Fit}, {"dataset", true}})
+    if (const TAxis* Files = FindAxis(Experiment, Axis))
+      for (const std::string& File : Files->Values)
+        Points.emplace(Axis + ':' + File,
+                       std::make_shared<TPoints>(ReadObjectsFile(PointsInputPath(Experiment, Axis, File), Fit)));
   return Points;
 }
 
@@ -109,8 +111,9 @@ TStudySettings PieceSettings(const TExperiment& Experiment, const TConfiguration
   Study.SeedText = IntToStr(static_cast<std::int32_t>(Seed));
   Study.SeedStep = 1;
   if (const std::string File = Cell.Value("objects_file"); !File.empty()) {
-    auto Placer = std::make_shared<TFilePlacer>(Points.at(File), !Objects.empty(), File);
-    Study.ObjectPlacer = std::move(Placer);
+    Study.ObjectPlacer = std::make_shared<TFilePlacer>(Points.at("objects_file:" + File), !Objects.empty(), File);
+  } else if (const std::string Set = Cell.Value("dataset"); !Set.empty()) {
+    Study.ObjectPlacer = std::make_shared<TFilePlacer>(Points.at("dataset:" + Set), !Objects.empty(), Set);
   } else if (Cell.Value("distribution") != "uniform") {
     Study.ObjectPlacer = ParseDistribution(Cell.Value("distribution"));
   }

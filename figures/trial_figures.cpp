@@ -1,11 +1,18 @@
 #include "figures/trial_figures.h"
 
+#include "trial/knn_answer.h"
+
 namespace talvenor {
 
 TComputedFigures ComputeFigures(const TFigureJob& Job) {
   TComputedFigures Figures;
   if (!Job.Trial) return Figures;
-  if (Job.Region) Figures.Region = ComputeSafeRegion(*Job.Trial);
+  if (Job.Region) {
+    if (IsNearestQuery(*Job.Trial))
+      Figures.Cell = ComputeNearestCell(*Job.Trial);
+    else
+      Figures.Region = ComputeSafeRegion(*Job.Trial);
+  }
   if (Job.Track) Figures.Track = std::make_shared<const TTrack>(RunTrack(*Job.Trial, Job.RandomAfterTrial, TTrackSettings{}));
   return Figures;
 }
@@ -15,6 +22,7 @@ void TTrialFigures::TrialsRan(std::shared_ptr<const TTrialState> Trial, const TR
   RandomAfterTrial = Random;
   ++Generation;
   Region_.reset();
+  Cell_.reset();
   Track_.reset();
 }
 
@@ -22,13 +30,20 @@ void TTrialFigures::Forget() { TrialsRan(nullptr, {}); }
 
 TFigureJob TTrialFigures::Missing(bool WantRegion, bool WantTrack) const {
   if (!Trial_) return {};
-  return {Trial_, RandomAfterTrial, WantRegion && !Region_, WantTrack && !Track_, Generation};
+  return {Trial_, RandomAfterTrial, WantRegion && !Region_ && !Cell_, WantTrack && !Track_, Generation};
 }
 
 void TTrialFigures::Accept(const TFigureJob& Job, TComputedFigures Figures) {
   if (Job.Generation != Generation || Job.Trial != Trial_) return;
   if (Job.Region && Figures.Region) Region_ = std::move(Figures.Region);
+  if (Job.Region && Figures.Cell) Cell_ = std::move(Figures.Cell);
   if (Job.Track && Figures.Track) Track_ = std::move(Figures.Track);
+}
+
+std::optional<double> TTrialFigures::RegionArea() const {
+  if (Region_) return Region_->Area;
+  if (Cell_) return Cell_->Area;
+  return std::nullopt;
 }
 
 }  // namespace talvenor

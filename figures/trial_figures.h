@@ -1,6 +1,7 @@
 #pragma once
 // The figures the window lays over its map for the last completed trial: the
-// exact safe region and the track of a moving client. They describe the map,
+// exact safe region (the order-K cell for a kNN trial) and the track of a
+// moving client. They describe the map,
 // so they belong to the trial that drew it, are computed when first asked for,
 // and go with the map (Clear, a failed trial that leaves it half drawn).
 // Computing them is a job apart from this state, so that it can run on any
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "motion/track.h"
+#include "region/knn_cell.h"
 #include "region/safe_region.h"
 #include "trial/random_source.h"
 #include "trial/trial_state.h"
@@ -29,7 +31,8 @@ struct TFigureJob {
 };
 
 struct TComputedFigures {
-  std::optional<TSafeRegion> Region;
+  std::optional<TSafeRegion> Region;  ///< of a range query's trial
+  std::optional<TNearestCell> Cell;   ///< of a kNN trial, in place of the region
   std::shared_ptr<const TTrack> Track;
 };
 
@@ -50,6 +53,9 @@ class TTrialFigures {
   void Accept(const TFigureJob& Job, TComputedFigures Figures);
 
   const TSafeRegion* Region() const { return Region_ ? &*Region_ : nullptr; }
+  const TNearestCell* Cell() const { return Cell_ ? &*Cell_ : nullptr; }
+  /// The area of whichever of the two the trial has, once computed.
+  std::optional<double> RegionArea() const;
   std::shared_ptr<const TTrack> Track() const { return Track_; }
   const TTrialState* Trial() const { return Trial_.get(); }
 
@@ -58,6 +64,7 @@ class TTrialFigures {
   TRandomSource RandomAfterTrial;
   std::uint64_t Generation = 0;
   std::optional<TSafeRegion> Region_;
+  std::optional<TNearestCell> Cell_;
   std::shared_ptr<const TTrack> Track_;
 };
 

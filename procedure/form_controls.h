@@ -26,6 +26,7 @@ struct TFormControls {
   std::string Edit_radius = "10";      ///< query radius
   std::string Edit_queries = "10";     ///< number of objects
   std::string Edit_numtrials = "1";    ///< number of trials
+  std::string Edit_knn = "3";          ///< K of "k Nearest", read into NearestCount when it is checked
 
   TMemoLines Memo1;                    ///< hidden: query trace lines
   TMemoLines Memo3;                    ///< result rows, kept until "Clear"

@@ -151,7 +151,11 @@ void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Rando
   Random.SeedFromText(SeedText);
   Stage = TTrialStage::Seeded;
   State.NearestCount = NearestCount;
-  ReadRadius(State, RadiusText);
+  // The kNN query has no radius: its objects get no circles on the map.
+  if (NearestCount > 0)
+    State.Radius = 0;
+  else
+    ReadRadius(State, RadiusText);
   ReadObjectCount(State, ObjectsText);
   PlaceObjectsAndQuery(State, Random, Placer);
 }

@@ -72,10 +72,27 @@ def _option_text(value: Any) -> str:
     raise TypeError(f"cannot pass {type(value).__name__} as an option's value")
 
 
+def _default_data_dir() -> Optional[str]:
+    """Where the exported point sets are, as talvenor-cli looks beside itself:
+    the build folder's data/ for a module in build/python, else
+    <prefix>/share/talvenor/data for one installed in
+    <prefix>/lib/python3/dist-packages. None where $TALVENOR_DATA says."""
+    if os.environ.get("TALVENOR_DATA"):
+        return None
+    package = os.path.dirname(os.path.abspath(__file__))
+    build = os.path.dirname(os.path.dirname(package))
+    if os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        return os.path.join(build, "data")
+    prefix = os.path.dirname(os.path.dirname(os.path.dirname(build)))
+    return os.path.join(prefix, "share", "talvenor", "data")
+
+
 def _arguments(options: Mapping[str, Any]) -> list[str]:
     """The command line for keyword options: None and False leave an option
     out, True gives a flag (``fit=True``) or asks for a study file by the
     option's name (``exact=True``)."""
+    if options.get("dataset") is not None and options.get("data_dir") is None:
+        options = {**options, "data_dir": _default_data_dir()}
     arguments = []
     for name, value in options.items():
         if value is None or value is False:

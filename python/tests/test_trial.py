@@ -1,5 +1,7 @@
 """A trial's arrays: their shapes and types, and their contents against
 independent readings (a BMP decoder, numpy's distances, the polygon area)."""
+import os
+
 import numpy as np
 import pytest
 from PIL import Image
@@ -78,3 +80,17 @@ def test_a_knn_trials_region_is_the_command_lines_cell(cli, tmp_path):
     assert ",".join(map(str, region.guards)) == expected["guard_objects"]
     x, y = np.concatenate(region.polylines).T  # one convex loop
     assert 0.5 * np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y) == pytest.approx(region.area, rel=1e-5)
+
+
+def test_a_dataset_is_found_where_the_command_line_finds_it(cli, tmp_path, monkeypatch):
+    # A stand-in for an exported set: three points in a 10 x 5 window.
+    (tmp_path / "bei.points").write_text("# window\t0\t10\t0\t5\nx\ty\n1\t1\n9\t4\n5\t2.5\n")
+    monkeypatch.setenv("TALVENOR_DATA", str(tmp_path))
+    trial = talvenor.trial(seed=3, dataset="bei", radius=20)
+    # Fitted by the window: its longer side spans 0 to 100.
+    assert trial.objects.tolist() == [[10, 10], [90, 40], [50, 25]]
+    assert trial.row + "\n" == cli.run("--seed", 3, "--dataset", "bei", "--radius", 20).stdout
+    # Without it the module looks beside itself, as talvenor-cli does: in the build's data/.
+    monkeypatch.delenv("TALVENOR_DATA")
+    build = os.path.dirname(os.path.dirname(os.path.dirname(talvenor.__file__)))
+    assert talvenor._default_data_dir() == os.path.join(build, "data")

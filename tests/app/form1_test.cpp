@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <map>
 
+#include "app/about_box.h"
 #include "app/image_view.h"
 #include "app/map_overlay.h"
 #include "app/memo.h"
@@ -32,6 +34,7 @@
 #include "procedure/study.h"
 #include "procedure/study_reports.h"
 #include "procedure/trial_procedure.h"
+#include "version/version.h"
 
 namespace talvenor {
 namespace {
@@ -91,7 +94,8 @@ TEST_F(Form1Test, ControlsFollowTheLayoutTableInCreationOrder) {
   const std::map<QString, std::string> EditTexts = {{"Edit_radius", Defaults.Edit_radius},
                                                     {"Edit_queries", Defaults.Edit_queries},
                                                     {"Edit_numtrials", Defaults.Edit_numtrials},
-                                                    {"Edit1_random", Defaults.Edit1_random}};
+                                                    {"Edit1_random", Defaults.Edit1_random},
+                                                    {"Edit_knn", Defaults.Edit_knn}};
   for (const TControlSpec& Spec : Form1Layout()) {
     SCOPED_TRACE(Spec.Name);
     const QWidget* Widget = Find<QWidget>(Spec.Name);
@@ -396,6 +400,24 @@ TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
   EXPECT_EQ(ClickExpectingErrors("Button1").Text, QStringLiteral("'10.5' is not a valid floating point value."));
   Form->setLocale(QLocale::c());
   EXPECT_EQ(DecimalSeparator(), '.');
+}
+
+TEST_F(Form1Test, F1AndTheMapsMenuShowTheVersionRevisionAndShortcuts) {
+  // Both ways in: the shortcut the window takes, and the entry of the map's menu.
+  auto* About = Form->findChild<QAction*>(QStringLiteral("AboutAction"));
+  ASSERT_NE(About, nullptr);
+  EXPECT_EQ(About->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(Find<TImage>("Image1")->actions().contains(About));
+  QString Text;
+  TWhenShown Read(QLatin1String(AboutBoxName), [&](QWidget* Shown) {
+    auto* Box = qobject_cast<QMessageBox*>(Shown);
+    ASSERT_NE(Box, nullptr);
+    Text = Box->text();
+    QMetaObject::invokeMethod(Box, [Box] { Box->accept(); }, Qt::QueuedConnection);
+  });
+  About->trigger();
+  EXPECT_TRUE(Text.startsWith(QString::fromStdString(VersionLine("talvenor")))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("Ctrl+E"))) << Text.toStdString();
 }
 
 TEST_F(Form1Test, LongBatchShowsProgressAndCancelKeepsCompletedRows) {

@@ -408,13 +408,15 @@ TEST_F(CliFaults, ASecondSignalEndsTheStudyAtOnceWithoutTemporaries) {
   ASSERT_TRUE(WaitForRows(Reader));
   FillPipe(Base / "rows");
   ::kill(Cli, SIGINT);
-  // Signals are taken in the order of their numbers, SIGINT first: had it
-  // ended the study, the status would say so and not SIGTERM.
   ::kill(Cli, SIGTERM);
   const int Raw = WaitForEnd(Cli);
   ::close(Reader);
-  ASSERT_TRUE(WIFSIGNALED(Raw));
-  EXPECT_EQ(WTERMSIG(Raw), SIGTERM);
+  // The first signal alone would end the study by exit(128 + N) once its
+  // trials were reported; the second ends it by the signal itself. Which of
+  // the two counts as second is not the order they were sent in: two threads
+  // may each take one at once.
+  ASSERT_TRUE(WIFSIGNALED(Raw)) << "status " << Raw;
+  EXPECT_TRUE(WTERMSIG(Raw) == SIGTERM || WTERMSIG(Raw) == SIGINT) << "signal " << WTERMSIG(Raw);
   EXPECT_EQ(Snapshot(Work), Before) << "an old file changed or a temporary file remains";
 }
 

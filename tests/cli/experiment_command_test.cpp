@@ -118,6 +118,34 @@ TEST_F(CliExperiment, AKnnAxisRunsTheNearestQueryOfTheSingleStudy) {
   }
 }
 
+TEST_F(CliExperiment, ADatasetAxisReadsTheExportedSetAsDatasetDoes) {
+  // A stand-in for an exported set: a dozen points in its 20 x 10 window.
+  fs::create_directories(Directory / "data");
+  std::ofstream Set(Directory / "data/cells.points");
+  Set << "# window\t0\t20\t0\t10\nx\ty\n";
+  for (int I = 0; I < 12; ++I) Set << (I * 37 % 20) + 0.5 << '\t' << (I * 13 % 10) + 0.25 << '\n';
+  Set.close();
+  std::ofstream(Directory / "set.toml") << "trials = 5\nseed = 2\ndataset = [\"cells\"]\nobjects = [10]\n"
+                                           "radius = [6]\nmetrics = [\"region\"]\n";
+  const std::string Data = "TALVENOR_DATA='" + (Directory / "data").string() + "'";
+  const TRun R = Run("experiment set.toml --output-dir out", Data);
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  std::string Seed;
+  for (const auto& Line : Rows(ReadAll(Directory / "out/run.txt")))
+    if (Line[0] == "configuration") Seed = Line[2].substr(5);
+  const TRun Single = Run("--dataset cells --objects 10 --radius 6 --seed " + Seed + " --seed-step 1 --trials 5 "
+                          "--region r.tsv", Data);
+  ASSERT_EQ(Single.Status, 0) << Single.Err;
+  std::vector<double> Areas;
+  for (const auto& Row : Rows(ReadAll(Directory / "r.tsv")))
+    if (Row[0] != "trial") Areas.push_back(std::stod(Row[1]));
+  // Columns: radius, objects, dataset, metric, n, mean, ...
+  double Area = 0;
+  for (const auto& Row : Rows(ReadAll(Directory / "out/summary.tsv")))
+    if (Row[3] == "area") Area = std::stod(Row[5]);
+  EXPECT_NEAR(Area, MeanOf(Areas), 1e-9 * MeanOf(Areas));
+}
+
 TEST_F(CliExperiment, ShardsThreadsAndLocalesChangeNoByte) {
   ASSERT_EQ(Run("experiment grid.toml --output-dir one --threads 1 --region region.tsv").Status, 0);
   for (int K = 0; K < 3; ++K) {

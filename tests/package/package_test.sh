@@ -44,7 +44,10 @@ dpkg_in_root --path-include='/*' --install "$package"
 usr=$root/usr
 programs=$(ls "$usr/bin" | paste -sd ' ')
 [[ $programs == "talvenor talvenor-cli" || $programs == "talvenor-cli" ]] || fail "usr/bin holds: $programs"
-if references=$(grep -rlF -e "$source_dir" -e "$build_dir" "$usr"); then
+# A folder named as a whole path: not preceded by more of a path, followed by
+# a '/' (a short source folder such as /p would otherwise match /python).
+whole_path() { printf '(^|[^[:alnum:]_./-])%s/' "$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g')"; }
+if references=$(grep -rlaE -e "$(whole_path "$source_dir")" -e "$(whole_path "$build_dir")" "$usr"); then
   fail "installed files that name the source or build folder: $references"
 fi
 
