@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
@@ -29,8 +31,10 @@ TEST(ExplorerX11, CtrlEOpensTheLastTrialWhereADragShowsTheRegionOfTheNewPosition
 
   // The map's menu offers the same action as the shortcut.
   const QList<QAction*> MapActions = Form.findChild<TImage*>(QStringLiteral("Image1"))->actions();
-  ASSERT_EQ(MapActions.size(), 1);
-  EXPECT_EQ(MapActions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  const auto Explore = std::find_if(MapActions.begin(), MapActions.end(),
+                                    [](const QAction* Action) { return Action->text() == QStringLiteral("Explorer"); });
+  ASSERT_NE(Explore, MapActions.end());
+  EXPECT_EQ((*Explore)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
 
   QTest::keyClick(&Form, Qt::Key_E, Qt::ControlModifier);
   auto* Explorer = static_cast<TExplorer*>(Form.findChild<QWidget*>(QStringLiteral("Explorer"), Qt::FindDirectChildrenOnly));
