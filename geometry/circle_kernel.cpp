@@ -30,6 +30,11 @@ constexpr long double BoundSlack = 1 + 0x1p-40L;
 // An extended value and a bound on its distance from the exact value of the
 // same expression on the same doubles.
 struct TBounded {
+  TBounded() = default;
+  TBounded(long double Value, long double Error) : V(Value), E(Error) {}
+  /// A small whole coefficient, exact.
+  explicit TBounded(int Exact) : V(Exact) {}
+
   long double V = 0;
   long double E = 0;
 };
