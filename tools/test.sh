@@ -15,7 +15,9 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 bash tools/build.sh build-sanitize -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF
-LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+# The suites labelled long run more trials of code the others cover; the
+# sanitizers see that code in the others, so the long runs stay in the normal build.
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" ctest --test-dir build-sanitize -j "$jobs" -LE long --output-on-failure
 
 echo "== libFuzzer targets, 30 s each"
 bash tools/fuzz.sh 30
