@@ -233,7 +233,8 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   TContact Last{0, State.QueryX, State.QueryY};
   long double LastClearance = -1;
   Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
-    const long double Moved = std::hypot(static_cast<long double>(C.X) - Last.X, static_cast<long double>(C.Y) - Last.Y);
+    const long double Dx = static_cast<long double>(C.X) - Last.X, Dy = static_cast<long double>(C.Y) - Last.Y;
+    const long double Moved = std::sqrt(Dx * Dx + Dy * Dy);
     const long double AtLeast = LastClearance < 0 ? -1 : (LastClearance + Moved) * (1 + 1e-12L) + 1e-15L;
     LastClearance = Nearest ? NearestClearance(State, C.X, C.Y) : Grid.ClearanceAt(C.X, C.Y, AtLeast);
     Last = C;
