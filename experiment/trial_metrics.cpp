@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "region/knn_cell.h"
+#include "region/region_range.h"
 #include "region/safe_region.h"
 #include "trial/exact_boundary.h"
 #include "trial/knn_answer.h"
@@ -51,6 +52,7 @@ void AddRegion(const TTrialState& State, std::vector<double>& Values) {
                                  Cell.Clearance});
     return;
   }
+  CheckRegionRange(State);
   const TSafeRegion Region = ComputeSafeRegion(State);
   Values.insert(Values.end(), {Region.Area, Star, Star / Region.Area, static_cast<double>(Region.Holes),
                                static_cast<double>(Region.Guards.size()), Region.Clearance});

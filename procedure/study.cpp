@@ -119,6 +119,7 @@ class TTrialRunner {
         Compute(Record, SeedText, Outcome.Stage);
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
+      for (const TTrialCheck& Check : Settings.TrialChecks) Check(*Record.State);
       for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
     } catch (const std::bad_alloc&) {
       Outcome.OutOfMemory = true;

@@ -58,6 +58,8 @@ struct TStudySettings {
   /// Per-trial study files, computed on the workers; their lines reach the
   /// observer in each record's OutputLines, in this order.
   std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
+  /// Checks of every finished trial, made before its files' lines are computed.
+  std::vector<TTrialCheck> TrialChecks;
   /// Once it reads true, no further trial starts; the trials already started
   /// still complete and are reported in order. May be set from a signal handler.
   const std::atomic<bool>* StopRequested = nullptr;

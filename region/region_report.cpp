@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "region/region_range.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
 #include "trial/knn_answer.h"
@@ -74,6 +75,7 @@ std::string TRegionOutput::Header() const {
 
 std::string TRegionOutput::TrialLines(const TTrialRecord& Record) const {
   if (IsNearestQuery(*Record.State)) return NearestCellLine(Record.Trial, *Record.State, ComputeNearestCell(*Record.State));
+  CheckRegionRange(*Record.State);
   return RegionLine(Record.Trial, *Record.State, ComputeSafeRegion(*Record.State));
 }
 
@@ -222,6 +224,7 @@ std::string NearestCellSvg(const TTrialState& State, const TNearestCell& Cell) {
 
 std::string TrialRegionSvg(const TTrialState& State) {
   if (IsNearestQuery(State)) return NearestCellSvg(State, ComputeNearestCell(State));
+  CheckRegionRange(State);
   return RegionSvg(State, ComputeSafeRegion(State));
 }
 
