@@ -212,7 +212,7 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
 
 }  // namespace
 
-bool Apart(const TDataPoint& A, const TDataPoint& B) {
+bool EndsApart(const TDataPoint& A, const TDataPoint& B) {
   const double Dx = A.X - B.X, Dy = A.Y - B.Y;
   return Dx * Dx + Dy * Dy > PieceGap * PieceGap;
 }
@@ -221,7 +221,7 @@ std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, dou
   std::vector<std::vector<TDataPoint>> Lines;
   const TDataPoint* Previous = nullptr;
   for (const TCellPiece& Piece : Cell.Boundary) {
-    if (!Previous || Apart(*Previous, Piece.From)) Lines.push_back({Piece.From});
+    if (!Previous || EndsApart(*Previous, Piece.From)) Lines.push_back({Piece.From});
     if (Piece.Arc) {
       // Counter-clockwise around the query point, less than a half turn.
       const long double From = ProcessorAtan2(Piece.From.Y - CentreY, Piece.From.X - CentreX);

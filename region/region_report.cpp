@@ -44,7 +44,7 @@ std::string PathData(const TSafeRegion& Region) {
   for (const TRegionLoop& Loop : Region.Loops) {
     const TDataPoint* Previous = nullptr;
     for (const TRegionArc& Arc : Loop.Arcs) {
-      if (!Previous || Apart(*Previous, Arc.Start)) {
+      if (!Previous || EndsApart(*Previous, Arc.Start)) {
         if (Previous) Data += "Z ";
         Data += "M " + Point(Arc.Start.X, Arc.Start.Y) + ' ';
       }
@@ -191,7 +191,7 @@ std::string CellPathData(const TNearestCell& Cell) {
   std::string Data;
   const TDataPoint* Previous = nullptr;
   for (const TCellPiece& Piece : Cell.Boundary) {
-    if (!Previous || Apart(*Previous, Piece.From))
+    if (!Previous || EndsApart(*Previous, Piece.From))
       Data += (Previous ? "Z M " : "M ") + Point(Piece.From.X, Piece.From.Y) + ' ';
     // Each piece spans less than a half turn from the query point.
     Data += Piece.Arc ? "A " + Number(MaxTravel) + ' ' + Number(MaxTravel) + " 0 0 1 " : std::string("L ");
