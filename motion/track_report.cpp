@@ -1,17 +1,15 @@
 #include "motion/track_report.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "trial/number_text.h"
 
 namespace talvenor {
 namespace {
-
-std::atomic<std::uint64_t> NextStudyId{1};
 
 std::string Full(long double Value) { return FormatFull(static_cast<double>(Value), StudyFileSeparator); }
 
@@ -34,31 +32,17 @@ std::string SummaryFields(const TSummary& S) {
 
 }  // namespace
 
-TTrackStudy::TTrackStudy() : Id(NextStudyId++) {}
-
-const TTrack& TTrackStudy::TrackOf(const TTrialRecord& Record) const {
-  // The files of one trial are computed one after another on the worker that
-  // ran it, so each worker keeps the last track it computed.
-  struct TCache {
-    std::uint64_t Study = 0;
-    std::int64_t Trial = -1;
-    TTrack Track;
-  };
-  thread_local TCache Cache;
-  if (Cache.Study != Id || Cache.Trial != Record.Trial) {
-    Cache.Track = RunTrack(*Record.State, Record.RandomAfterTrial, Settings);
-    Cache.Study = Id;
-    Cache.Trial = Record.Trial;
-  }
-  return Cache.Track;
+const TTrack& TTrackStudy::TrackOf(TTrialContext& Trial) const {
+  return Trial.Shared<TTrack>(this, [&] { return RunTrack(*Trial.Record.State, Trial.Record.RandomAfterTrial, Settings); });
 }
 
 std::string TMovesOutput::Header() const {
   return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction\tobjects_sent";
 }
 
-std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TMovesOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   const long double Length = Track.Path.Length;
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
@@ -73,8 +57,9 @@ std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
 
 std::string TTrackPathOutput::Header() const { return "trial\tvertex\tx\ty"; }
 
-std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TTrackPathOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (std::size_t K = 0; K < Track.Path.Vertices.size(); ++K)
     Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + Full(Track.Path.Vertices[K].X) + '\t' +
@@ -84,8 +69,9 @@ std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
 
 std::string TTrackEventsOutput::Header() const { return "trial\tstrategy\ttravelled\tx\ty"; }
 
-std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TTrackEventsOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies)
     for (const TContact& Contact : Track.Run(Strategy).Contacts)
@@ -94,8 +80,8 @@ std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
   return Lines;
 }
 
-std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TMovesStatsFile::TrialLines(TTrialContext& Trial) const {
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
     const TStrategyRun& Run = Track.Run(Strategy);
@@ -106,6 +92,10 @@ std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
     Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + '\n';
   }
   return Lines;
+}
+
+std::unique_ptr<TStudySummary> TMovesStatsFile::NewSummary() const {
+  return std::make_unique<TMovesStats>(Study->Settings.Length);
 }
 
 std::string TrackContactsText(const TTrack& Track) {
@@ -125,6 +115,10 @@ void TMovesStats::Add(const std::string& SummaryLines) {
     ++Contacts[S][Count];
     WrongFractions[S].push_back(Fraction);
   }
+}
+
+void TMovesStats::AddReport(const std::string& /*Report*/) {
+  throw std::runtime_error("the statistics of the moves keep no fractions to add a report's trials by");
 }
 
 std::string TMovesStats::Report() const {
