@@ -30,6 +30,32 @@ std::string SummaryFields(const TSummary& S) {
   return Line;
 }
 
+// The summary of whole numbers, one per trial, held as a count per number,
+// each over the path's length L.
+TSummary WholeNumbersPerUnit(const std::map<std::int64_t, std::uint64_t>& Counts, long double L) {
+  TSummary PerUnit;
+  long double Sum = 0;
+  for (const auto& [Value, Times] : Counts) PerUnit.Count += Times, Sum += static_cast<long double>(Value) * Times;
+  auto ValueAtRank = [&](std::uint64_t Rank) {
+    std::uint64_t Seen = 0;
+    for (const auto& [Value, Times] : Counts)
+      if ((Seen += Times) > Rank) return static_cast<long double>(Value);
+    return 0.0L;
+  };
+  if (PerUnit.Count == 0) return PerUnit;
+  const long double Mean = Sum / PerUnit.Count;
+  PerUnit.Mean = Mean / L;
+  long double Squares = 0;
+  for (const auto& [Value, Times] : Counts) Squares += Times * (Value - Mean) * (Value - Mean);
+  if (PerUnit.Count > 1) PerUnit.Deviation = std::sqrt(Squares / (PerUnit.Count - 1)) / L;
+  PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
+  PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
+  const std::uint64_t Half = PerUnit.Count / 2;
+  PerUnit.Median =
+      static_cast<double>((PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2) / L);
+  return PerUnit;
+}
+
 }  // namespace
 
 const TTrack& TTrackStudy::TrackOf(TTrialContext& Trial) const {
@@ -89,7 +115,7 @@ std::string TMovesStatsFile::TrialLines(TTrialContext& Trial) const {
     const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Path.Length));
     std::uint64_t Bits = 0;
     std::memcpy(&Bits, &Fraction, sizeof Bits);
-    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + '\n';
+    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent) + '\n';
   }
   return Lines;
 }
@@ -107,13 +133,14 @@ std::string TrackContactsText(const TTrack& Track) {
 void TMovesStats::Add(const std::string& SummaryLines) {
   std::istringstream In(SummaryLines);
   for (int S = 0; S < StrategyCount; ++S) {
-    std::int64_t Count = 0;
+    std::int64_t Count = 0, Sent = 0;
     std::uint64_t Bits = 0;
-    In >> Count >> Bits;
+    In >> Count >> Bits >> Sent;
     double Fraction = 0;
     std::memcpy(&Fraction, &Bits, sizeof Bits);
     ++Contacts[S][Count];
     WrongFractions[S].push_back(Fraction);
+    ++ObjectsSent[S][Sent];
   }
 }
 
@@ -123,29 +150,8 @@ void TMovesStats::AddReport(const std::string& /*Report*/) {
 
 std::string TMovesStats::Report() const {
   std::string Report = "strategy\tmeasure\tcount\tmean\tsd\tmin\tmedian\tmax\n";
-  const long double L = Length;
   for (int S = 0; S < StrategyCount; ++S) {
-    TSummary PerUnit;
-    long double Sum = 0;
-    for (const auto& [Value, Times] : Contacts[S]) PerUnit.Count += Times, Sum += static_cast<long double>(Value) * Times;
-    auto ValueAtRank = [&](std::uint64_t Rank) {
-      std::uint64_t Seen = 0;
-      for (const auto& [Value, Times] : Contacts[S])
-        if ((Seen += Times) > Rank) return static_cast<long double>(Value);
-      return 0.0L;
-    };
-    if (PerUnit.Count > 0) {
-      const long double MeanContacts = Sum / PerUnit.Count;
-      PerUnit.Mean = MeanContacts / L;
-      long double Squares = 0;
-      for (const auto& [Value, Times] : Contacts[S]) Squares += Times * (Value - MeanContacts) * (Value - MeanContacts);
-      if (PerUnit.Count > 1) PerUnit.Deviation = std::sqrt(Squares / (PerUnit.Count - 1)) / L;
-      PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
-      PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
-      const std::uint64_t Half = PerUnit.Count / 2;
-      PerUnit.Median = static_cast<double>(
-          (PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2) / L);
-    }
+    const TSummary PerUnit = WholeNumbersPerUnit(Contacts[S], Length);
     TSummary Wrong;
     std::vector<double> Sorted = WrongFractions[S];
     std::sort(Sorted.begin(), Sorted.end());
@@ -167,6 +173,10 @@ std::string TMovesStats::Report() const {
     Report += Name + "\tcontacts_per_unit\t" + SummaryFields(PerUnit) + '\n';
     Report += Name + "\twrong_fraction\t" + SummaryFields(Wrong) + '\n';
   }
+  // Added after the others, so that the lines before them read as they always did.
+  for (int S = 0; S < StrategyCount; ++S)
+    Report += std::string(StrategyName(Strategies[S])) + "\tobjects_sent_per_unit\t" +
+              SummaryFields(WholeNumbersPerUnit(ObjectsSent[S], Length)) + '\n';
   return Report;
 }
 

@@ -82,9 +82,10 @@ std::string TrackContactsText(const TTrack& Track);
 
 /// --moves-stats: per strategy the count, mean, sample standard deviation
 /// (empty below two trials), min, median and max of contacts per unit and of
-/// the wrong fraction. Contacts are whole numbers over one path length, so a
-/// count per number of contacts holds them exactly in memory bounded by the
-/// largest count; the wrong fractions are kept, 8 bytes per trial and strategy.
+/// the wrong fraction; then, per strategy, of the objects sent per unit.
+/// Contacts and objects sent are whole numbers over one path length, so a
+/// count per number holds them exactly in memory bounded by the largest
+/// number; the wrong fractions are kept, 8 bytes per trial and strategy.
 class TMovesStats final : public TStudySummary {
  public:
   explicit TMovesStats(double Length) : Length(Length) {}
@@ -98,6 +99,7 @@ class TMovesStats final : public TStudySummary {
   double Length;
   std::array<std::map<std::int64_t, std::uint64_t>, StrategyCount> Contacts;
   std::array<std::vector<double>, StrategyCount> WrongFractions;
+  std::array<std::map<std::int64_t, std::uint64_t>, StrategyCount> ObjectsSent;  ///< as Contacts
 };
 
 }  // namespace talvenor
