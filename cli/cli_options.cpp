@@ -179,8 +179,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--map", [&](const std::string& V) { Options.MapFile = V; }},
       {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
-      {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>(), "--exact"); }},
-      {"--stats", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TSafeDistanceStatsFile>(), "--stats"); }},
+      {"--exact",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>(), "--exact"); }},
+      {"--stats",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TSafeDistanceStatsFile>(), "--stats"); }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
       {"--stdout-file", [&](const std::string& V) { Options.StdoutFile = V; }},
@@ -200,7 +202,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--dataset", [&](const std::string& V) { Options.Dataset = V; }},
       {"--data-dir", [&](const std::string& V) { Options.DataDir = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
-      {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>(), "--region"); }},
+      {"--region",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>(), "--region"); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
@@ -407,7 +410,8 @@ std::string CliUsage() {
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
          "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"
-         "                     contacts per unit and of the wrong fraction over the trials\n"
+         "                     contacts per unit and of the wrong fraction over the trials,\n"
+         "                     then of objects sent per unit (a whole study's: no --shard)\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

@@ -51,15 +51,16 @@ TSummary WholeNumbersPerUnit(const std::map<std::int64_t, std::uint64_t>& Counts
   PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
   PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
   const std::uint64_t Half = PerUnit.Count / 2;
-  PerUnit.Median =
-      static_cast<double>((PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2) / L);
+  const long double Middle = PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2;
+  PerUnit.Median = static_cast<double>(Middle / L);
   return PerUnit;
 }
 
 }  // namespace
 
 const TTrack& TTrackStudy::TrackOf(TTrialContext& Trial) const {
-  return Trial.Shared<TTrack>(this, [&] { return RunTrack(*Trial.Record.State, Trial.Record.RandomAfterTrial, Settings); });
+  const TTrialRecord& Record = Trial.Record;
+  return Trial.Shared<TTrack>(this, [&] { return RunTrack(*Record.State, Record.RandomAfterTrial, Settings); });
 }
 
 std::string TMovesOutput::Header() const {
@@ -115,7 +116,8 @@ std::string TMovesStatsFile::TrialLines(TTrialContext& Trial) const {
     const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Path.Length));
     std::uint64_t Bits = 0;
     std::memcpy(&Bits, &Fraction, sizeof Bits);
-    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent) + '\n';
+    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent);
+    Lines += '\n';
   }
   return Lines;
 }

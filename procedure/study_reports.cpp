@@ -148,7 +148,8 @@ std::string TExactBoundaryOutput::TrialLines(TTrialContext& Trial) const {
 TSafeDistanceStats::TSafeDistanceStats() { PerDirection.fill(THistogram(SampleCount, 0)); }
 
 void TSafeDistanceStats::Add(const TTrialState& State) {
-  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) ++PerDirection[Direction][SampleOf(State, Direction)];
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+    ++PerDirection[Direction][SampleOf(State, Direction)];
 }
 
 void TSafeDistanceStats::Add(const std::string& TrialLines) {

@@ -99,7 +99,8 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
          O.Study.TrialOutputs.push_back(O.Table);
        }},
       {{"--format", "rows"}, [](TCliOptions&) {}},
-      {{"--exact", "e.tsv", "--stats=s.tsv"}, [](TCliOptions& O) { ExpectTrialFile(O, "e.tsv"), ExpectTrialFile(O, "s.tsv"); }},
+      {{"--exact", "e.tsv", "--stats=s.tsv"},
+       [](TCliOptions& O) { ExpectTrialFile(O, "e.tsv"), ExpectTrialFile(O, "s.tsv"); }},
       {{"--exact=b", "--exact", "a"}, [](TCliOptions& O) { ExpectTrialFile(O, "b"), ExpectTrialFile(O, "a"); }},
       {{"--exact="}, [](TCliOptions&) {}},
       {{"--distribution", "uniform"}, [](TCliOptions& O) { O.Study.ObjectPlacer = std::make_shared<TNoPlacer>(); }},
