@@ -278,11 +278,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   for (const TTrialFile& File : Options.TrialFiles)
     if (Options.Sharded && File.Output->MergeRule() == TMergeRule::WholeStudy)
       throw TUsageError(File.Option + " summarizes a whole study and cannot be merged from shards");
-  // The table's lines are computed on the workers, as every study file's are.
-  if (Options.Format == TRowFormat::Table) {
-    Options.Table = std::make_shared<TStudyTableOutput>();
-    Study.TrialOutputs.push_back(Options.Table);
-  }
+  // Standard output's lines are computed on the workers, as every study file's are.
+  if (Options.Format == TRowFormat::Table)
+    Options.StandardOutput = std::make_shared<TStudyTableOutput>();
+  else
+    Options.StandardOutput = std::make_shared<TStudyRowsOutput>();
+  Study.TrialOutputs.push_back(Options.StandardOutput);
   if (Options.Sharded || !Options.OutputDir.empty()) {
     // A shard's files are known by their base names, in one folder.
     std::set<std::string> BaseNames = {ShardManifestName, ShardOutputName};

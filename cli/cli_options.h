@@ -49,8 +49,8 @@ struct TCliOptions {
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
   std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
-  /// --format table: the table, on standard output; among Study's files, after TrialFiles'.
-  std::shared_ptr<const TStudyFile> Table;
+  /// What goes to standard output, the rows or the table; among Study's files, after TrialFiles'.
+  std::shared_ptr<const TStudyFile> StandardOutput;
   /// With --track: the moving clients' settings, shared by the track files.
   std::shared_ptr<TTrackStudy> Track;
   bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard

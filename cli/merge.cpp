@@ -15,8 +15,8 @@
 #include "output/file_errors.h"
 #include "output/output_file.h"
 #include "trial/decimal_separator.h"
-#include "trial/error_text.h"
 #include "procedure/study_reports.h"
+#include "trial/error_text.h"
 
 namespace talvenor {
 namespace {
@@ -169,16 +169,6 @@ std::map<std::int64_t, std::string> ShardFolders(const fs::path& Folder) {
   return Found;
 }
 
-// The header lines of Text and the rest.
-std::pair<std::string, std::string> SplitHeader(const std::string& Text, int HeaderLines) {
-  std::size_t End = 0;
-  for (int I = 0; I < HeaderLines && End < Text.size(); ++I) {
-    const std::size_t Feed = Text.find('\n', End);
-    End = Feed == std::string::npos ? Text.size() : Feed + 1;
-  }
-  return {Text.substr(0, End), Text.substr(End)};
-}
-
 // The file Name as M lists it (TMergeError when it does not).
 const TListedFile& ListedFile(const TManifest& M, const std::string& Name, const std::string& Shard) {
   for (const auto* Files : {&M.Files, &M.Summaries})
@@ -195,25 +185,6 @@ TCliOptions OptionsOfShards(const TManifest& M, const std::string& Shard) {
     return ParseCliOptions(M.Arguments);
   } catch (const TUsageError& Error) {
     throw TMergeError(Shard + "'s " + ShardManifestName + " holds options this program does not take: " + Error.what());
-  }
-}
-
-// Merges a file of lines: the first shard's header lines once (every other
-// shard's must match them), then every shard's trials in order.
-template <class TWrote, class TShardFile>
-void MergeLines(TOutputFile& Out, const std::string& Name, int HeaderLines, std::int64_t Included, const TWrote& Wrote,
-                const TShardFile& ShardFile, const std::map<std::int64_t, std::string>& Folders) {
-  std::string Header;
-  for (std::int64_t K = 0; K < Included; ++K) {
-    if (!Wrote(K)) continue;
-    auto [ShardHeader, ShardBody] = SplitHeader(ShardFile(K, Name), HeaderLines);
-    if (K == 0) {
-      Header = ShardHeader;
-      Out.Write(Header);
-    } else if (!ShardHeader.empty() && ShardHeader != Header) {
-      throw TMergeError(Folders.at(K) + "/" + Name + " has another header than " + Folders.at(0) + "'s");
-    }
-    Out.Write(ShardBody);
   }
 }
 
@@ -271,38 +242,30 @@ TMergeResult MergeShards(const std::string& FolderName) {
 
   // Every merged file is completed before any replaces its target, as a study's are.
   std::vector<std::unique_ptr<TOutputFile>> Outputs;
-  const auto Merged = [&](const std::string& Name) {
-    return Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string())).get();
-  };
   const auto ShardFile = [&](std::int64_t K, const std::string& Name) {
     return VerifiedFile(Folder, Folders.at(K), Name, ListedFile(Manifests[K], Name, Folders.at(K)).Content);
   };
-  // Each file merges by its own rule, and the table on standard output as a file of lines.
+  // Each file merges by its own rule, standard output's as well.
   const TCliOptions Study = OptionsOfShards(Manifests.front(), Folders.begin()->second);
-  MergeLines(*Merged(ShardOutputName), ShardOutputName, Study.Table ? 1 : 0, Included, Wrote, ShardFile, Folders);
-  for (const TTrialFile& File : Study.TrialFiles) {
-    const std::string Name = BaseName(File.Path);
-    switch (File.Output->MergeRule()) {
-      case TMergeRule::ByTrial:
-        MergeLines(*Merged(Name), Name, File.Output->Header().empty() ? 0 : 1, Included, Wrote, ShardFile, Folders);
-        break;
-      case TMergeRule::Summary: {
-        const std::unique_ptr<TStudySummary> Summary = File.Output->NewSummary();
-        for (std::int64_t K = 0; K < Included; ++K) {
-          if (!Wrote(K)) continue;
-          const std::string Text = ShardFile(K, Name);
-          try {
-            Summary->AddReport(Text);
-          } catch (const std::runtime_error& Error) {
-            throw TMergeError(Folders.at(K) + "/" + Name + ": " + Error.what());
-          }
-        }
-        Merged(Name)->Write(Summary->Report());
-        break;
+  std::vector<std::pair<std::string, const TStudyFile*>> Files = {{ShardOutputName, Study.StandardOutput.get()}};
+  for (const TTrialFile& File : Study.TrialFiles) Files.emplace_back(BaseName(File.Path), File.Output.get());
+  for (const auto& [Name, File] : Files) {
+    // A shard's file that does not join the others is named with its shard.
+    const auto Rule = [&Name = Name](const std::string& Where, const auto& Step) {
+      try {
+        return Step();
+      } catch (const std::runtime_error& Error) {
+        throw TMergeError(Where + Name + ": " + Error.what());
       }
-      case TMergeRule::WholeStudy:
-        throw TMergeError(Name + " summarizes a whole study: no shard writes it");
+    };
+    const auto Merger = Rule("", [&] { return std::make_unique<TStudyFileMerger>(*File); });
+    TOutputFile& Out = *Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string()));
+    for (std::int64_t K = 0; K < Included; ++K) {
+      if (!Wrote(K)) continue;
+      const std::string Text = ShardFile(K, Name);
+      Out.Write(Rule(Folders.at(K) + "/", [&] { return Merger->Add(Text); }));
     }
+    Out.Write(Merger->Finish());
   }
   for (auto& Out : Outputs) Out->Complete();
   for (auto& Out : Outputs) Out->Commit();

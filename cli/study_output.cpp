@@ -10,11 +10,6 @@
 namespace talvenor {
 namespace {
 
-void PutLine(const std::string& Line) {
-  PutStandardOutput(Line);
-  PutStandardOutput("\n");
-}
-
 std::unique_ptr<TOutputFile> Prepare(const std::string& FileName) {
   return FileName.empty() ? nullptr : std::make_unique<TOutputFile>(FileName);
 }
@@ -84,7 +79,7 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progr
     TSink& Sink = Sinks.emplace_back(TSink{TStudyFileWriter(*Output)});
     for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I)
       if (Options.TrialFiles[I].Output == Output) Sink.File = TrialFiles[I].get();
-    // The table's header follows the study's start, on standard output.
+    // Standard output's header follows the study's start.
     if (Sink.File) Put(Sink, Sink.Writer.Start());
   }
   SceneFile = Prepare(Options.SceneFile);
@@ -117,7 +112,6 @@ void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
 }
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
-  if (!Options.Table) PutLine(Record.Row);
   for (std::size_t I = 0; I < Sinks.size(); ++I) Put(Sinks[I], Sinks[I].Writer.Trial(Record.OutputLines[I]));
   if (!Options.SceneFile.empty() || !Options.RegionSvgFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);

@@ -63,7 +63,7 @@ class TStudyOutput final : public TStudyObserver {
 
  private:
   /// Where one of the study's files goes: a file of the options, or
-  /// standard output (the table) when File is null.
+  /// standard output (the rows or the table) when File is null.
   struct TSink {
     TStudyFileWriter Writer;
     TOutputFile* File = nullptr;

@@ -19,6 +19,13 @@ std::string StudyTableHeader();
 /// One trial's table line, the safe distances in the rows' "0.00" texts.
 std::string StudyTableLine(const TTrialRecord& Record);
 
+/// --format rows, the default, written to standard output: the window's rows.
+class TStudyRowsOutput final : public TStudyFile {
+ public:
+  std::string Header() const override { return {}; }
+  std::string TrialLines(TTrialContext& Trial) const override { return Trial.Record.Row + '\n'; }
+};
+
 /// --format table, written to standard output.
 class TStudyTableOutput final : public TStudyFile {
  public:

@@ -1,5 +1,6 @@
 #include "python/memory_study.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cli/shard.h"
@@ -97,11 +98,11 @@ TMemoryStudyResult RunMemoryStudy(TCliOptions& Options, const TKeepGoing& KeepGo
   std::atomic<bool> Stop{false};
   Options.Study.StopRequested = &Stop;
   Options.Study.KeepFinalControls = false;
-  // The table is always kept, whatever --format says.
-  if (!Options.Table) {
-    Options.Table = std::make_shared<TStudyTableOutput>();
-    Options.Study.TrialOutputs.push_back(Options.Table);
-  }
+  // The table takes standard output's place, whatever --format says.
+  const auto Table = std::make_shared<TStudyTableOutput>();
+  std::replace(Options.Study.TrialOutputs.begin(), Options.Study.TrialOutputs.end(), Options.StandardOutput,
+               std::shared_ptr<const TStudyFile>(Table));
+  Options.StandardOutput = Table;
   TMemoryOutput Output(Options, KeepGoing, Stop);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   return Output.Finish(Result);

@@ -106,21 +106,36 @@ class TStudyFile {
 /// summary the trials are added to.
 class TStudyFileWriter {
  public:
-  explicit TStudyFileWriter(const TStudyFile& File) : Summary(File.NewSummary()), Header(File.Header()) {}
+  explicit TStudyFileWriter(const TStudyFile& File);
   /// What goes to the file before the first trial.
-  std::string Start() const { return Summary || Header.empty() ? std::string() : Header + '\n'; }
+  std::string Start() const;
   /// What goes to the file for one trial: its lines, or nothing while the summary adds them.
-  std::string Trial(const std::string& Lines) {
-    if (!Summary) return Lines;
-    Summary->Add(Lines);
-    return {};
-  }
+  std::string Trial(const std::string& Lines);
   /// What goes to the file after the last trial.
-  std::string Finish() const { return Summary ? Summary->Report() : std::string(); }
+  std::string Finish() const;
 
  private:
   std::unique_ptr<TStudySummary> Summary;
   std::string Header;
+};
+
+/// The whole study's file from the files of its shards, added in shard order,
+/// by the file's merge rule. Throws std::runtime_error for a shard's file that
+/// does not join the others (another header, a report that is not one) and
+/// for a file that only a whole study writes.
+class TStudyFileMerger {
+ public:
+  explicit TStudyFileMerger(const TStudyFile& File);
+  /// What goes to the whole file for the next shard's file.
+  std::string Add(const std::string& ShardText);
+  /// What goes to the whole file after the last shard's.
+  std::string Finish() const;
+
+ private:
+  const TStudyFile& File;
+  std::unique_ptr<TStudySummary> Summary;
+  bool First = true;
+  std::string Header;  ///< of the first shard's file, with its line feed
 };
 
 }  // namespace talvenor

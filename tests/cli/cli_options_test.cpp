@@ -36,7 +36,7 @@ std::string Describe(const TCliOptions& Options) {
        << "'\nlist datasets " << Options.ListDatasets << "\nscene '" << Options.SceneFile << "'\nplacer "
        << (Study.ObjectPlacer != nullptr) << "\ntrial files";
   for (const TTrialFile& File : Options.TrialFiles) Text << " '" << File.Path << "'";
-  Text << "\ntable " << (Options.Table != nullptr);
+  Text << "\nstandard output " << (Options.StandardOutput->Header().empty() ? "rows" : "table");
   Text << "\ntrial outputs " << Study.TrialOutputs.size() << "\n";
   return Text.str();
 }
@@ -95,8 +95,7 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--format", "table"},
        [](TCliOptions& O) {
          O.Format = TRowFormat::Table;
-         O.Table = std::make_shared<TStudyTableOutput>();
-         O.Study.TrialOutputs.push_back(O.Table);
+         O.StandardOutput = std::make_shared<TStudyTableOutput>();
        }},
       {{"--format", "rows"}, [](TCliOptions&) {}},
       {{"--exact", "e.tsv", "--stats=s.tsv"},

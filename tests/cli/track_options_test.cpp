@@ -183,7 +183,7 @@ TEST(ParseTrackOptions, ReadsEachIntoTheTrackSettings) {
     EXPECT_EQ(Track.Leg, Case.Leg) << Case.Arguments[0];
     EXPECT_EQ(Track.Period, Case.Period) << Case.Arguments[0];
     EXPECT_EQ(Options.TrialFiles.size(), Case.Files) << Case.Arguments[0];
-    EXPECT_EQ(Options.Study.TrialOutputs.size(), Case.Files) << Case.Arguments[0];
+    EXPECT_EQ(Options.Study.TrialOutputs.size(), Case.Files + 1) << Case.Arguments[0];  // and standard output
   }
   EXPECT_EQ(ParseCliOptions({"--leg", "3"}).Track, nullptr) << "no track without --track";
 }
