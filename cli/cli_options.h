@@ -48,7 +48,7 @@ struct TCliOptions {
   bool ListDatasets = false;           ///< --list-datasets: print the named sets and stop
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
-  std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  std::vector<TTrialFile> TrialFiles;  ///< the study files (--exact, --stats, ...) in the order given
   /// What goes to standard output, the rows or the table; among Study's files, after TrialFiles'.
   std::shared_ptr<const TStudyFile> StandardOutput;
   /// With --track: the moving clients' settings, shared by the track files.

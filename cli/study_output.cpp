@@ -79,7 +79,7 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progr
     TSink& Sink = Sinks.emplace_back(TSink{TStudyFileWriter(*Output)});
     for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I)
       if (Options.TrialFiles[I].Output == Output) Sink.File = TrialFiles[I].get();
-    // Standard output's header follows the study's start.
+    // A file's header goes now, standard output's once the study has started.
     if (Sink.File) Put(Sink, Sink.Writer.Start());
   }
   SceneFile = Prepare(Options.SceneFile);
@@ -118,8 +118,8 @@ void TStudyOutput::TrialDone(const TTrialRecord& Record) {
 }
 
 void TStudyOutput::Finish(const TStudyResult& Result) {
-  FlushStandardOutput();
   for (const TSink& Sink : Sinks) Put(Sink, Sink.Writer.Finish());
+  FlushStandardOutput();
   if (Result.Final) {
     const TFormControls& Form = *Result.Final;
     if (ListingFile) WriteLines(*ListingFile, Form.Memo5);

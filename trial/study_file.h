@@ -92,7 +92,7 @@ class TStudySummary {
 class TStudyFile {
  public:
   virtual ~TStudyFile() = default;
-  /// The file's header line, without a line feed; empty for a summary.
+  /// The file's header line, without a line feed; empty for none (the rows, a summary).
   virtual std::string Header() const = 0;
   /// The trial's lines, each ending in a line feed. Called concurrently for
   /// different trials: it changes nothing but Trial.
