@@ -27,7 +27,7 @@ class TMemoryOutput final : public TStudyObserver {
       Sink.Text = &Result.Table;
       for (const TTrialFile& Wanted : Options.TrialFiles) {
         if (Wanted.Output != Output) continue;
-        if (Wanted.Option == "--stats") {
+        if (Wanted.Option == "--stats" && !Result.Stats) {  // a second --stats is one more file
           Result.Stats = TMemoryFile{BaseName(Wanted.Path), {}};
           Sink.Text = &Result.Stats->Text;
         } else {
