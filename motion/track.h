@@ -12,7 +12,7 @@
 #include "motion/answer_events.h"
 #include "motion/path.h"
 #include "trial/random_source.h"
-#include "trial/trial_output.h"
+#include "trial/study_file.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {

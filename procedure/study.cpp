@@ -120,7 +120,11 @@ class TTrialRunner {
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
       for (const TTrialCheck& Check : Settings.TrialChecks) Check(*Record.State);
-      for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
+      // One context for all the trial's files, so what several need is computed once.
+      std::vector<std::string> Lines;
+      TTrialContext Context(Record);
+      for (const auto& File : Settings.TrialOutputs) Lines.push_back(File->TrialLines(Context));
+      Record.OutputLines = std::move(Lines);
     } catch (const std::bad_alloc&) {
       Outcome.OutOfMemory = true;
     } catch (const std::exception& Error) {

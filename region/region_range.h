@@ -8,7 +8,7 @@
 // points file or a query point given by hand can place; one that small, a
 // radius typed so. Measured and argued in docs/preconditions.md.
 
-#include "trial/trial_output.h"
+#include "trial/study_file.h"
 
 namespace talvenor {
 
