@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "trial/answer.h"
+#include "trial/approach_cone.h"
 #include "trial/bearings.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
@@ -51,16 +52,6 @@ static_assert(TravelSlack > 10 * RootError);
 // Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
-
-// An object outside the radius that the query point sees at angle Theta from a
-// distance D can only come within the radius along rays inside the cone of
-// half-angle asin(radius / D) around Theta. Objects whose cone spans more than
-// this many directions are simply looked at in every direction.
-constexpr int WideConeDirections = 45;
-// Degrees of slack around a cone, far above the error of the double-precision
-// angles that bound it (step 7).
-constexpr double ConeSlackDegrees = 1e-6;
-constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
 
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
@@ -138,6 +129,7 @@ class TFastSweep {
       StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
       Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
       if (Key[I] > MaxTravel + Margin) continue;  // can never change within reach (step 4)
+      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I])) continue;  // can never enter (step 9)
       // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
       // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
       BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key[I]) * BucketsPerUnit, BucketCount - 1.0));
@@ -148,6 +140,15 @@ class TFastSweep {
     for (int I = 0; I < Count; ++I)
       if (BucketOf[I] >= 0) Order[BucketStart[BucketOf[I]]++] = I;
     for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+  // Whether a sample's travel lies within the radius and the margin of an
+  // object's start distance: the only samples at which an object outside at
+  // the start can be inside (step 9). Below radii of 0.05 most objects have none.
+  bool SampleNearStartDistance(double Distance) const {
+    const long double Reach = State.Radius + Margin;
+    const int K = FirstSampleAtLeast(Distance - Reach);
+    return K <= SampleCount && Samples[K] <= Distance + Reach;
   }
 
   // The first sample index below Change at which an object of the level
@@ -179,23 +180,7 @@ class TFastSweep {
     const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
-    const double Theta = std::atan2(Point.Y - State.QueryY, Point.X - State.QueryX) * DegreesPerRadian;
-    const double HalfAngle = std::asin(static_cast<double>(Reach / StartDistance[Object])) * DegreesPerRadian;
-    First = static_cast<int>(std::ceil(Theta - HalfAngle - ConeSlackDegrees));
-    Last = static_cast<int>(std::floor(Theta + HalfAngle + ConeSlackDegrees));
-    return Last - First < WideConeDirections;
-  }
-
-  // Visits the direction indices 0 to 360 of a cone; direction 360 shares its
-  // bearing with direction 0.
-  template <typename TVisit>
-  static void ForEachDirection(int First, int Last, TVisit&& Visit) {
-    int Direction = ((First % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
-    for (int Degree = First; Degree <= Last; ++Degree) {
-      Visit(Direction);
-      if (Direction == 0) Visit(DirectionCountValue);
-      if (++Direction == DirectionCountValue) Direction = 0;
-    }
+    return NarrowApproachCone(Point.X - State.QueryX, Point.Y - State.QueryY, StartDistance[Object], Reach, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -210,14 +195,14 @@ class TFastSweep {
         First = 1, Last = 0;
         continue;
       }
-      ForEachDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
     }
     for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
     Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
     std::vector<int> Fill(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      ForEachDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
     }
   }
 
