@@ -252,11 +252,17 @@ void AppendFloat00(std::string& Out, double Value, char Separator) {
 std::string FormatFull(double Value) { return FormatFull(Value, DecimalSeparator()); }
 
 std::string FormatFull(double Value, char Separator) {
-  char Digits[32];
-  std::string Text(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
-  for (char& C : Text)
-    if (C == '.') C = Separator;
+  std::string Text;
+  AppendFull(Text, Value, Separator);
   return Text;
+}
+
+void AppendFull(std::string& Out, double Value, char Separator) {
+  char Digits[32];
+  char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+  for (char* C = Digits; C != End; ++C)
+    if (*C == '.') *C = Separator;
+  Out.append(Digits, static_cast<std::size_t>(End - Digits));
 }
 
 std::string FormatFloat00(double Value) {
