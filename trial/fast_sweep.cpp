@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "trial/answer.h"
@@ -52,6 +53,13 @@ static_assert(TravelSlack > 10 * RootError);
 // Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
+
+// The windows of start distance within which an object outside may be entered
+// at a sample, in tenths: widened far beyond the samples' distance from whole
+// tenths (4.3e-12) and the roundings of windows ending below LargestWindowEnd
+// (under 4e-10), and not decided beyond it (step 9).
+constexpr double WindowSlack = 1e-8;
+constexpr double LargestWindowEnd = 1e6;
 
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
@@ -142,13 +150,17 @@ class TFastSweep {
     for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
   }
 
-  // Whether a sample's travel lies within the radius and the margin of an
+  // Whether a sample's travel may lie within the radius and the margin of an
   // object's start distance: the only samples at which an object outside at
-  // the start can be inside (step 9). Below radii of 0.05 most objects have none.
+  // the start can be inside (step 9). Below radii of 0.05 most objects have
+  // none. Samples lie within 4.3e-12 of whole tenths, so a window holds one
+  // only if, in tenths and widened by WindowSlack, it holds a whole number.
   bool SampleNearStartDistance(double Distance) const {
     const long double Reach = State.Radius + Margin;
-    const int K = FirstSampleAtLeast(Distance - Reach);
-    return K <= SampleCount && Samples[K] <= Distance + Reach;
+    const double Low = static_cast<double>((Distance - Reach) * BucketsPerUnit) - WindowSlack;
+    const double High = static_cast<double>((Distance + Reach) * BucketsPerUnit) + WindowSlack;
+    if (Low <= 0 || High > LargestWindowEnd) return true;
+    return static_cast<double>(static_cast<std::int64_t>(High)) >= Low;
   }
 
   // The first sample index below Change at which an object of the level
