@@ -132,15 +132,21 @@ class TFastSweep {
     StartsIn.assign(Count, false);
     BucketOf.assign(Count, -1);
     std::vector<int> BucketStart(BucketCount + 1, 0);
+    // In double, for speed: the key and the window's ends are within a few
+    // roundings of 2^-53 of their extended values, which the margin absorbs.
+    const double Radius = State.Radius, KeyReach = static_cast<double>(MaxTravel + Margin);
+    const double WindowReach = static_cast<double>(State.Radius + Margin);
     for (int I = 0; I < Count; ++I) {
       StartsIn[I] = State.StartSignature[I] == '1';
-      StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
-      Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + Margin) continue;  // can never change within reach (step 4)
-      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I])) continue;  // can never enter (step 9)
-      // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
+      // Within 2^-51 of the reference's distance at sample 0 (step 1).
+      const double Dx = State.QueryX - State.Objects[I].X, Dy = State.QueryY - State.Objects[I].Y;
+      StartDistance[I] = std::sqrt(Dx * Dx + Dy * Dy);
+      const double ObjectKey = std::fabs(StartDistance[I] - Radius);
+      if (ObjectKey > KeyReach) continue;  // can never change within reach (step 4)
+      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I], WindowReach)) continue;  // can never enter (step 9)
+      Key[I] = ObjectKey;
       // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
-      BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key[I]) * BucketsPerUnit, BucketCount - 1.0));
+      BucketOf[I] = static_cast<int>(std::min(ObjectKey * BucketsPerUnit, BucketCount - 1.0));
       ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
@@ -155,10 +161,9 @@ class TFastSweep {
   // the start can be inside (step 9). Below radii of 0.05 most objects have
   // none. Samples lie within 4.3e-12 of whole tenths, so a window holds one
   // only if, in tenths and widened by WindowSlack, it holds a whole number.
-  bool SampleNearStartDistance(double Distance) const {
-    const long double Reach = State.Radius + Margin;
-    const double Low = static_cast<double>((Distance - Reach) * BucketsPerUnit) - WindowSlack;
-    const double High = static_cast<double>((Distance + Reach) * BucketsPerUnit) + WindowSlack;
+  static bool SampleNearStartDistance(double Distance, double Reach) {
+    const double Low = (Distance - Reach) * BucketsPerUnit - WindowSlack;
+    const double High = (Distance + Reach) * BucketsPerUnit + WindowSlack;
     if (Low <= 0 || High > LargestWindowEnd) return true;
     return static_cast<double>(static_cast<std::int64_t>(High)) >= Low;
   }

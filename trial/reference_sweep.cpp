@@ -22,7 +22,7 @@ void EvaluateAnswer(TTrialState& State) {
 
 }  // namespace
 
-void ComputeStartSignature(TTrialState& State) {
+void ComputeStartSignatureReference(TTrialState& State) {
   std::fill(State.InRange.begin(), State.InRange.end(), 0);
   State.ProbeX = State.QueryX;
   State.ProbeY = State.QueryY;

@@ -11,8 +11,11 @@ namespace talvenor {
 
 enum class TSweepKind { Reference, Fast };
 
-/// Evaluates the answer at the query point into InRange and StartSignature.
+/// Evaluates the answer at the query point into InRange and StartSignature
+/// (and Signature, with the probe on the query point).
 void ComputeStartSignature(TTrialState& State);
+/// The same, every object evaluated as the definition reads: the yardstick.
+void ComputeStartSignatureReference(TTrialState& State);
 
 /// Fills SafeDist[0..360] (the rest 0), leaves Angle at direction 360's angle,
 /// and hands the trail to Trail, direction by direction outwards.
