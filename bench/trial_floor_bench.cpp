@@ -102,12 +102,13 @@ void Trial(benchmark::State& Bench, int Objects, double Radius, bool Exact) {
   auto State = std::make_shared<TTrialState>();
   const TTrialInputs Prepared = Inputs(Objects, Radius);
   const TExactBoundaryOutput ExactFile;
+  TSweepWorkspace Workspace;  // a worker's, used again by each of its trials
   for (auto _ : Bench) {
     State->Reset();
     TTrialInputs In = Prepared;
     TTrialRecord Record;
     TTrialStage Stage;
-    ComputeTrial(In, Record.RandomAfterTrial, *State, Stage);
+    ComputeTrial(In, Record.RandomAfterTrial, *State, Stage, &Workspace);
     Record.Row = ResultRow(*State);
     Record.State = State;
     if (Exact) Record.OutputLines.push_back(ExactFile.TrialLines(Record));

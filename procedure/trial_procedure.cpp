@@ -106,6 +106,7 @@ class TFormView final : public TTrialView {
 // greatest x or y. Converting those few boxes decides whether drawing fails.
 class THeadlessView final : public TTrialView {
  public:
+  explicit THeadlessView(TSweepWorkspace* Workspace) : Workspace(Workspace) {}
   void Started() override {}
   void Placed(const TTrialState& State) override {
     if (State.UsedObjects() > 0) {
@@ -124,9 +125,12 @@ class THeadlessView final : public TTrialView {
   }
   void Sweep(TSweepKind Kind, TTrialState& State) override {
     TNoTrail NoTrail;
-    talvenor::Sweep(Kind, State, NoTrail);
+    talvenor::Sweep(Kind, State, NoTrail, Workspace);
   }
   void Swept(const TTrialState&) override {}
+
+ private:
+  TSweepWorkspace* Workspace;
 };
 
 // Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
@@ -181,8 +185,9 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   return Form.LastTrial;
 }
 
-void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
-  THeadlessView View;
+void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage,
+                  TSweepWorkspace* Workspace) {
+  THeadlessView View(Workspace);
   TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
     SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
                    Inputs.ObjectsText, Inputs.NearestCount);

@@ -74,7 +74,8 @@ using TChanges = TPerDirection<int>;
 // and per level and direction those of them whose cone contains it.
 class TFastSweep {
  public:
-  explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
+  TFastSweep(const TTrialState& State, TSweepWorkspace& Buffers)
+      : State(State), Samples(TravelSamples()), Buffers(Buffers) {
     const long double R = State.Radius;
     Margin = std::max(DistanceMargin, R * RelativeDistanceMargin);
     const long double Low = R - Margin;
@@ -90,7 +91,7 @@ class TFastSweep {
     TChanges Change;
     Change.fill(SampleCount);
     TPerDirection<bool> Settled{};
-    TLevelLists Lists;
+    TLevelLists& Lists = Buffers.Lists;
     const int Ordered = static_cast<int>(Order.size());
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
@@ -115,11 +116,7 @@ class TFastSweep {
  private:
   static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
 
-  // One level's objects: those looked at in every direction, and per direction
-  // those whose cone contains it, at Narrow[NarrowStart[d] .. NarrowStart[d+1]).
-  struct TLevelLists {
-    std::vector<int> Wide, Narrow, NarrowStart;
-  };
+  using TLevelLists = TSweepWorkspace::TLevelLists;
 
   // Orders the objects that can change within reach by the bucket of their key,
   // a counting sort.
@@ -131,7 +128,8 @@ class TFastSweep {
     Rank.assign(Count, 0);
     StartsIn.assign(Count, false);
     BucketOf.assign(Count, -1);
-    std::vector<int> BucketStart(BucketCount + 1, 0);
+    std::vector<int>& BucketStart = Buffers.BucketStart;
+    BucketStart.assign(BucketCount + 1, 0);
     // In double, for speed: the key and the window's ends are within a few
     // roundings of 2^-53 of their extended values, which the margin absorbs.
     const double Radius = State.Radius, KeyReach = static_cast<double>(MaxTravel + Margin);
@@ -202,7 +200,8 @@ class TFastSweep {
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
   void AssignToDirections(int SlotBegin, int SlotEnd, TLevelLists& Lists) const {
-    std::vector<std::pair<int, int>> Cones(static_cast<std::size_t>(SlotEnd - SlotBegin));
+    std::vector<std::pair<int, int>>& Cones = Buffers.Cones;
+    Cones.assign(static_cast<std::size_t>(SlotEnd - SlotBegin), {1, 0});
     Lists.Wide.clear();
     Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
@@ -216,7 +215,8 @@ class TFastSweep {
     }
     for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
     Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
-    std::vector<int> Fill(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
+    std::vector<int>& Fill = Buffers.Fill;
+    Fill.assign(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
       ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
@@ -283,19 +283,23 @@ class TFastSweep {
   long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
-  std::vector<long double> Key;     // |start distance - radius| per object
-  std::vector<double> StartDistance;
-  std::vector<int> Rank;            // position of each object in key order
-  std::vector<bool> StartsIn;
-  std::vector<int> BucketOf;        // per object, its key's bucket; -1 when out of reach
-  std::vector<int> Order;           // the objects within reach, in key-bucket order
+  TSweepWorkspace& Buffers;
+  std::vector<long double>& Key = Buffers.Key;              // |start distance - radius| per object
+  std::vector<double>& StartDistance = Buffers.StartDistance;
+  std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
+  std::vector<bool>& StartsIn = Buffers.StartsIn;
+  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object, its key's bucket; -1 when out of reach
+  std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
 };
 
 }  // namespace
 
-void SweepFast(TTrialState& State, TTrailSink& Trail) {
+void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   const auto& Samples = TravelSamples();
-  const TChanges Changes = IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State).FirstChanges();
+  TSweepWorkspace Own;
+  TSweepWorkspace& Buffers = Workspace != nullptr ? *Workspace : Own;
+  const TChanges Changes =
+      IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {

@@ -53,11 +53,11 @@ void SweepReference(TTrialState& State, TTrailSink& Trail) {
   }
 }
 
-void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail) {
+void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   if (Kind == TSweepKind::Reference)
     SweepReference(State, Trail);
   else
-    SweepFast(State, Trail);
+    SweepFast(State, Trail, Workspace);
 }
 
 }  // namespace talvenor
