@@ -35,6 +35,7 @@ inline bool NarrowApproachCone(double Dx, double Dy, double Distance, long doubl
 /// direction 360 shares its bearing with direction 0.
 template <typename TVisit>
 void ForEachConeDirection(int First, int Last, TVisit&& Visit) {
+  if (First > Last) return;  // most cones of small radii hold no whole degree: no divisions for them
   int Direction = ((First % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
   for (int Degree = First; Degree <= Last; ++Degree) {
     Visit(Direction);
