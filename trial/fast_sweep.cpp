@@ -7,7 +7,9 @@
 // sample where any object's flag differs from its start flag. An object whose
 // start distance lies farther from the radius than the travel to the best
 // change found so far cannot change sooner, and one outside the radius whose
-// cone of approach misses the ray can never enter: neither is looked at.
+// cone of approach misses the ray can never enter, nor can one outside that
+// no sample's travel brings within the radius of its start distance: none of
+// these is looked at.
 //
 // Why this gives the reference's bits is argued once, in numbered steps, in
 // fast_sweep_exactness.md beside this file; the comments below name the step
