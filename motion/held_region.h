@@ -1,6 +1,6 @@
 #pragma once
 // The exact safe region of an answer a client holds, at its contact position,
-// built from only the objects whose circles can meet it (the argument is in
+// built from only the objects whose circles pass near it (the argument is in
 // held_region_exactness.md beside this file).
 
 #include <memory>
@@ -23,12 +23,16 @@ class THeldRegion {
   TSafeRegion At(double X, double Y, const std::vector<char>& Flags, std::int64_t AnswerSize);
 
  private:
-  // The objects that can bound the region, ascending; empty when no bound is known.
-  std::vector<int> Bounding(double X, double Y, const std::vector<char>& Flags, std::int64_t AnswerSize) const;
+  // The objects whose circles pass within Reach of (X, Y), ascending; false
+  // when some object of the answer lies beyond the search.
+  bool CirclesWithin(double X, double Y, long double Reach, const std::vector<char>& Flags, std::int64_t AnswerSize,
+                     std::vector<int>& Near) const;
+  TSafeRegion RegionOf(const std::vector<int>& Near, double X, double Y, const std::vector<char>& Flags);
 
   const TTrialState& State;
   const TObjectGrid& Grid;
   std::unique_ptr<TTrialState> Work;
+  long double LastReach = 0;  // what the last region needed: the next search starts from it
 };
 
 }  // namespace talvenor

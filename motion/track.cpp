@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/near_circles.h"
 #include "geometry/object_grid.h"
 #include "motion/held_region.h"
 #include "motion/knn_events.h"
@@ -231,16 +232,10 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   const TPath& Along = Track.Path;
   Track.Runs[static_cast<int>(TStrategy::Exact)] = ExactRun(Track, Count);
   Track.Runs[static_cast<int>(TStrategy::Periodic)] = PeriodicRun(Track, Count, Settings.Period);
-  // The clearance moves by at most the distance moved, which bounds the search
-  // for the next one.
-  TContact Last{0, State.QueryX, State.QueryY};
-  long double LastClearance = -1;
+  TNearCircles NearCircles(Grid);
   Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
-    const long double Moved = std::hypot(static_cast<long double>(C.X) - Last.X, static_cast<long double>(C.Y) - Last.Y);
-    const long double AtLeast = LastClearance < 0 ? -1 : (LastClearance + Moved) * (1 + 1e-12L) + 1e-15L;
-    LastClearance = Nearest ? NearestClearance(State, C.X, C.Y) : Grid.ClearanceAt(C.X, C.Y, AtLeast);
-    Last = C;
-    return DiscExit(Along, C.Travel, C.X, C.Y, LastClearance);
+    const double Clearance = Nearest ? NearestClearance(State, C.X, C.Y) : NearCircles.ClearanceAt(C.X, C.Y);
+    return DiscExit(Along, C.Travel, C.X, C.Y, Clearance);
   });
   TStarSweeper Sweeper(State, Grid);
   Track.Runs[static_cast<int>(TStrategy::Star)] = ZoneRun(Track, Count, Settings.StarLeastTravel, [&](const TContact& C) {
