@@ -24,7 +24,7 @@ constexpr long double PerimeterShare = 1e-6L;
 // The first reach, and how the next search widens it.
 constexpr long double LeastFirstReach = 0.05L;
 constexpr long double FirstReachGrowth = 1.1L;
-constexpr long double ReachGrowth = 2;
+constexpr long double ReachGrowth = 8;
 constexpr long double LeastGrowth = 1.5L;
 constexpr long double LargestStep = 4;
 
@@ -79,13 +79,17 @@ TSafeRegion THeldRegion::At(double X, double Y, const std::vector<char>& Flags, 
   if (State.Radius > 0) {
     long double Reach = std::max(LeastFirstReach, FirstReachGrowth * LastReach);
     // Beyond the clipping circle and the radius on both sides of it, every circle passes within the reach.
-    while (Reach < 2 * (MaxTravel + State.Radius) && CirclesWithin(X, Y, Reach, Flags, AnswerSize, Near) &&
-           static_cast<int>(Near.size()) < Count) {
+    // Near most objects, or where an empty answer's region reached the clipping
+    // circle the last time (sparse discs), the whole trial costs about as much.
+    const bool TryNear = AnswerSize > 0 || !EmptyAnswerReachedTheClip;
+    while (TryNear && Reach < 2 * (MaxTravel + State.Radius) && CirclesWithin(X, Y, Reach, Flags, AnswerSize, Near) &&
+           2 * static_cast<int>(Near.size()) < Count) {
       TSafeRegion Region = RegionOf(Near, X, Y, Flags);
       // Every point of the region lies within half its perimeter of the position (step 2).
       const long double Extent = Region.Perimeter * (0.5L + PerimeterShare) + PerimeterShare;
       if (!Region.Loops.empty() && !Clipped(Region) && Extent < Reach) {
         LastReach = Extent;
+        if (AnswerSize == 0) EmptyAnswerReachedTheClip = false;
         return Region;
       }
       // A region found from too few circles is too large: widen a little past it, or double.
@@ -96,7 +100,9 @@ TSafeRegion THeldRegion::At(double X, double Y, const std::vector<char>& Flags, 
   LastReach = 0;
   Near.resize(static_cast<std::size_t>(Count));
   std::iota(Near.begin(), Near.end(), 0);
-  return RegionOf(Near, X, Y, Flags);
+  TSafeRegion Region = RegionOf(Near, X, Y, Flags);
+  if (AnswerSize == 0) EmptyAnswerReachedTheClip = Clipped(Region);
+  return Region;
 }
 
 }  // namespace talvenor

@@ -33,6 +33,7 @@ class THeldRegion {
   const TObjectGrid& Grid;
   std::unique_ptr<TTrialState> Work;
   long double LastReach = 0;  // what the last region needed: the next search starts from it
+  bool EmptyAnswerReachedTheClip = false;  // the last empty answer's whole region did
 };
 
 }  // namespace talvenor

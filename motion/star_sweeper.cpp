@@ -20,6 +20,8 @@ constexpr long double RelativeProbeSlack = 1e-9L;
 constexpr long double FirstBoxGrowth = 1.25L;
 constexpr long double LeastFirstReach = 1;
 
+bool MostOf(std::size_t Part, int Whole) { return 2 * Part >= static_cast<std::size_t>(Whole); }
+
 }  // namespace
 
 TStarSweeper::TStarSweeper(const TTrialState& State)
@@ -30,9 +32,9 @@ TStarSweeper::TStarSweeper(const TTrialState& State, const TObjectGrid& Grid)
 
 void TStarSweeper::SweepObjectsNear(double X, double Y, long double HalfSide) {
   std::vector<int> Near;
-  if (HalfSide > 0) {
-    Near = ObjectsInBox(Grid, X - HalfSide, X + HalfSide, Y - HalfSide, Y + HalfSide);
-  } else {
+  if (HalfSide > 0) Near = ObjectsInBox(Grid, X - HalfSide, X + HalfSide, Y - HalfSide, Y + HalfSide);
+  // A box that holds most objects saves little and may need widening: sweep them all.
+  if (HalfSide <= 0 || MostOf(Near.size(), State.UsedObjects())) {
     Near.resize(static_cast<std::size_t>(State.UsedObjects()));
     std::iota(Near.begin(), Near.end(), 0);
   }
