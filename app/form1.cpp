@@ -272,8 +272,8 @@ void TForm1::Cmd_startClick() {
 void TForm1::Button1Click() {
   if (!ReadQuery()) return;
   RunTrials([&] {
-    TBatchWatch Progress(this, ProgressAfter, CloseRequested);
-    talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
+    TBatchWatch Watch(this, ProgressAfter, CloseRequested);
+    Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
   });
   if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }

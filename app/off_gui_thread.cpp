@@ -1,13 +1,12 @@
 #include "app/off_gui_thread.h"
 
-#include <QEventLoop>
 #include <QMetaObject>
 #include <exception>
 #include <thread>
 
 namespace talvenor {
 
-void RunOffGuiThread(const std::function<void()>& Work) {
+void RunOffGuiThread(const std::function<void()>& Work, QEventLoop::ProcessEventsFlags Flags) {
   QEventLoop Loop;
   std::exception_ptr Error;
   // The quit is queued to the loop's thread: it ends the loop even when the
@@ -20,7 +19,7 @@ void RunOffGuiThread(const std::function<void()>& Work) {
     }
     QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  Loop.exec(QEventLoop::ExcludeUserInputEvents);
+  Loop.exec(Flags);
   Worker.join();
   if (Error) std::rethrow_exception(Error);
 }
