@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,16 @@ class TTimings {
   std::map<std::string, double> Seconds;
   std::set<std::string> Fastest;
 };
+
+/// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg
+/// gives it: other work on the machine moves every timing, most of all the
+/// timings on many threads.
+inline std::string LoadAverage() {
+  std::ifstream File("/proc/loadavg");
+  std::string One, Five, Fifteen;
+  if (!(File >> One >> Five >> Fifteen)) return "unknown";
+  return One + " " + Five + " " + Fifteen;
+}
 
 using TRatioPrinter = std::function<void(const TTimings&)>;
 
