@@ -15,4 +15,8 @@ namespace talvenor {
 void RunOffGuiThread(const std::function<void()>& Work,
                      QEventLoop::ProcessEventsFlags Flags = QEventLoop::ExcludeUserInputEvents);
 
+/// The same, with Meanwhile run on the GUI thread while Work runs, before the
+/// wait for Work begins.
+void RunOffGuiThread(const std::function<void()>& Work, const std::function<void()>& Meanwhile);
+
 }  // namespace talvenor

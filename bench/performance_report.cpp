@@ -102,7 +102,14 @@ void CliBench(benchmark::State& Bench, const std::string& Name, std::vector<std:
   Run.Trials = Trials;
   double Cpu = 0;
   for (auto _ : Bench) {
-    const TChildRun Child = RunCli(Arguments);
+    TChildRun Child;
+    try {
+      Child = RunCli(Arguments);
+    } catch (const std::exception& Error) {
+      Bench.SkipWithError(Error.what());  // its ratios show as not measured
+      Facts.erase(Name);
+      return;
+    }
     Bench.SetIterationTime(Child.WallSeconds);
     Cpu += Child.CpuSeconds;
     Run.PeakRssKb = std::max(Run.PeakRssKb, Child.PeakRssKb);

@@ -19,6 +19,7 @@ namespace talvenor {
 class TTimings {
  public:
   void Record(const benchmark::BenchmarkReporter::Run& Run) {
+    if (Run.error_occurred) return;  // it did not run: its ratios are not measured
     const std::string& Name = Run.run_name.function_name;
     const bool IsFastest = Run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && Run.aggregate_name == "min";
     if (IsFastest) Fastest.insert(Name);
