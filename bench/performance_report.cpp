@@ -60,9 +60,14 @@ fs::path WorkFolder() {
   return Folder;
 }
 
+// A child's peak memory as the system accounts it includes the memory of the
+// process it was started from, up to its exec: GNU time, small, starts it, so
+// that this program's own memory does not count, and writes the peak here.
+fs::path PeakFile() { return WorkFolder() / "peak-rss.txt"; }
+
 // Runs talvenor-cli with Arguments in the work folder, its rows to /dev/null.
 TChildRun RunCli(const std::vector<std::string>& Arguments) {
-  std::vector<std::string> Words = {TALVENOR_CLI};
+  std::vector<std::string> Words = {"/usr/bin/time", "-f", "%M", "-o", PeakFile().string(), TALVENOR_CLI};
   Words.insert(Words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
   for (std::string& Word : Words) Argv.push_back(Word.data());
@@ -81,10 +86,11 @@ TChildRun RunCli(const std::vector<std::string>& Arguments) {
   wait4(Child, &Status, 0, &Usage);
   TChildRun Run;
   Run.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) throw std::runtime_error("talvenor-cli failed: " + Words[1]);
+  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) throw std::runtime_error("talvenor-cli failed: " + Words[6]);
   const auto Seconds = [](const timeval& T) { return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6; };
   Run.CpuSeconds = Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
-  Run.PeakRssKb = Usage.ru_maxrss;
+  std::ifstream Peak(PeakFile());
+  Peak >> Run.PeakRssKb;
   return Run;
 }
 
