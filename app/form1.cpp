@@ -283,7 +283,18 @@ void TForm1::Button1Click() {
   if (!ReadQuery()) return;
   RunTrials([&] {
     TBatchWatch Watch(this, ProgressAfter, CloseRequested);
-    Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
+    const auto Ended = [this] {
+      BatchRunning = false;
+      if (std::exchange(LocaleChangedDuringBatch, false)) RefreshDecimalSeparatorFromLocale();
+    };
+    BatchRunning = true;
+    try {
+      Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
+    } catch (...) {
+      Ended();
+      throw;
+    }
+    Ended();
   });
   if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }
@@ -306,7 +317,14 @@ void TForm1::RefreshDecimalSeparatorFromLocale() {
 }
 
 void TForm1::changeEvent(QEvent* Event) {
-  if (Event->type() == QEvent::LocaleChange) RefreshDecimalSeparatorFromLocale();
+  // The batch's trials read the separator on their own thread: it changes between batches.
+  if (Event->type() == QEvent::LocaleChange) {
+    if (BatchRunning) {
+      LocaleChangedDuringBatch = true;
+    } else {
+      RefreshDecimalSeparatorFromLocale();
+    }
+  }
   QWidget::changeEvent(Event);
 }
 

@@ -84,6 +84,8 @@ class TForm1 : public QWidget {
   /// Set when the window is asked to close during a batch: the batch ends after
   /// its running trial, and the window then closes.
   bool CloseRequested = false;
+  bool BatchRunning = false;
+  bool LocaleChangedDuringBatch = false;  ///< the separator is taken again once the batch is done
 
   QLabel* Label1 = nullptr;
   QLabel* Label3 = nullptr;
