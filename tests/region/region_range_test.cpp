@@ -139,7 +139,7 @@ TEST(RegionRange, NearestCellKeepsItsFiguresAtTinyScales) {
   for (const TCrescent& C : Cases) {
     SCOPED_TRACE(C.Name);
     const long double R = MaxTravel, D = C.Scale;
-    const TNearestCell Cell = ComputeNearestCell(HandPlacedTrial({{C.Offset, C.Offset}, {C.Offset + 2 * D, C.Offset}}, C.Offset, C.Offset, 0, 1));
+    const TNearestCell Cell = ComputeNearestCell(HandPlacedTrial({{C.Offset, C.Offset}, {static_cast<double>(C.Offset + 2 * D), C.Offset}}, C.Offset, C.Offset, 0, 1));
     const long double Strip = D * std::sqrt(R * R - D * D) + R * R * std::asin(D / R);
     EXPECT_NEAR(Cell.Area, static_cast<double>(Pi * R * R / 2 + Strip), 1e-10);
     EXPECT_EQ(Cell.Guards, (std::vector<int>{0, 1}));
