@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
+#include <future>
 #include <thread>
 
 #include "app/application.h"
@@ -88,6 +88,28 @@ void AskWindowManagerToClose(xcb_window_t Window) {
   xcb_disconnect(Connection);
 }
 
+// Calls Then whenever Target is sent an event of that type, before its own
+// filters see it, while it lives.
+class TWhenEvent : public QObject {
+ public:
+  TWhenEvent(QObject* Target, QEvent::Type Type, std::function<void()> Then)
+      : Target(Target), Type(Type), Then(std::move(Then)) {
+    qApp->installEventFilter(this);
+  }
+  ~TWhenEvent() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == Target && Event->type() == Type) Then();
+    return false;
+  }
+
+ private:
+  QObject* Target;
+  QEvent::Type Type;
+  std::function<void()> Then;
+};
+
 class Form1X11Test : public TForm1Fixture {
  protected:
   Form1X11Test() {
@@ -98,42 +120,60 @@ class Form1X11Test : public TForm1Fixture {
 
   void TypeLongBatch() {
     Type("Edit1_random", QStringLiteral("4"));
-    Type("Edit_queries", QStringLiteral("0"));  // rays run to the cap: a few milliseconds a trial
+    Type("Edit_queries", QStringLiteral("0"));
     Type("Edit_numtrials", QStringLiteral("1000"));
   }
 
+  // Runs While when the batch's progress first counts a trial, with the
+  // progress shown at once. The batch waits for the progress it reports to
+  // be shown, so it stays at that trial until While returns, however fast
+  // its trials are.
+  void WhenTheBatchHasCounted(std::function<void(QProgressDialog*)> While) {
+    Form->SetProgressAfter(0ms);
+    Watch = std::make_unique<TWhenShown>(QStringLiteral("BatchProgress"), [this, While](QWidget* Shown) {
+      auto* Progress = qobject_cast<QProgressDialog*>(Shown);
+      ASSERT_NE(Progress, nullptr);
+      auto* Bar = Progress->findChild<QProgressBar*>();
+      ASSERT_NE(Bar, nullptr);
+      QObject::connect(Bar, &QProgressBar::valueChanged, Bar, [this, While, Progress](int Done) {
+        if (Done == 0 || std::exchange(Counted, true)) return;
+        While(Progress);
+      });
+    });
+  }
+
+  std::unique_ptr<TWhenShown> Watch;
+  bool Counted = false;
+
 };
 
-// The names a window manager reads for a box or dialog.
+// The names a window manager reads for a box or dialog, once the X server has
+// exposed it.
 struct TCaptions {
   QString NetName, WmName;
   int Seen = 0;
 };
 
-// Reads the captions of each widget named Name once it runs its own loop and
-// the X server has exposed it, then hands it to Close.
-std::unique_ptr<TWhenShown> ReadCaptionsWhenExposed(const QString& Name, TCaptions& Captions,
-                                                    std::function<void(QWidget*)> Close) {
-  return std::make_unique<TWhenShown>(Name, [&Captions, Close](QWidget* Shown) {
-    QMetaObject::invokeMethod(
-        Shown,
-        [&Captions, Close, Shown] {
-          ++Captions.Seen;
-          EXPECT_TRUE(QTest::qWaitForWindowExposed(Shown));
-          Captions.NetName = XpropLine(Shown, "_NET_WM_NAME");
-          Captions.WmName = XpropLine(Shown, "WM_NAME");
-          Close(Shown);
-        },
-        Qt::QueuedConnection);
-  });
+void ReadCaptions(QWidget* Shown, TCaptions& Captions) {
+  ++Captions.Seen;
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Shown));
+  Captions.NetName = XpropLine(Shown, "_NET_WM_NAME");
+  Captions.WmName = XpropLine(Shown, "WM_NAME");
 }
 
 TEST_F(Form1X11Test, TheErrorBoxCarriesNoCaption) {
   EXPECT_EQ(XpropLine(Form.get(), "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"Talvenor V5.0\""));
   Type("Edit_radius", QString());
   TCaptions Box;
-  const auto Answer = ReadCaptionsWhenExposed(QStringLiteral("ErrorBox"), Box, [](QWidget* Shown) {
-    qobject_cast<QMessageBox*>(Shown)->button(QMessageBox::Ok)->click();
+  // Once the box runs its own loop.
+  TWhenShown Answer(QStringLiteral("ErrorBox"), [&](QWidget* Shown) {
+    QMetaObject::invokeMethod(
+        Shown,
+        [&, Shown] {
+          ReadCaptions(Shown, Box);
+          qobject_cast<QMessageBox*>(Shown)->button(QMessageBox::Ok)->click();
+        },
+        Qt::QueuedConnection);
   });
   Click("Button1");
   ASSERT_EQ(Box.Seen, 1);
@@ -142,11 +182,11 @@ TEST_F(Form1X11Test, TheErrorBoxCarriesNoCaption) {
 }
 
 TEST_F(Form1X11Test, TheProgressDialogCarriesNoCaption) {
-  Form->SetProgressAfter(0ms);
   TypeLongBatch();
   TCaptions Progress;
-  const auto Look = ReadCaptionsWhenExposed(QStringLiteral("BatchProgress"), Progress, [](QWidget* Shown) {
-    qobject_cast<QProgressDialog*>(Shown)->cancel();
+  WhenTheBatchHasCounted([&](QProgressDialog* Shown) {
+    ReadCaptions(Shown, Progress);
+    Shown->cancel();
   });
   Click("Button1");
   ASSERT_EQ(Progress.Seen, 1);
@@ -247,19 +287,16 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   QElapsedTimer Clock;
   Clock.start();
   // Once the batch's progress counts a trial: a click on Save Pic, which the window
-  // must not take, then the close request. The click reaches the window before
-  // the window manager can pass the request on.
+  // must not take, then the close request; the batch is held until the window
+  // has the request. The click reaches the window before the window manager
+  // can pass the request on.
   std::promise<void> FirstRow;
-  bool Counted = false;
-  TWhenShown Watch(QStringLiteral("BatchProgress"), [&](QWidget* Progress) {
-    auto* Bar = Progress->findChild<QProgressBar*>();
-    ASSERT_NE(Bar, nullptr);
-    QObject::connect(Bar, &QProgressBar::valueChanged, Bar, [&](int Done) {
-      if (Done == 0 || std::exchange(Counted, true)) return;
-      FirstRow.set_value();
-    });
+  bool CloseArrived = false;
+  TWhenEvent CloseSeen(Form->windowHandle(), QEvent::Close, [&] { CloseArrived = true; });
+  WhenTheBatchHasCounted([&](QProgressDialog*) {
+    FirstRow.set_value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CloseArrived; }, 30000));
   });
-  Form->SetProgressAfter(0ms);
   std::thread User([&, Running = FirstRow.get_future()] {
     Running.wait();
     std::system(
