@@ -8,7 +8,9 @@
 // answer's edge, and those taken in doubled until the cell's extent rules the
 // rest out; a cell of fewer half-planes is larger, so its extent is a bound.
 // Each half-plane clips a convex polygon of lines, deciding the side of every
-// vertex exactly (knn_predicates.h); the reach disc is applied last.
+// vertex exactly (knn_predicates.h); the reach disc is applied last. The lines
+// are written about the query point, so that the vertices, the area and the
+// perimeter are as precise far from the origin as near it.
 
 #include "region/knn_cell.h"
 
@@ -44,9 +46,8 @@ TPoint Meeting(const TCellLine& P, const TCellLine& Q) {
 // line I meets line I + 1, and edge I runs from vertex I - 1 to vertex I.
 class TLinePolygon {
  public:
-  explicit TLinePolygon(double QX, double QY) {
-    Lines = {BoxLine(0, -1, -(QY - BoxHalfSide)), BoxLine(1, 0, QX + BoxHalfSide), BoxLine(0, 1, QY + BoxHalfSide),
-             BoxLine(-1, 0, -(QX - BoxHalfSide))};
+  TLinePolygon() {
+    Lines = {BoxLine(0, -1, BoxHalfSide), BoxLine(1, 0, BoxHalfSide), BoxLine(0, 1, BoxHalfSide), BoxLine(-1, 0, BoxHalfSide)};
     Carriers.resize(Lines.size());
   }
 
@@ -111,11 +112,11 @@ class TLinePolygon {
 };
 
 // The largest distance of a vertex from the query point, at most the reach.
-long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) {
+long double Extent(const TLinePolygon& Polygon) {
   long double Far = 0;
   for (std::size_t I = 0; I < Polygon.Size(); ++I) {
     const TPoint V = Polygon.Vertex(I);
-    Far = std::max(Far, std::sqrt((V.X - QX) * (V.X - QX) + (V.Y - QY) * (V.Y - QY)));
+    Far = std::max(Far, std::sqrt(V.X * V.X + V.Y * V.Y));
   }
   return std::min(Far, ReachRadius);
 }
@@ -128,17 +129,17 @@ long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) 
 // are the farther outside objects after it.
 void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TNearestRanking& R, std::size_t InFrom, std::size_t InTo,
                std::size_t OutFrom, std::size_t OutTo) {
-  const long double QX = State.QueryX, QY = State.QueryY;
-  long double Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+  const TDataPoint Query{State.QueryX, State.QueryY};
+  long double Reach = 2 * Extent(Polygon) + ExtentSlack;
   for (std::size_t I = 0; I < InTo; ++I)
     for (std::size_t O = I < InFrom ? OutFrom : 0; O < OutTo; ++O) {
       const int In = R.Inside[I], Out = R.Outside[O];
       if (R.Start[Out] - R.Start[In] > Reach) break;
       const TDataPoint &P = State.Objects[In], &Q = State.Objects[Out];
       if (P.X == Q.X && P.Y == Q.Y) continue;  // coincident: every position is as near to both
-      if (!Polygon.Clip(BisectorLine(In, P, Out, Q))) continue;
+      if (!Polygon.Clip(BisectorLine(In, P, Out, Q, Query))) continue;
       if (Polygon.Empty()) return;
-      Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+      Reach = 2 * Extent(Polygon) + ExtentSlack;
     }
 }
 
@@ -151,12 +152,12 @@ void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TNearestRa
 // outside the circle's sector between their ends, seen from the query point.
 void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNearestCell& Cell) {
   const std::size_t N = Polygon.Size();
-  const TReachCircle Reach{static_cast<double>(QX), static_cast<double>(QY), MaxTravel};
+  const TReachCircle Reach{0, 0, MaxTravel};
   std::vector<int> VertexSide(N);
   for (std::size_t I = 0; I < N; ++I) VertexSide[I] = MeetingCircleSide(Polygon.Line(I), Polygon.Line((I + 1) % N), Reach);
   long double Area = 0, Perimeter = 0;
   auto Sector = [&](TPoint A, TPoint B) {
-    const long double Ax = A.X - QX, Ay = A.Y - QY, Bx = B.X - QX, By = B.Y - QY;
+    const long double Ax = A.X, Ay = A.Y, Bx = B.X, By = B.Y;
     const long double Angle = ProcessorAtan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
     Area += ReachRadius * ReachRadius * Angle / 2;
     Perimeter += ReachRadius * std::fabs(Angle);
@@ -182,7 +183,7 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
     }
     // |P + t (Q - P) - q|^2 = R^2: the chord's ends, constructed; an end on
     // or inside the circle is the edge's own.
-    const long double Dx = Q.X - P.X, Dy = Q.Y - P.Y, Wx = P.X - QX, Wy = P.Y - QY;
+    const long double Dx = Q.X - P.X, Dy = Q.Y - P.Y, Wx = P.X, Wy = P.Y;
     const long double A = Dx * Dx + Dy * Dy, B = Wx * Dx + Wy * Dy, C = Wx * Wx + Wy * Wy - ReachRadius * ReachRadius;
     const long double Root = std::sqrt(std::fmax(B * B - A * C, 0.0L));
     const long double Enter = SideP <= 0 ? 0.0L : std::clamp((-B - Root) / A, 0.0L, 1.0L);
@@ -190,10 +191,10 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
     auto At = [&](long double T) { return TPoint{P.X + T * Dx, P.Y + T * Dy}; };
     const TPoint From = At(Enter), To = At(Leave);
     if (SideP > 0) Sector(P, From);
-    Area += ((From.X - QX) * (To.Y - QY) - (From.Y - QY) * (To.X - QX)) / 2;
+    Area += (From.X * To.Y - From.Y * To.X) / 2;
     Perimeter += std::sqrt((To.X - From.X) * (To.X - From.X) + (To.Y - From.Y) * (To.Y - From.Y));
-    Cell.Boundary.push_back({{static_cast<double>(From.X), static_cast<double>(From.Y)},
-                             {static_cast<double>(To.X), static_cast<double>(To.Y)}, false, Line.Near, Line.Far});
+    Cell.Boundary.push_back({{static_cast<double>(QX + From.X), static_cast<double>(QY + From.Y)},
+                             {static_cast<double>(QX + To.X), static_cast<double>(QY + To.Y)}, false, Line.Near, Line.Far});
     auto Guard = [&](const TCellLine& L) {
       if (L.Near < 0) return;
       Cell.Guards.push_back(L.Near);
@@ -257,7 +258,7 @@ TNearestCell ComputeNearestCell(const TTrialState& State) {
   TNearestCell Cell;
   const long double QX = State.QueryX, QY = State.QueryY;
   const TNearestRanking R = RankByStartDistance(State);
-  TLinePolygon Polygon(State.QueryX, State.QueryY);
+  TLinePolygon Polygon;
   std::size_t InTo = 0, OutTo = 0;
   for (std::size_t Take = FirstObjects;; Take *= 2) {
     const std::size_t InNext = std::min(Take, R.Inside.size()), OutNext = std::min(Take, R.Outside.size());
@@ -265,7 +266,7 @@ TNearestCell ComputeNearestCell(const TTrialState& State) {
     InTo = InNext;
     OutTo = OutNext;
     if (Polygon.Empty() || R.Inside.empty() || R.Outside.empty()) break;
-    const long double Reach = 2 * Extent(Polygon, QX, QY) + ExtentSlack;
+    const long double Reach = 2 * Extent(Polygon) + ExtentSlack;
     const bool OutsideDone = OutTo == R.Outside.size() || R.Start[R.Outside[OutTo]] > R.Start[R.Inside.front()] + Reach;
     const bool InsideDone = InTo == R.Inside.size() || R.Start[R.Inside[InTo]] < R.Start[R.Outside.front()] - Reach;
     if (OutsideDone && InsideDone) break;

@@ -34,7 +34,10 @@ class TNearestBoundaries {
         if (Start[Out] - Start[In] > 2 * Best.Distance + PairSlack) break;
         const TDataPoint& S = State.Objects[In];
         const long double Wsx = QX - S.X, Wsy = QY - S.Y;
-        const long double Gap = (Wox * Wox + Woy * Woy) - (Wsx * Wsx + Wsy * Wsy);
+        // |q - o|^2 - |q - s|^2 as (s - o).(2q - s - o), the difference of the
+        // objects taken from their doubles: its error is a few u |s - o| |2q - s - o|,
+        // not u |q - o|^2, when both lie far from the query point.
+        const long double Gap = (static_cast<long double>(S.X) - O.X) * (Wox + Wsx) + (static_cast<long double>(S.Y) - O.Y) * (Woy + Wsy);
         const long double Closing = -2 * (Cos * (S.X - O.X) + Sin * (S.Y - O.Y));
         if (!(Closing > 0)) continue;  // o never gains on s along this ray
         const long double Crossing = std::fmax(Gap, 0.0L) / Closing;

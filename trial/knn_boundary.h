@@ -13,9 +13,9 @@ namespace talvenor {
 /// approaching, from the linear equation |q - o|^2 - |q - s|^2 + 2 t u.(s - o) = 0
 /// in extended precision; capped at MaxTravel. Object is the entering o (the
 /// lower index on a tie), Event Swap, or Capped. Needs the start signature.
-/// Constructed: the difference of squared distances is off by a few u
-/// (|q - o|^2 + |q - s|^2), u = 2^-64, which objects far from the query point
-/// make large (docs/preconditions.md).
+/// Constructed: the difference of squares is taken as (s - o).(2q - s - o), so
+/// the travel is within a few u |2q - s - o| / cos of the bearing's angle to
+/// s - o, u = 2^-64, however far the objects lie.
 TBoundary NearestBoundary(const TTrialState& State, int Direction);
 
 /// NearestBoundary for directions 0 to 360.

@@ -80,12 +80,15 @@ struct TLockedNearestStudy {
   std::uint64_t Region, Exact, Moves, Table;
 };
 
-// A few objects with a small K, and clustered objects with a larger one.
+// A few objects with a small K, and clustered objects with a larger one. The
+// kNN exact and cell hashes were taken again when the differences of squares
+// and the cell's lines came to be taken about the query point (last-bit changes,
+// within 2.3e-16 relative, on a few lines).
 constexpr TLockedNearestStudy LockedNearestStudies[] = {
     {"--seed 5 --seed-step 1 --trials 20 --objects 30 --knn 3",
-     0x8ECCEC68D9BC1C46ULL, 0x78979F45F8EAB318ULL, 0x2FCE4757BB219B42ULL, 0x14276D05038841EDULL},
+     0x8ECCEC68D9BC1C46ULL, 0x848BC2C5AF15CDBDULL, 0x2FCE4757BB219B42ULL, 0x14276D05038841EDULL},
     {"--seed 31 --seed-step 7 --trials 12 --objects 150 --knn 8 --distribution clusters:4:6",
-     0x5EB3E0912FAB70BAULL, 0xD085A79D1CD40587ULL, 0x87D7229612145D7FULL, 0xF7911CB765BA7288ULL},
+     0xEC3DE7D53CD2562BULL, 0x9938D94A9EDA6C5FULL, 0x87D7229612145D7FULL, 0xF7911CB765BA7288ULL},
 };
 
 TEST_F(Cli, NearestFilesOfLockedStudiesGiveTheStoredHashes) {

@@ -131,11 +131,9 @@ TEST(RegionRange, RefusesLargerCirclesThatReachTheDiscAndOnlyThose) {
 }
 
 // A kNN cell of two objects 2 D apart, the query point on the first: the
-// reach disc's half and the strip of width D beyond the query point. (Far
-// from the origin the cell's bisectors are built from squares of the
-// coordinates, whose rounding moves them: docs/preconditions.md.)
-TEST(RegionRange, NearestCellKeepsItsFiguresAtTinyScales) {
-  const TCrescent Cases[] = {{"in the data space", 8, 50}, {"2^-1000 apart", 0x1p-1000, 0}};
+// reach disc's half and the strip of width D beyond the query point.
+TEST(RegionRange, NearestCellKeepsItsFiguresFarOutAndAtTinyScales) {
+  const TCrescent Cases[] = {{"in the data space", 8, 50}, {"2^59 from the origin", 64, 0x1p59}, {"2^-1000 apart", 0x1p-1000, 0}};
   for (const TCrescent& C : Cases) {
     SCOPED_TRACE(C.Name);
     const long double R = MaxTravel, D = C.Scale;

@@ -68,16 +68,16 @@ TEST(NearestBoundary, IsWhereTheIdealAnswerFirstChangesAndTheSamplesStopWithinAS
   EXPECT_STREQ(BoundaryEventName(TBoundaryEvent::Swap), "swap");
 }
 
-// Objects far from the origin, with their bisector near the query point: the
-// crossing of x = m from (m - 1, y) along direction 0 is at travel 1 and along
-// direction 60 at 2, worked out by hand. (Objects far from the query point
-// are not held: docs/preconditions.md.)
-TEST(NearestBoundary, ObjectsFarFromTheOriginKeepTheCrossingOfTheirBisector) {
+// Objects far from the origin or from the query point, with their bisector
+// near it: the crossing of x = m from (mx - 1, y) along direction 0 is at travel 1
+// and along direction 60 at 2, worked out by hand.
+TEST(NearestBoundary, FarObjectsKeepTheCrossingOfTheirBisector) {
   struct TCase {
     const char* Name;
     double Middle, Y, ObjectsY, HalfApart;
   };
-  const TCase Cases[] = {{"in the data space", 50, 50, 50, 2}, {"2^52 from the origin", 0x1p52, 0, 0, 1}};
+  const TCase Cases[] = {{"in the data space", 50, 50, 50, 2}, {"2^52 from the origin", 0x1p52, 0, 0, 1},
+                         {"1e15 above the query point", 50, 50, 1e15, 2}, {"1e17 above it, 1e-3 apart", 50, 50, 1e17, 1.0 / 1024}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const TTrialState State = HandPlacedTrial({{C.Middle - C.HalfApart, C.ObjectsY}, {C.Middle + C.HalfApart, C.ObjectsY}},
