@@ -548,13 +548,18 @@ TEST_P(FaultFound, IsMended) {
   FreshWork();
   for (const char* Old : {"old-e", "old-g", "old-l", "old-m", "old-s", "old-x"}) WriteOld(Work / Old);
   EXPECT_EQ(Shell("S='" + std::string(SmallStudy) + "'; COMMA=\"" + Comma + "\"; " + Case.Script), Case.Status) << Err;
-  if (*Case.Err == 0)
+  if (*Case.Err == 0) {
     EXPECT_EQ(Err, "");
-  else
+  } else {
     EXPECT_NE(Err.find(Case.Err), std::string::npos) << Err;
-  if (*Case.Out != 0) EXPECT_EQ(Out, Case.Out);
+  }
+  if (*Case.Out != 0) {
+    EXPECT_EQ(Out, Case.Out);
+  }
   for (const auto& [Name, Entry] : Snapshot(Work)) {
-    if (Name.starts_with("old-")) EXPECT_EQ(Entry, "file old\n") << Name;
+    if (Name.starts_with("old-")) {
+      EXPECT_EQ(Entry, "file old\n") << Name;
+    }
     EXPECT_EQ(Name.find(".talvenor-"), std::string::npos) << "a temporary file remains";
   }
 }

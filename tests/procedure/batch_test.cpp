@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowBatch, testing::ValuesIn(Cases), [](const 
 TEST(WindowBatchChart, TheEarlierOfEightTrialsLeaveFeetOfTheirOwn) {
   std::bitset<DirectionSlots> Earlier, LastTwo;
   for (int Seed = 1; Seed <= 8; ++Seed) {
-    TTrialInputs Inputs{std::to_string(Seed), "10", "200"};
+    TTrialInputs Inputs;
+    Inputs.SeedText = std::to_string(Seed);
+    Inputs.ObjectsText = "200";
     TRandomSource Random;
     TTrialState State;
     TTrialStage Stage;
