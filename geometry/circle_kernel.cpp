@@ -422,10 +422,22 @@ int PointOrder(const TCirclePoint& P, const TCirclePoint& Q) { return PointKeyOr
 
 TPointKey PointKey(const TCirclePoint& P) {
   const TBoundedDirection D = FastDirection(P);
-  return {P, D.X.V, D.X.E, D.Y.V, D.Y.E};
+  TPointKey Key{P, D.X.V, D.X.E, D.Y.V, D.Y.E};
+  // The diamond angle moves by at most (dx + dy) / (|x| + |y|) when the
+  // direction moves by (dx, dy) (along the move |x| + |y| stays above
+  // |X| + |Y| - EX - EY), and its own rounding is a few units of 2^-64.
+  const long double X = Key.X, Y = Key.Y, Size = std::fabs(X) + std::fabs(Y), Spread = Key.ErrorX + Key.ErrorY;
+  if (!std::isfinite(Size) || !std::isfinite(Spread) || !(Size > 2 * Spread)) return Key;
+  if (Y >= 0) Key.Turn = X > 0 ? Y / (X + Y) : 1 - X / (Y - X);
+  else Key.Turn = X < 0 ? 2 + Y / (X + Y) : 3 + X / (X - Y);
+  Key.ErrorTurn = Spread / (Size - Spread) * BoundSlack + 0x1p-58L;
+  if (Key.Turn - Key.ErrorTurn <= 0 || Key.Turn + Key.ErrorTurn >= 4) Key.ErrorTurn = 4;  // across the wrap
+  return Key;
 }
 
 int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {
+  if (P.Turn + P.ErrorTurn < Q.Turn - Q.ErrorTurn) return -1;
+  if (Q.Turn + Q.ErrorTurn < P.Turn - P.ErrorTurn) return 1;
   const TBoundedDirection A{{P.X, P.ErrorX}, {P.Y, P.ErrorY}}, B{{Q.X, Q.ErrorX}, {Q.Y, Q.ErrorY}};
   const std::optional<int> HalfP = FastHalf(A), HalfQ = FastHalf(B);
   if (HalfP && HalfQ) {

@@ -90,6 +90,10 @@ int PointHalf(const TCirclePoint& P);
 struct TPointKey {
   TCirclePoint Point;
   long double X = 0, ErrorX = 0, Y = 0, ErrorY = 0;
+  /// A number in [0, 4) rising with the angle (the "diamond angle" of the
+  /// direction) and a bound on its distance from the exact point's; a bound
+  /// of 4 or more when it decides nothing.
+  long double Turn = 0, ErrorTurn = 4;
 };
 TPointKey PointKey(const TCirclePoint& P);
 /// PointOrder(P.Point, Q.Point), from the keys when their bounds allow.

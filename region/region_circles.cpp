@@ -14,8 +14,8 @@
 #include "region/region_circles.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <map>
 #include <span>
 
 #include "geometry/answer.h"
@@ -49,63 +49,75 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   NeighbourCache.resize(1);
   if (!(State.Radius > 0)) return;  // empty discs bound nothing
   const bool Signed = static_cast<int>(State.StartSignature.size()) >= Count;
+  const long double R = State.Radius, Reach = MaxTravel;
   std::vector<int> InAnswer;
   for (int I = 0; I < Count; ++I) {
     const bool In = Signed ? State.StartSignature[I] == '1' : IsInRange(State.QueryX, State.QueryY, State.Objects[I], State.Radius);
     const TCircle Circle{State.Objects[I].X, State.Objects[I].Y, State.Radius};
+    // The estimates settle all but the circles passing near the query point
+    // or near the clipping circle; the kernel settles those.
+    const long double D = DistanceBetween(Circle.X, Circle.Y, State.QueryX, State.QueryY);
+    const long double Error = EstimateSlack * (D + R + Reach);
     // The query point must lie in the open discs of the answer and outside
     // (or on) the others, or no position near it has its answer.
-    const int Side = PointSide(Circle, State.QueryX, State.QueryY);
-    if (In ? Side >= 0 : Side < 0) {
+    const bool Near = std::fabs(D - R) <= EstimateSlack * (D + R) + LDBL_MIN;
+    if (Near ? (In ? PointSide(Circle, State.QueryX, State.QueryY) >= 0 : PointSide(Circle, State.QueryX, State.QueryY) < 0)
+             : (In ? D > R : D < R)) {
       NoRegion = true;
       return;
     }
     if (In) {
       InAnswer.push_back(I);
-    } else if (DistanceBetween(Circle.X, Circle.Y, State.QueryX, State.QueryY) <
-               (static_cast<long double>(MaxTravel) + State.Radius) * (1 + EstimateSlack)) {
-      Add(I, false);
+      continue;
     }
+    // A disc outside the answer that lies apart from the clipping disc, or
+    // only touches it from outside, takes nothing from it (its disc is open).
+    if (D - R > Reach + Error) continue;
+    const TCircleRelation ToClip = D + R < Reach - Error ? TCircleRelation::Nested : Relate(Circle, Clip);
+    if (ToClip == TCircleRelation::Disjoint || ToClip == TCircleRelation::ExternallyTangent) continue;
+    Circles.push_back({Circle, I, false, ToClip});
   }
+  const std::size_t Outside = Circles.size();
   AddHullCorners(InAnswer);
-  // Objects on one circle: the lowest carries it.
-  std::map<std::pair<double, double>, int> ByCentre;
+  std::inplace_merge(Circles.begin() + 1, Circles.begin() + static_cast<long>(Outside), Circles.end(),
+                     [](const TRegionCircle& A, const TRegionCircle& B) { return A.Object < B.Object; });
+  // Objects on one circle: the lowest carries it. They share its centre
+  // exactly, so they share its grid cell.
   std::vector<TRegionCircle> Kept{Circles[0]};
-  std::vector<int> Order(Circles.size() - 1);
-  for (std::size_t C = 1; C < Circles.size(); ++C) Order[C - 1] = static_cast<int>(C);
-  std::sort(Order.begin(), Order.end(), [&](int A, int B) { return Circles[A].Object < Circles[B].Object; });
-  for (int C : Order) {
-    const TRegionCircle& Circle = Circles[C];
-    const auto [It, Added] = ByCentre.try_emplace({Circle.Circle.X, Circle.Circle.Y}, static_cast<int>(Kept.size()));
-    CircleOfObject[Circle.Object] = It->second;
-    if (!Added) continue;
-    Kept.push_back(Circle);
+  for (std::size_t C = 1; C < Circles.size(); ++C) {
+    const TCircle& Circle = Circles[C].Circle;
+    int Carrier = -1;
+    Grid.ForEachNear(Circle.X, Circle.X, Circle.Y, Circle.Y, [&](int Object) {
+      if (Object < Circles[C].Object && CircleOfObject[Object] > 0 && State.Objects[Object].X == Circle.X &&
+          State.Objects[Object].Y == Circle.Y)
+        Carrier = CircleOfObject[Object];
+    });
+    if (Carrier < 0) {
+      Carrier = static_cast<int>(Kept.size());
+      Kept.push_back(Circles[C]);
+    }
+    CircleOfObject[Circles[C].Object] = Carrier;
   }
   Circles.swap(Kept);
   NeighbourCache.assign(Circles.size(), std::nullopt);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
-    TRegionCircle& Circle = Circles[C];
-    Circle.ToClip = Relate(Circle.Circle, Clip);
-    (Circle.Inside ? InCircles : OutCircles).push_back(C);
-    if (Meets(Circle.ToClip)) ClipNeighbours.push_back(C);
+    (Circles[C].Inside ? InCircles : OutCircles).push_back(C);
+    if (Meets(Circles[C].ToClip)) ClipNeighbours.push_back(C);
   }
   std::vector<TNeighbour> OfClip;
   for (int C : ClipNeighbours) OfClip.push_back({C, Relate(Clip, Circles[C].Circle)});
   NeighbourCache[0] = std::move(OfClip);
 }
 
-void TRegionCircles::Add(int Object, bool Inside) {
+void TRegionCircles::AddCorner(int Object) {
   const TCircle Circle{Trial.Objects[Object].X, Trial.Objects[Object].Y, Trial.Radius};
   const TCircle Clip = Circles[0].Circle;
   const TCircleRelation ToClip = Relate(Circle, Clip);
-  // A circle of the answer that is the clipping circle adds nothing; a disc
-  // outside the answer that only touches the clipping disc from outside
-  // takes nothing from it (its disc is open).
+  // A circle of the answer that is the clipping circle adds nothing, nor does
+  // a disc of the answer that holds the whole clipping disc.
   if (ToClip == TCircleRelation::Coincident) return;
-  if (!Inside && (ToClip == TCircleRelation::Disjoint || ToClip == TCircleRelation::ExternallyTangent)) return;
-  // A disc of the answer holding the whole clipping disc cuts nothing.
-  if (Inside && ToClip == TCircleRelation::Nested && Circle.R > Clip.R) return;
-  Circles.push_back({Circle, Object, Inside, ToClip});
+  if (ToClip == TCircleRelation::Nested && Circle.R > Clip.R) return;
+  Circles.push_back({Circle, Object, true, ToClip});
 }
 
 void TRegionCircles::AddHullCorners(std::vector<int>& InAnswer) {
@@ -130,8 +142,11 @@ void TRegionCircles::AddHullCorners(std::vector<int>& InAnswer) {
       }
       for (std::size_t I : Chain) OnHull[I] = 1;
     }
+  std::vector<int> Corners;
   for (std::size_t K = 0; K < InAnswer.size(); ++K)
-    if (OnHull[K]) Add(InAnswer[K], true);
+    if (OnHull[K]) Corners.push_back(InAnswer[K]);
+  std::sort(Corners.begin(), Corners.end());
+  for (int Object : Corners) AddCorner(Object);
 }
 
 std::vector<int> TRegionCircles::ObjectsOn(int C) const {
@@ -154,12 +169,20 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   std::vector<TNeighbour> Found;
   const TRegionCircle& Own = Circles[C];
   if (Meets(Own.ToClip)) Found.push_back({0, Relate(Own.Circle, Circles[0].Circle)});
+  // Two circles of radius r with distinct centres cross when the centres lie
+  // nearer than 2r and are apart beyond it: the estimate settles all but the
+  // pairs near touching, the kernel those.
+  const long double Diameter2 = 4 * static_cast<long double>(Trial.Radius) * Trial.Radius;
   auto Consider = [&](int B) {
     if (B == C) return;
-    const TCircleRelation Relation = Relate(Own.Circle, Circles[B].Circle);
+    const TCircle& Other = Circles[B].Circle;
+    const long double Dx = static_cast<long double>(Other.X) - Own.Circle.X, Dy = static_cast<long double>(Other.Y) - Own.Circle.Y;
+    const long double D2 = Dx * Dx + Dy * Dy;
+    if (D2 > Diameter2 * (1 + EstimateSlack)) return;
+    const TCircleRelation Relation = D2 < Diameter2 * (1 - EstimateSlack) ? TCircleRelation::Crossing : Relate(Own.Circle, Other);
     if (Meets(Relation)) Found.push_back({B, Relation});
   };
-  for (int B : InCircles) Consider(B);
+  for (int B : InCircles) Consider(B);  // the clipping circle's neighbours are known from the start
   // Two circles of radius r meet only when their centres lie within 2r.
   const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
   ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);

@@ -59,7 +59,7 @@ class TRegionCircles {
 
  private:
   void AddHullCorners(std::vector<int>& InAnswer);
-  void Add(int Object, bool Inside);
+  void AddCorner(int Object);
 
   const TTrialState& Trial;
   bool NoRegion = false;

@@ -124,10 +124,15 @@ class TLoopFinder {
       const double Xa = Circles[Leftmost[A]].Circle.X, Xb = Circles[Leftmost[B]].Circle.X;
       return Xa < Xb || (Xa == Xb && Leftmost[A] < Leftmost[B]);
     });
+    const std::vector<int> Enclosing = MayEnclose();
     for (int H : Order) {
-      const std::vector<TPointOn> Hit = FirstLeftOf(Leftmost[H]);
-      if (!OnKnownLoop(Hit)) continue;
-      Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
+      if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
+        // Nothing can hold it in a pocket: it is a hole of the component that reaches the clipping circle.
+      } else if (!OnKnownLoop(FirstLeftOf(Leftmost[H]))) {
+        continue;
+      }
+      Accept(Members[H] == 1 ? TTracedLoop{{{Leftmost[H], PointKey(LeftmostPoint(H)), PointKey(LeftmostPoint(H)), true}}, true}
+                             : Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
       Accepted[H] = 1;
     }
     Result.Loops = std::move(Known);
@@ -243,6 +248,14 @@ class TLoopFinder {
         Leftmost.push_back(C);
       }
       const int H = Cluster[C] = Index[Root];
+      if (static_cast<int>(Members.size()) <= H) {
+        Members.push_back(0);
+        Boxes.push_back({Circles[C].Circle.X, Circles[C].Circle.X, Circles[C].Circle.Y, Circles[C].Circle.Y});
+      }
+      ++Members[H];
+      TBox& Box = Boxes[H];
+      Box = {std::min(Box.MinX, Circles[C].Circle.X), std::max(Box.MaxX, Circles[C].Circle.X), std::min(Box.MinY, Circles[C].Circle.Y),
+             std::max(Box.MaxY, Circles[C].Circle.Y)};
       if (Leftmost[H] <= 0) continue;
       if (Circles[C].ToClip == TCircleRelation::Crossing) {
         Leftmost[H] = 0;
@@ -251,6 +264,34 @@ class TLoopFinder {
       if (Circles[C].Circle.X < Circles[Leftmost[H]].Circle.X) Leftmost[H] = C;
     }
     Accepted.assign(Leftmost.size(), 0);
+  }
+
+  // When q's outer loop is the whole clipping circle, a cluster is a hole
+  // unless it lies in a pocket of another, which needs three discs at least
+  // and lies within that cluster's box: the clusters that may hold pockets,
+  // after a -1 that says the test applies; empty when rays must decide.
+  std::vector<int> MayEnclose() const {
+    constexpr std::size_t MostBoxes = 64;
+    const TTracedLoop& Outer = Known.front();
+    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return {};
+    std::vector<int> Result{-1};
+    for (int H = 0; H < static_cast<int>(Members.size()); ++H)
+      if (Members[H] >= 3) Result.push_back(H);
+    if (Result.size() > MostBoxes + 1) return {};
+    return Result;
+  }
+
+  bool InBoxOf(const std::vector<int>& Enclosing, int H) const {
+    const TCircle& Circle = Circles[Leftmost[H]].Circle;
+    const long double R = Circle.R, X = Circle.X - R, Y = Circle.Y;
+    for (std::size_t K = 1; K < Enclosing.size(); ++K) {
+      const TBox& Box = Boxes[Enclosing[K]];
+      const long double Slack = EstimateSlack * (std::fabs(Box.MinX) + std::fabs(Box.MaxX) + std::fabs(Box.MinY) + std::fabs(Box.MaxY) + R);
+      if (Enclosing[K] != H && X >= Box.MinX - R - Slack && X <= Box.MaxX + R + Slack && Y >= Box.MinY - R - Slack &&
+          Y <= Box.MaxY + R + Slack)
+        return true;
+    }
+    return false;
   }
 
   TCirclePoint LeftmostPoint(int H) const {
@@ -333,6 +374,11 @@ class TLoopFinder {
   std::vector<int> Cluster;   // of each circle outside the answer
   std::vector<int> Leftmost;  // of each cluster: its leftmost circle, 0 when it crosses the clipping circle
   std::vector<char> Accepted;
+  struct TBox {
+    double MinX, MaxX, MinY, MaxY;
+  };
+  std::vector<int> Members;  // of each cluster: how many discs
+  std::vector<TBox> Boxes;   // of each cluster: the box of its centres
   std::vector<TTracedLoop> Known;  // the outer loop first
   std::unordered_map<int, std::vector<std::pair<int, int>>> ArcsOn;  // circle: (loop, arc)
 };
