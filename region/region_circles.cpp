@@ -8,8 +8,6 @@
 //   only points strictly inside it).
 // - A disc outside the answer matters only when it meets the clipping disc
 //   (its centre nearer than MaxTravel + r to the query point).
-// - Objects on one circle (the same centre: the radius is everyone's) are one
-//   circle, carried by the lowest.
 
 #include "region/region_circles.h"
 
@@ -81,24 +79,9 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   AddHullCorners(InAnswer);
   std::inplace_merge(Circles.begin() + 1, Circles.begin() + static_cast<long>(Outside), Circles.end(),
                      [](const TRegionCircle& A, const TRegionCircle& B) { return A.Object < B.Object; });
-  // Objects on one circle: the lowest carries it. They share its centre
-  // exactly, so they share its grid cell.
-  std::vector<TRegionCircle> Kept{Circles[0]};
-  for (std::size_t C = 1; C < Circles.size(); ++C) {
-    const TCircle& Circle = Circles[C].Circle;
-    int Carrier = -1;
-    Grid.ForEachNear(Circle.X, Circle.X, Circle.Y, Circle.Y, [&](int Object) {
-      if (Object < Circles[C].Object && CircleOfObject[Object] > 0 && State.Objects[Object].X == Circle.X &&
-          State.Objects[Object].Y == Circle.Y)
-        Carrier = CircleOfObject[Object];
-    });
-    if (Carrier < 0) {
-      Carrier = static_cast<int>(Kept.size());
-      Kept.push_back(Circles[C]);
-    }
-    CircleOfObject[Circles[C].Object] = Carrier;
-  }
-  Circles.swap(Kept);
+  // Objects on one circle are each a circle of their own: the kernel finds
+  // them Coincident, which neither ends an arc nor changes a side.
+  for (int C = 1; C < static_cast<int>(Circles.size()); ++C) CircleOfObject[Circles[C].Object] = C;
   NeighbourCache.assign(Circles.size(), std::nullopt);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
     (Circles[C].Inside ? InCircles : OutCircles).push_back(C);
@@ -179,7 +162,8 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
     const long double Dx = static_cast<long double>(Other.X) - Own.Circle.X, Dy = static_cast<long double>(Other.Y) - Own.Circle.Y;
     const long double D2 = Dx * Dx + Dy * Dy;
     if (D2 > Diameter2 * (1 + EstimateSlack)) return;
-    const TCircleRelation Relation = D2 < Diameter2 * (1 - EstimateSlack) ? TCircleRelation::Crossing : Relate(Own.Circle, Other);
+    const bool Crosses = D2 > 0 && D2 < Diameter2 * (1 - EstimateSlack);  // 0: one circle
+    const TCircleRelation Relation = Crosses ? TCircleRelation::Crossing : Relate(Own.Circle, Other);
     if (Meets(Relation)) Found.push_back({B, Relation});
   };
   for (int B : InCircles) Consider(B);  // the clipping circle's neighbours are known from the start

@@ -2,7 +2,7 @@
 // The circles that can bound a trial's safe region: the clipping circle of
 // radius MaxTravel around the query point, the circles of the objects in the
 // answer that can cut it, and those of the objects outside the answer whose
-// discs meet the clipping disc. One circle stands for all objects on it.
+// discs meet the clipping disc.
 
 #include <optional>
 #include <vector>
@@ -17,7 +17,7 @@ namespace talvenor {
 /// circle and the circles of the answer) or outside it.
 struct TRegionCircle {
   TCircle Circle;
-  int Object = -1;      ///< the lowest object on it; -1 for the clipping circle
+  int Object = -1;      ///< its object; -1 for the clipping circle
   bool Inside = true;
   TCircleRelation ToClip = TCircleRelation::Nested;  ///< how it lies against the clipping circle
 };
@@ -41,6 +41,10 @@ class TRegionCircles {
   /// Whether any circle of the answer takes part (then the region has no holes).
   bool AnswerCuts() const { return !InCircles.empty(); }
   const std::vector<int>& OutsideCircles() const { return OutCircles; }
+  /// The least gap |d - r| from the query point to an object's circle, or
+  /// MaxTravel when that is less, rounded once.
+  double ClearanceOfQuery() const { return Grid.ClearanceAt(Trial.QueryX, Trial.QueryY); }
+  const std::vector<int>& InsideCircles() const { return InCircles; }
   /// The objects that lie on circle C (ascending).
   std::vector<int> ObjectsOn(int C) const;
 
@@ -53,7 +57,7 @@ class TRegionCircles {
   void ForEachOutsideNear(long double MinX, long double MaxX, long double MinY, long double MaxY, TVisit&& Visit) const {
     Grid.ForEachNear(MinX, MaxX, MinY, MaxY, [&](int Object) {
       const int C = CircleOfObject[Object];
-      if (C > 0 && !Circles[C].Inside && Circles[C].Object == Object) Visit(C);
+      if (C > 0 && !Circles[C].Inside) Visit(C);
     });
   }
 

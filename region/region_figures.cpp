@@ -67,6 +67,7 @@ class TFigures {
     for (int C : GuardCircles)
       for (int Object : Circles.ObjectsOn(C)) Region.Guards.push_back(Object);
     std::sort(Region.Guards.begin(), Region.Guards.end());
+    Region.Guards.erase(std::unique(Region.Guards.begin(), Region.Guards.end()), Region.Guards.end());
     return Region;
   }
 

@@ -149,7 +149,7 @@ class TLoopFinder {
     };
     std::vector<TGap> Gaps{{0, MaxTravel, 0}};
     long double Least = MaxTravel, LeastError = 0;
-    for (int C = 1; C < Circles.Count(); ++C) {
+    auto Consider = [&](int C) {
       const TCircle& Circle = Circles[C].Circle;
       const long double Dx = static_cast<long double>(Query.X) - Circle.X, Dy = static_cast<long double>(Query.Y) - Circle.Y;
       const long double D = std::sqrt(Dx * Dx + Dy * Dy);
@@ -160,7 +160,13 @@ class TLoopFinder {
         Least = Gap;
         LeastError = Error;
       }
-    }
+    };
+    for (int C : Circles.InsideCircles()) Consider(C);
+    // A circle outside the answer as near as the nearest has its centre
+    // within r + that gap of q (the grid's clearance is the least gap).
+    const long double R = Circles.State().Radius, Near = Circles.ClearanceOfQuery();
+    const long double Box = (R + Near) * (1 + EstimateSlack) + EstimateSlack * (std::fabs(Query.X) + std::fabs(Query.Y));
+    Circles.ForEachOutsideNear(Query.X - Box, Query.X + Box, Query.Y - Box, Query.Y + Box, Consider);
     // The nearest exactly, among those the estimates cannot tell from it.
     int Best = -1;
     for (const TGap& G : Gaps) {
@@ -210,7 +216,7 @@ class TLoopFinder {
       long long X, Y;
       CellOf(C, X, Y);
       std::vector<int>& Cell = Cells[CellKey(X, Y)];
-      // Centres in one cell lie nearer than 2r (and apart): their circles cross.
+      // Centres in one cell lie nearer than 2r: their discs overlap (or are one).
       if (CellsDecide && !Cell.empty()) Parts.Join(Cell.front(), C);
       if (!CellsDecide)
         for (int B : Cell)
