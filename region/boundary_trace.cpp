@@ -15,8 +15,35 @@
 
 #include "region/boundary_trace.h"
 
+#include <cmath>
+#include <utility>
+
 namespace talvenor {
 namespace {
+
+// The diamond angle of (X, Y), in [0, 4), rising with the angle.
+double DiamondAngle(double X, double Y) {
+  if (Y >= 0) return X > 0 ? Y / (X + Y) : 1 - X / (Y - X);
+  return X < 0 ? 2 + Y / (X + Y) : 3 + X / (X - Y);
+}
+
+// Where the way along circle C (centre Cx, Cy) closes at a neighbour of the
+// same radius R centred at Bx, By, on the side Sense, as a rough diamond
+// angle in doubles and a bound on its error; a bound of 4 when the estimate
+// says nothing. The direction from C's centre is v + s q perp(v), v the
+// centre line, q = sqrt((4 R^2 - D) / D), D = |v|^2: a dozen operations each
+// rounding by 2^-53, the quotient losing (4 R^2 + D) / (4 R^2 - D) of them;
+// 64 times that bounds the direction's relative error, and the diamond angle
+// moves by at most twice that.
+std::pair<double, double> RoughClosing(double Cx, double Cy, double Bx, double By, double R, bool Left) {
+  const double Vx = Bx - Cx, Vy = By - Cy, D = Vx * Vx + Vy * Vy, Room = 4 * R * R - D;
+  if (!(D > 0) || !(Room > 0) || !std::isfinite(Room)) return {0, 4};
+  const double Q = std::sqrt(Room / D) * (Left ? 1 : -1);
+  const double Loss = 1 + (4 * R * R + D) / Room;
+  const double Error = 2 * 64 * 0x1p-53 * Loss;
+  if (!(Error < 1e-3)) return {0, 4};
+  return {DiamondAngle(Vx - Q * Vy, Vy + Q * Vx), Error};
+}
 
 constexpr long StepsPerCircle = 64;
 
@@ -82,11 +109,31 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     // The first closing point after Here in the direction of travel: those
     // not past the start of the angles come first, then the wrapped ones.
     std::vector<TPointKey> Keys(Near.size());
+    std::vector<char> Keyed(Near.size(), 0);  // passed over neighbours close the way past the end, never at it
     int Best = -1;
     bool BestWraps = false;
+    // How far past Here, as a diamond angle in the direction of travel, the
+    // best closing point lies (with its bound): neighbours clearly farther
+    // are passed over without their exact keys. Only a point known to lie
+    // strictly between Here and the best is ever missed, and none is.
+    auto Past = [&](long double Turn) {
+      long double Rel = Ccw ? Turn - Here.Turn : Here.Turn - Turn;
+      if (Rel < 0) Rel += 4;
+      return Rel;
+    };
+    long double BestPast = 0, BestPastError = 8;
+    const TCircle& Own = Circles[C].Circle;
+    const bool SameRadii = C > 0 && Here.ErrorTurn < 1e-3;
     for (std::size_t N = 0; N < Near.size(); ++N) {
       if (Near[N].Relation != TCircleRelation::Crossing) continue;
-      Keys[N] = PointKey(Closing(C, Near[N].Circle));
+      const int B = Near[N].Circle;
+      if (SameRadii && B > 0 && BestPastError < 1) {
+        const auto [Turn, Error] = RoughClosing(Own.X, Own.Y, Circles[B].Circle.X, Circles[B].Circle.Y, Own.R, Ccw == Circles[B].Inside);
+        const long double Spread = Error + Here.ErrorTurn + 0x1p-50L, Rel = Past(Turn);
+        if (Error < 1 && Rel - Spread > BestPast + BestPastError && Rel + Spread < 4) continue;
+      }
+      Keys[N] = PointKey(Closing(C, B));
+      Keyed[N] = 1;
       const int Order = Ccw ? PointKeyOrder(Here, Keys[N]) : PointKeyOrder(Keys[N], Here);
       if (Order == 0) continue;
       const bool Wraps = Order > 0;
@@ -96,6 +143,14 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
       }
       Best = static_cast<int>(N);
       BestWraps = Wraps;
+      if (Keys[N].ErrorTurn < 1e-3 && Here.ErrorTurn < 1e-3) {
+        BestPast = Past(Keys[N].Turn);
+        BestPastError = Keys[N].ErrorTurn + Here.ErrorTurn + 0x1p-50L;
+        // A best so near Here that the wrap is in doubt decides nothing.
+        if (BestPast - BestPastError <= 0 || BestPast + BestPastError >= 4) BestPastError = 8;
+      } else {
+        BestPastError = 8;
+      }
     }
     if (Best < 0) {
       // Nothing crosses the circle: it is a loop by itself.
@@ -116,7 +171,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
-        if (static_cast<int>(N) == Best || PointKeyOrder(Keys[N], End) == 0)
+        if (Keyed[N] && (static_cast<int>(N) == Best || PointKeyOrder(Keys[N], End) == 0))
           Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Keys[N].Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
