@@ -119,7 +119,11 @@ class TTrialRunner {
         Compute(Record, SeedText, Outcome.Stage);
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
-      for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
+      // One context for all the trial's files, so what several need is computed once.
+      std::vector<std::string> Lines;
+      TTrialContext Context(Record);
+      for (const auto& File : Settings.TrialOutputs) Lines.push_back(File->TrialLines(Context));
+      Record.OutputLines = std::move(Lines);
     } catch (const std::bad_alloc&) {
       Outcome.OutOfMemory = true;
     } catch (const std::exception& Error) {
