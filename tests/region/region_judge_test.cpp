@@ -118,7 +118,7 @@ TEST(RegionJudge, ScenesAtTheTracingDecisions) {
     SCOPED_TRACE(Scene.Name);
     const TTrialState State = HandPlacedTrial(Scene.Objects, 50, 50, Scene.Radius);
     ExpectJudgeAgrees(State);
-    if (Scene.Holes >= 0) EXPECT_EQ(ComputeSafeRegion(State).Holes, Scene.Holes);
+    EXPECT_EQ(ComputeSafeRegion(State).Holes, Scene.Holes);
   }
 }
 
