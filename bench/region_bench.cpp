@@ -1,8 +1,9 @@
 // The exact safe region against the fast sweep of the same trials, with a
 // closing table of the ratio region / sweep: uniform trials at three radii,
 // and the crowds where the region's cost used to explode (5000 objects in a
-// 10 x 10 corner at radius 10, five tight clusters, skewed coordinates;
-// skewed:100 is left out: its near-coincident circles take minutes).
+// 10 x 10 corner at radius 10, five tight clusters, skewed coordinates with
+// their near-coincident circles; skewed:100 still takes minutes: filter it
+// out with --benchmark_filter=-skewed:100 for a quick run).
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,7 @@ const std::vector<TScene>& Scenes() {
       {"corner/10", 10, std::make_shared<TCornerPlacer>()},
       {"clusters:5:1/3", 3, ParseDistribution("clusters:5:1")},
       {"skewed:10/1", 1, ParseDistribution("skewed:10")},
+      {"skewed:100/1", 1, ParseDistribution("skewed:100")},
   };
   return All;
 }

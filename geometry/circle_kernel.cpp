@@ -12,6 +12,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace talvenor {
 namespace {
@@ -88,7 +90,7 @@ long LowBit(double X) {
   return Exponent - 53;
 }
 
-void SetExactUnit(std::initializer_list<double> Inputs) {
+void SetExactUnit(std::span<const double> Inputs) {
   ExactUnit = 0;
   bool First = true;
   for (double X : Inputs)
@@ -97,6 +99,8 @@ void SetExactUnit(std::initializer_list<double> Inputs) {
       First = false;
     }
 }
+
+void SetExactUnit(std::initializer_list<double> Inputs) { SetExactUnit(std::span<const double>(Inputs.begin(), Inputs.size())); }
 
 template <typename N>
 N Leaf(double X) {
@@ -204,6 +208,86 @@ std::optional<int> FastHalf(const TCrossing& P) {
   return HalfOf(0, *SignX);
 }
 
+
+// A point on a circle as its direction from the centre, x = A + B sqrt(K),
+// y = C + D sqrt(K), K >= 0 exactly.
+template <typename N>
+struct TPointParts {
+  N A, B, C, D, K;
+};
+
+template <typename N>
+TPointParts<N> PointPartsOf(const TCirclePoint& P) {
+  switch (P.Kind) {
+    case TCirclePoint::TKind::Crossing: {
+      const TCrossingParts<N> X = PartsOf<N>(P.Crossing);
+      return {X.T * X.Vx, Signed<N>(N(N(0) - X.Vy), X.Sense), X.T * X.Vy, Signed<N>(X.Vx, X.Sense), X.K};
+    }
+    case TCirclePoint::TKind::Toward:
+      return {N(Leaf<N>(P.X) - Leaf<N>(P.Circle.X)), N(0), N(Leaf<N>(P.Y) - Leaf<N>(P.Circle.Y)), N(0), N(0)};
+    case TCirclePoint::TKind::Level: {
+      const N Dy = Leaf<N>(P.Y) - Leaf<N>(P.Circle.Y), R = Leaf<N>(P.Circle.R);
+      return {N(0), N(P.X > 0 ? 1 : -1), Dy, N(0), N(R * R - Dy * Dy)};
+    }
+  }
+  return {};
+}
+
+void AddInputs(const TCirclePoint& P, std::vector<double>& Inputs) {
+  if (P.Kind == TCirclePoint::TKind::Crossing) {
+    Inputs.insert(Inputs.end(), {P.Crossing.A.X, P.Crossing.A.Y, P.Crossing.A.R, P.Crossing.B.X, P.Crossing.B.Y, P.Crossing.B.R});
+    return;
+  }
+  Inputs.insert(Inputs.end(), {P.Circle.X, P.Circle.Y, P.Circle.R, P.Y});
+  if (P.Kind == TCirclePoint::TKind::Toward) Inputs.push_back(P.X);
+}
+
+
+void SetExactUnit(const TCirclePoint& P, const TCirclePoint& Q) {
+  std::vector<double> Inputs;
+  AddInputs(P, Inputs);
+  AddInputs(Q, Inputs);
+  SetExactUnit(Inputs);
+}
+
+int ExactPointHalf(const TCirclePoint& P) {
+  const TPointParts<mpz_class> X = PointPartsOf<mpz_class>(P);
+  return HalfOf(RootSign(X.C, X.D, X.K), RootSign(X.A, X.B, X.K));
+}
+
+// The direction's two coordinates with their bounds.
+struct TBoundedDirection {
+  TBounded X, Y;
+};
+
+TBoundedDirection FastDirection(const TCirclePoint& P) {
+  const TPointParts<TBounded> X = PointPartsOf<TBounded>(P);
+  const TBounded Root = talvenor::Root(X.K);
+  return {X.A + X.B * Root, X.C + X.D * Root};
+}
+
+std::optional<int> FastHalf(const TBoundedDirection& D) {
+  const std::optional<int> SignY = SignOf(D.Y);
+  if (!SignY) return std::nullopt;
+  if (*SignY != 0) return HalfOf(*SignY, 1);
+  const std::optional<int> SignX = SignOf(D.X);
+  if (!SignX) return std::nullopt;
+  return HalfOf(0, *SignX);
+}
+
+// The order of two points on one circle in exact numbers.
+int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q) {
+  ++ExactCount;
+  SetExactUnit(P, Q);
+  const int HalfP = ExactPointHalf(P), HalfQ = ExactPointHalf(Q);
+  if (HalfP != HalfQ) return HalfP < HalfQ ? -1 : 1;
+  // cross(p, q) = (Ap + Bp r1)(Cq + Dq r2) - (Cp + Dp r1)(Aq + Bq r2).
+  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
+  const int Cross = TwoRootSign(A.A * B.C - A.C * B.A, A.B * B.C - A.D * B.A, A.A * B.D - A.C * B.B, A.B * B.D - A.D * B.B,
+                                A.K, B.K);
+  return -Cross;
+}
+
 }  // namespace
 
 TCircleRelation Relate(const TCircle& A, const TCircle& B) {
@@ -305,6 +389,106 @@ int KeyOrder(const TCrossingKey& P, const TCrossingKey& Q) {
     if (const std::optional<int> Cross = SignOf(Px * Qy - Py * Qx)) return -*Cross;
   }
   return CrossingOrder(P.Crossing, Q.Crossing);
+}
+
+TCirclePoint CrossingPoint(const TCircle& On, const TCircle& Other, bool Left) {
+  return {TCirclePoint::TKind::Crossing, {On, Other, Left}, On, 0, 0};
+}
+
+TCirclePoint TowardPoint(const TCircle& On, double X, double Y) { return {TCirclePoint::TKind::Toward, {}, On, X, Y}; }
+
+TCirclePoint LevelPoint(const TCircle& On, double Y, bool Right) {
+  return {TCirclePoint::TKind::Level, {}, On, Right ? 1.0 : -1.0, Y};
+}
+
+int LevelMeets(const TCircle& C, double Y) {
+  return FilteredSign({C.Y, C.R, Y}, [&](auto Zero) {
+    using N = decltype(Zero);
+    const N Dy = Leaf<N>(Y) - Leaf<N>(C.Y), R = Leaf<N>(C.R);
+    return N(R * R - Dy * Dy);
+  });
+}
+
+int PointHalf(const TCirclePoint& P) {
+  if (const std::optional<int> Fast = FastHalf(FastDirection(P))) return *Fast;
+  ++ExactCount;
+  std::vector<double> Inputs;
+  AddInputs(P, Inputs);
+  SetExactUnit(Inputs);
+  return ExactPointHalf(P);
+}
+
+int PointOrder(const TCirclePoint& P, const TCirclePoint& Q) { return PointKeyOrder(PointKey(P), PointKey(Q)); }
+
+TPointKey PointKey(const TCirclePoint& P) {
+  const TBoundedDirection D = FastDirection(P);
+  TPointKey Key{P, D.X.V, D.X.E, D.Y.V, D.Y.E};
+  // The diamond angle moves by at most (dx + dy) / (|x| + |y|) when the
+  // direction moves by (dx, dy) (along the move |x| + |y| stays above
+  // |X| + |Y| - EX - EY), and its own rounding is a few units of 2^-64.
+  const long double X = Key.X, Y = Key.Y, Size = std::fabs(X) + std::fabs(Y), Spread = Key.ErrorX + Key.ErrorY;
+  if (!std::isfinite(Size) || !std::isfinite(Spread) || !(Size > 2 * Spread)) return Key;
+  if (Y >= 0) Key.Turn = X > 0 ? Y / (X + Y) : 1 - X / (Y - X);
+  else Key.Turn = X < 0 ? 2 + Y / (X + Y) : 3 + X / (X - Y);
+  Key.ErrorTurn = Spread / (Size - Spread) * BoundSlack + 0x1p-58L;
+  if (Key.Turn - Key.ErrorTurn <= 0 || Key.Turn + Key.ErrorTurn >= 4) Key.ErrorTurn = 4;  // across the wrap
+  return Key;
+}
+
+int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {
+  if (P.Turn + P.ErrorTurn < Q.Turn - Q.ErrorTurn) return -1;
+  if (Q.Turn + Q.ErrorTurn < P.Turn - P.ErrorTurn) return 1;
+  const TBoundedDirection A{{P.X, P.ErrorX}, {P.Y, P.ErrorY}}, B{{Q.X, Q.ErrorX}, {Q.Y, Q.ErrorY}};
+  const std::optional<int> HalfP = FastHalf(A), HalfQ = FastHalf(B);
+  if (HalfP && HalfQ) {
+    if (*HalfP != *HalfQ) return *HalfP < *HalfQ ? -1 : 1;
+    if (const std::optional<int> Cross = SignOf(A.X * B.Y - A.Y * B.X)) return -*Cross;
+  }
+  return ExactPointOrder(P.Point, Q.Point);
+}
+
+int LevelOrder(const TCirclePoint& P, const TCirclePoint& Q) {
+  // x(P) - x(Q) = (cxP - cxQ) + sP sqrt(KP) - sQ sqrt(KQ).
+  {
+    const TPointParts<TBounded> A = PointPartsOf<TBounded>(P), B = PointPartsOf<TBounded>(Q);
+    if (const std::optional<int> Fast =
+            SignOf(Leaf<TBounded>(P.Circle.X) - Leaf<TBounded>(Q.Circle.X) + A.B * Root(A.K) - B.B * Root(B.K)))
+      return *Fast;
+  }
+  ++ExactCount;
+  SetExactUnit(P, Q);
+  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
+  return TwoRootSign(Leaf<mpz_class>(P.Circle.X) - Leaf<mpz_class>(Q.Circle.X), A.B, mpz_class(-B.B), mpz_class(0), A.K, B.K);
+}
+
+int GapOrder(const TCircle& A, bool OutsideA, const TCircle& B, bool OutsideB, double X, double Y) {
+  // gap(A) - gap(B) = eA sqrt(DA) - eB sqrt(DB) - (eA rA - eB rB), e = +1 outside, -1 inside.
+  const int Ea = OutsideA ? 1 : -1, Eb = OutsideB ? 1 : -1;
+  auto Parts = [&](auto Zero, auto& Da, auto& Db, auto& Offset) {
+    using N = decltype(Zero);
+    const N Ax = Leaf<N>(X) - Leaf<N>(A.X), Ay = Leaf<N>(Y) - Leaf<N>(A.Y);
+    const N Bx = Leaf<N>(X) - Leaf<N>(B.X), By = Leaf<N>(Y) - Leaf<N>(B.Y);
+    Da = Ax * Ax + Ay * Ay;
+    Db = Bx * Bx + By * By;
+    Offset = N(N(Eb) * Leaf<N>(B.R) - N(Ea) * Leaf<N>(A.R));
+  };
+  {
+    TBounded Da, Db, Offset;
+    Parts(TBounded{}, Da, Db, Offset);
+    if (const std::optional<int> Fast = SignOf(TBounded(Ea) * Root(Da) - TBounded(Eb) * Root(Db) + Offset)) return *Fast;
+  }
+  ++ExactCount;
+  SetExactUnit({A.X, A.Y, A.R, B.X, B.Y, B.R, X, Y});
+  mpz_class Da, Db, Offset;
+  Parts(mpz_class{}, Da, Db, Offset);
+  return TwoRootSign(Offset, mpz_class(Ea), mpz_class(-Eb), mpz_class(0), Da, Db);
+}
+
+int Orientation(double Ax, double Ay, double Bx, double By, double Cx, double Cy) {
+  return FilteredSign({Ax, Ay, Bx, By, Cx, Cy}, [&](auto Zero) {
+    using N = decltype(Zero);
+    return N((Leaf<N>(Bx) - Leaf<N>(Ax)) * (Leaf<N>(Cy) - Leaf<N>(Ay)) - (Leaf<N>(By) - Leaf<N>(Ay)) * (Leaf<N>(Cx) - Leaf<N>(Ax)));
+  });
 }
 
 long ExactEvaluations() { return ExactCount; }

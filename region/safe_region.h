@@ -33,6 +33,7 @@ struct TRegionLoop {
 struct TSafeRegion {
   std::vector<TRegionLoop> Loops;  ///< the outer boundary first, then the holes; empty for an empty region
   double Area = 0;                 ///< the outer boundary's area less the holes'
+  double AreaError = 0;            ///< a bound on Area's rounding (the loops themselves are exact)
   double Perimeter = 0;            ///< the length of all loops
   int Holes = 0;
   std::vector<int> Guards;         ///< ascending: objects whose circle carries an arc

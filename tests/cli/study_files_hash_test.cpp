@@ -18,8 +18,13 @@ namespace {
 struct TLockedStudy {
   const char* Options;  // seeds, counts, radius and track
   std::uint64_t Region, Moves, TrackEvents, MovesStats, TrackPath;
-  std::uint64_t ObjectsSent;  // the moves file's last column, objects_sent, added after the others were locked
-  std::uint64_t ObjectsSentStats;  // the statistics' objects_sent_per_unit lines, added after the others
+  // The moves file's last column, objects_sent, added after the others were
+  // locked, and the statistics' objects_sent_per_unit lines, added after
+  // that; both locked again when the region at a contact became exact: a
+  // contact lies on a circle, where the old region stood a nearby point in
+  // for the client and counted the guards of that point's region.
+  std::uint64_t ObjectsSent;
+  std::uint64_t ObjectsSentStats;
 };
 
 // The statistics of the moves up to their objects_sent_per_unit lines, and those lines.
@@ -47,13 +52,13 @@ std::pair<std::string, std::string> SplitLastColumn(const std::string& Text) {
 constexpr TLockedStudy LockedStudies[] = {
     {"--seed 11 --seed-step 1 --trials 16 --objects 3 --radius 33.3 --track waypoint",
      0x644FC92BF84839D2ULL, 0x11EB3D451E188526ULL, 0xA6B9CE42ED06EAB0ULL,
-     0x22C2DC65C90DBA5AULL, 0xB6A825271CE6340ULL, 0xFBCCCED3D6FFCE0DULL, 0x2BBF3C726CB36B17ULL},
+     0x22C2DC65C90DBA5AULL, 0xB6A825271CE6340ULL, 0x3E6F2CC63397E6B1ULL, 0x15F7FFE3BA70C2A2ULL},
     {"--seed 20261222 --seed-step 1 --trials 48 --objects 40 --radius 7.3 --track walk",
      0x7BC568ECE2309E94ULL, 0x64857081B94F3DFDULL, 0xC8F5D52BE15AE1B9ULL,
-     0x2D3D6F40FB4ADCFAULL, 0xBEBADC4E49CC8C4BULL, 0xCFDF4902E91727FEULL, 0xFD8559703F5F59BAULL},
+     0x2D3D6F40FB4ADCFAULL, 0xBEBADC4E49CC8C4BULL, 0xD49E5C4639BE5A74ULL, 0xE913003DF24560B6ULL},
     {"--seed 7 --seed-step 3 --trials 24 --objects 200 --radius 2.5 --track line --track-length 60 --period 0.5",
      0x9CB60E8124EDFAC1ULL, 0x2DB05469BF338F2CULL, 0x3F11791B7E3D679CULL,
-     0xC4BDD1C1052AD5B3ULL, 0x975748F2B7AEEC61ULL, 0x14429AC6D2722718ULL, 0xD66C8F2CBF600B51ULL},
+     0xC4BDD1C1052AD5B3ULL, 0x975748F2B7AEEC61ULL, 0x6402F3211E037F83ULL, 0xF8D6D74C3D80EE50ULL},
 };
 
 TEST_F(Cli, RegionAndMovesFilesOfLockedStudiesGiveTheStoredHashes) {

@@ -17,12 +17,10 @@ namespace talvenor {
 
 inline const long double ClipArea = 3.141592653589793238462643383279502884L * 150 * 150;
 
-// The region's area is the arc-polygon sum of exactly decided loops, each arc
-// good to about 1e-15 of the clipping disc's area.
+// The region's area is the arc-polygon sum of exactly decided loops, within
+// the error bound it states.
 inline long double AreaBound(const TSafeRegion& Region, const TJudgedRegion& Judged) {
-  std::size_t Arcs = 0;
-  for (const TRegionLoop& Loop : Region.Loops) Arcs += Loop.Arcs.size();
-  return 1e-15L * ClipArea * static_cast<long double>(Arcs + 1) + Judged.AreaBound;
+  return Region.AreaError + Judged.AreaBound;
 }
 
 inline std::string Describe(const TTrialState& State) {
@@ -51,7 +49,6 @@ struct TRandomCase {
   const char* Distribution;
   int Objects;
   double Radius;
-  bool KnownFailure = false;  ///< some seed of the long run disagrees (tests/region/cases/near_coincident_cell.txt)
 };
 
 // Few objects keep the exact arithmetic quick; the radii go from lone holes
@@ -59,16 +56,12 @@ struct TRandomCase {
 inline const TRandomCase RandomCases[] = {
     {"uniform", 3, 20},         {"uniform", 12, 5},          {"uniform", 40, 2},          {"uniform", 60, 10},
     {"clusters:3:2", 20, 1},    {"clusters:2:0.5", 30, 0.7}, {"clusters:5:1", 60, 3},     {"skewed:10", 30, 1},
-    {"skewed:30", 20, 0.5},     {"skewed:100", 30, 0.5},     {"skewed:100", 30, 2},       {"skewed:50", 10, 30, true},
+    {"skewed:30", 20, 0.5},     {"skewed:100", 30, 0.5},     {"skewed:100", 30, 2},       {"skewed:50", 10, 30},
 };
 
-// The random cases on the seeds from First to Last: all, or all but those
-// marked as known failures, or only those.
-enum class TCases { All, AllButKnownFailures, KnownFailures };
-inline void ExpectRandomTrialsAgree(std::uint32_t First, std::uint32_t Last, TCases Which = TCases::All) {
+// The random cases on the seeds from First to Last.
+inline void ExpectRandomTrialsAgree(std::uint32_t First, std::uint32_t Last) {
   for (const TRandomCase& Case : RandomCases) {
-    if (Which == TCases::AllButKnownFailures && Case.KnownFailure) continue;
-    if (Which == TCases::KnownFailures && !Case.KnownFailure) continue;
     SCOPED_TRACE(Case.Distribution);
     const auto Placer = ParseDistribution(Case.Distribution);
     for (std::uint32_t Seed = First; Seed <= Last; ++Seed) {

@@ -8,13 +8,7 @@
 namespace talvenor {
 namespace {
 
-TEST(RegionJudgeLong, ManyRandomTrialsOfEveryPlacement) { ExpectRandomTrialsAgree(6, 180, TCases::AllButKnownFailures); }
-
-// skewed:50, 10 objects, radius 30, seed 30 gives 3521.37 where the judge
-// and a flood fill of a 0.1 grid give 1176.89 (near_coincident_cell.txt).
-TEST(RegionJudgeLong, DISABLED_KnownFailureManyRandomTrialsOfSkewedCells) {
-  ExpectRandomTrialsAgree(6, 180, TCases::KnownFailures);
-}
+TEST(RegionJudgeLong, ManyRandomTrialsOfEveryPlacement) { ExpectRandomTrialsAgree(6, 180); }
 
 }  // namespace
 }  // namespace talvenor

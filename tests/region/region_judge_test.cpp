@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -75,18 +76,58 @@ TEST(RegionJudge, JudgeHoldsClosedForms) {
   EXPECT_EQ(AtTheReach.Holes, 1);
 }
 
-// Known disagreements, each with its smallest scene in tests/region/cases/:
-// - large_radius.txt (radius 1e8): the area is off by 8e-4, far beyond the
-//   stated rounding; radii of 8e7 and 1e8 are off by up to 3e-3 on lattices;
-// - query_on_crescent.txt (radius 5): the query point on a circle outside the
-//   answer at the edge of a crescent 7e-15 wide gives an empty region; so do
-//   other lattices through the query point at every radius;
-// - tiny_disc.txt (radius 1e-12): a disc of the answer alone around the query
-//   point gives an empty region below a radius of about 2e-12;
-// - near_coincident_cell.txt (radius 30, from skewed:50): two discs of the
-//   answer whose centres lie 6e-24 apart and two more give an area of
-//   3521.37 where the judge and a flood fill of a 0.1 grid give 1176.89.
-TEST(RegionJudge, DISABLED_KnownFailureScenes) {
+// Scenes where the walk along the boundary decides, with the holes the
+// definitions give (discs are open, the clipping disc closed): the start
+// point where two circles are equally near the query point, or where a disc
+// of the answer and one outside it touch at the nearest point; a hole
+// touching a disc that crosses the clipping circle (one hole: the touching
+// point is in the region); a chain of touching discs (three holes, not one);
+// four discs touching round the query point (four holes, the pocket open
+// through the touching points) and nudged to overlap (a sealed pocket); a
+// ring of eight overlapping discs round it (the pocket, no hole), and a
+// wider ring with a disc inside it (a hole of the pocket).
+TEST(RegionJudge, ScenesAtTheTracingDecisions) {
+  struct TScene {
+    const char* Name;
+    std::vector<TDataPoint> Objects;
+    double Radius;
+    int Holes;
+  };
+  const auto Ring = [](int Count, double Distance) {
+    std::vector<TDataPoint> Centres;
+    for (int K = 0; K < Count; ++K) {
+      const double Angle = K * 2 * 3.14159265358979323846 / Count;
+      Centres.push_back({50 + Distance * std::cos(Angle), 50 + Distance * std::sin(Angle)});
+    }
+    return Centres;
+  };
+  std::vector<TDataPoint> RingWithHole = Ring(12, 20);
+  RingWithHole.push_back({57, 50});
+  const double Nudge = 1e-13;
+  const TScene Scenes[] = {
+      {"equally near", {{40, 50}, {60, 50}}, 5, 2},
+      {"touching at the nearest point", {{50, 45}, {50, 65}}, 10, 0},
+      {"hole touching the outer loop", {{200, 50}, {190, 50}}, 5, 1},
+      {"chain of touching discs", {{20, 50}, {30, 50}, {40, 50}}, 5, 3},
+      {"four touching discs", {{45, 45}, {55, 45}, {45, 55}, {55, 55}}, 5, 4},
+      {"four overlapping discs", {{45 + Nudge, 45 + Nudge}, {55 - Nudge, 45 + Nudge}, {45 + Nudge, 55 - Nudge}, {55 - Nudge, 55 - Nudge}}, 5, 0},
+      {"ring of eight", Ring(8, 8), 5, 0},
+      {"ring of twelve with a disc inside", RingWithHole, 5.5, 1},
+  };
+  for (const TScene& Scene : Scenes) {
+    SCOPED_TRACE(Scene.Name);
+    const TTrialState State = HandPlacedTrial(Scene.Objects, 50, 50, Scene.Radius);
+    ExpectJudgeAgrees(State);
+    EXPECT_EQ(ComputeSafeRegion(State).Holes, Scene.Holes);
+  }
+}
+
+// The scenes where the region once disagreed with the judge, kept in
+// tests/region/cases/: a radius of 1e8 (its area lost 8e-4 to angles taken
+// on the huge circle); the query point on a circle outside the answer at the
+// edge of a crescent 7e-15 wide; a lone disc of the answer of radius 1e-12;
+// two discs of the answer whose centres lie 6e-24 apart (from skewed:50).
+TEST(RegionJudge, ScenesOnceInDisagreement) {
   const std::pair<const char*, double> Scenes[] = {
       {"large_radius.txt", 1e8}, {"query_on_crescent.txt", 5}, {"tiny_disc.txt", 1e-12}, {"near_coincident_cell.txt", 30}};
   for (const auto& [Name, Radius] : Scenes) {
@@ -97,21 +138,21 @@ TEST(RegionJudge, DISABLED_KnownFailureScenes) {
   }
 }
 
-TEST(RegionJudge, DISABLED_KnownFailureLatticesOfLargeRadii) {
+TEST(RegionJudge, LatticesOfLargeRadii) {
   for (double R : {5.0 * (1 << 24), 1e8}) {
     SCOPED_TRACE(R);
     ExpectLatticesAgree(R, OffTheCircles);
   }
 }
 
-TEST(RegionJudge, DISABLED_KnownFailureLatticesThroughTheQueryPoint) {
+TEST(RegionJudge, LatticesThroughTheQueryPoint) {
   for (double R : {1e-6, 5.0 / 1024, 5.0, 1e3, 5.0 * (1 << 24), 1e8}) {
     SCOPED_TRACE(R);
     ExpectLatticesAgree(R, OnTheCircles);
   }
 }
 
-TEST(RegionJudge, DISABLED_KnownFailureLatticesOfTinyRadii) {
+TEST(RegionJudge, LatticesOfTinyRadii) {
   for (double R : {5.0 / (1LL << 42), 1e-13}) {
     SCOPED_TRACE(R);
     ExpectLatticesAgree(R, OffTheCircles);

@@ -1,0 +1,78 @@
+#pragma once
+// The circles that can bound a trial's safe region: the clipping circle of
+// radius MaxTravel around the query point, the circles of the objects in the
+// answer that can cut it, and those of the objects outside the answer whose
+// discs meet the clipping disc.
+
+#include <optional>
+#include <vector>
+
+#include "geometry/circle_kernel.h"
+#include "geometry/object_grid.h"
+#include "trial/trial_state.h"
+
+namespace talvenor {
+
+/// One circle of the region: the region lies inside it (Inside: the clipping
+/// circle and the circles of the answer) or outside it.
+struct TRegionCircle {
+  TCircle Circle;
+  int Object = -1;      ///< its object; -1 for the clipping circle
+  bool Inside = true;
+  TCircleRelation ToClip = TCircleRelation::Nested;  ///< how it lies against the clipping circle
+};
+
+/// A circle next to another: its index and how the two lie.
+struct TNeighbour {
+  int Circle = 0;
+  TCircleRelation Relation = TCircleRelation::Crossing;
+};
+
+class TRegionCircles {
+ public:
+  /// The circles of State; Empty() when the query point lies in no region
+  /// (outside a disc of the answer, inside a disc outside it).
+  explicit TRegionCircles(const TTrialState& State);
+
+  bool Empty() const { return NoRegion; }
+  int Count() const { return static_cast<int>(Circles.size()); }
+  const TRegionCircle& operator[](int C) const { return Circles[C]; }
+  const TTrialState& State() const { return Trial; }
+  /// Whether any circle of the answer takes part (then the region has no holes).
+  bool AnswerCuts() const { return !InCircles.empty(); }
+  const std::vector<int>& OutsideCircles() const { return OutCircles; }
+  /// The least gap |d - r| from the query point to an object's circle, or
+  /// MaxTravel when that is less, rounded once.
+  double ClearanceOfQuery() const { return Grid.ClearanceAt(Trial.QueryX, Trial.QueryY); }
+  const std::vector<int>& InsideCircles() const { return InCircles; }
+  /// The objects that lie on circle C (ascending).
+  std::vector<int> ObjectsOn(int C) const;
+
+  /// The circles that cross or touch circle C.
+  const std::vector<TNeighbour>& Neighbours(int C) const;
+
+  /// Calls Visit(C) for every circle outside the answer whose centre may lie
+  /// in [MinX, MaxX] x [MinY, MaxY] (all that do, and some more).
+  template <typename TVisit>
+  void ForEachOutsideNear(long double MinX, long double MaxX, long double MinY, long double MaxY, TVisit&& Visit) const {
+    Grid.ForEachNear(MinX, MaxX, MinY, MaxY, [&](int Object) {
+      const int C = CircleOfObject[Object];
+      if (C > 0 && !Circles[C].Inside) Visit(C);
+    });
+  }
+
+ private:
+  void AddHullCorners(std::vector<int>& InAnswer);
+  void AddCorner(int Object);
+
+  const TTrialState& Trial;
+  bool NoRegion = false;
+  std::vector<TRegionCircle> Circles;  // 0: the clipping circle
+  std::vector<int> CircleOfObject;     // -1: takes no part
+  std::vector<int> InCircles, OutCircles;
+  std::vector<int> ClipNeighbours;     // circles crossing or touching the clipping circle
+  TObjectGrid Grid;
+  mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,398 @@
+// How the component of the query point is found, from exact decisions only.
+//
+// The start. Let g be the least gap between the query point q and a circle
+// (|q - c| - r outside a circle, r - |q - c| inside). The open disc of radius
+// g around q lies in the region, so the point where it touches the nearest
+// circle, seen from that circle's centre in the direction of q, is on the
+// boundary of q's component; a circle that passes through the same point
+// touches the first there, and of two such the one the region lies inside
+// (the smaller, for two of those) carries the boundary. When g is 0, q lies
+// on circles outside the answer: it is in the region (discs are open), and
+// the walk starts along the circle through q whose arc leaves q along the
+// boundary; when none does, no part of the region meets q.
+//
+// Holes. With any disc of the answer in play there are none: every disc
+// outside the answer has the radius of that disc, so it is never inside it,
+// and reaches the unbounded outside of it. With none, the region is the
+// clipping disc less discs outside the answer, and its holes are clusters of
+// those discs (discs joined where they cross, not where they only touch: the
+// touching point is in the region) that do not cross the clipping circle. A
+// cluster's leftmost point, that of its disc of least centre x, lies on its
+// outer boundary and in the region; the cluster is a hole of q's component
+// when the first boundary met going left from that point lies on a loop of
+// q's component already known (clusters are taken from left to right: the
+// loop a ray from a cluster first meets belongs to the clipping circle or to
+// a cluster further left). A loop that q's walk finds without an arc of the
+// clipping circle is a cluster's outer loop when it passes through the
+// cluster's leftmost point (then q's outer loop is found going left from
+// there), and otherwise the inner loop of a pocket holding q.
+
+#include "region/region_loops.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "geometry/answer.h"
+#include "trial/travel_samples.h"
+
+namespace talvenor {
+namespace {
+
+constexpr long double EstimateSlack = 0x1p-40L;
+// A cluster cell's side, in radii: below sqrt(2), so that two centres in one
+// cell lie nearer than 2r and their circles cross.
+constexpr long double ClusterCell = 1.4L;
+
+class TUnionFind {
+ public:
+  explicit TUnionFind(int Count) : Parent(Count) { std::iota(Parent.begin(), Parent.end(), 0); }
+  int Find(int X) {
+    while (Parent[X] != X) X = Parent[X] = Parent[Parent[X]];
+    return X;
+  }
+  void Join(int A, int B) {
+    A = Find(A);
+    B = Find(B);
+    if (A != B) Parent[std::max(A, B)] = std::min(A, B);
+  }
+
+ private:
+  std::vector<int> Parent;
+};
+
+struct TCellHash {
+  std::size_t operator()(const std::pair<long long, long long>& Cell) const {
+    return std::hash<long long>()(Cell.first) * 0x9E3779B97F4A7C15ULL ^ std::hash<long long>()(Cell.second);
+  }
+};
+
+long double LevelX(const TCirclePoint& P) {
+  const long double Dy = static_cast<long double>(P.Y) - P.Circle.Y;
+  return P.Circle.X + P.X * std::sqrt(std::fmax(0.0L, static_cast<long double>(P.Circle.R) * P.Circle.R - Dy * Dy));
+}
+
+class TLoopFinder {
+ public:
+  TLoopFinder(const TRegionCircles& Circles, const TBoundaryTracer& Tracer)
+      : Circles(Circles), Tracer(Tracer), Query{Circles.State().QueryX, Circles.State().QueryY} {}
+
+  TRegionLoops Find() {
+    TRegionLoops Result;
+    std::vector<TPointOn> Start = StartPoints();
+    const int First = Tracer.Leaving(Start);
+    if (First < 0) return Result;
+    const TTracedLoop Loop = Tracer.Trace(Start[First].first, Start[First].second);
+    if (Circles.AnswerCuts()) {
+      Result.Loops.push_back(Loop);
+      return Result;
+    }
+    FindClusters();
+    int Hole = HoleOf(Loop);
+    if (Hole < 0) {
+      Accept(Loop);
+    } else {
+      // q lies outside that cluster: its outer loop lies further left.
+      std::vector<TTracedLoop> Holes{Loop};
+      std::vector<int> Taken{Hole};
+      while (true) {
+        std::vector<TPointOn> Hit = FirstLeftOf(Leftmost[Hole]);
+        const int K = Tracer.Leaving(Hit);
+        if (K < 0) return Result;
+        TTracedLoop Next = Tracer.Trace(Hit[K].first, Hit[K].second);
+        Hole = HoleOf(Next);
+        if (std::find(Taken.begin(), Taken.end(), Hole) != Taken.end()) return Result;  // never, for exact decisions
+        if (Hole < 0) {
+          Accept(Next);
+          break;
+        }
+        Holes.push_back(std::move(Next));
+        Taken.push_back(Hole);
+      }
+      for (std::size_t K = 0; K < Holes.size(); ++K) {
+        Accept(Holes[K]);
+        Accepted[Taken[K]] = 1;
+      }
+    }
+    // The other clusters, from left to right.
+    std::vector<int> Order;
+    for (int H = 0; H < static_cast<int>(Leftmost.size()); ++H)
+      if (Leftmost[H] > 0 && !Accepted[H]) Order.push_back(H);
+    std::sort(Order.begin(), Order.end(), [&](int A, int B) {
+      const double Xa = Circles[Leftmost[A]].Circle.X, Xb = Circles[Leftmost[B]].Circle.X;
+      return Xa < Xb || (Xa == Xb && Leftmost[A] < Leftmost[B]);
+    });
+    const std::vector<int> Enclosing = MayEnclose();
+    for (int H : Order) {
+      if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
+        // Nothing can hold it in a pocket: it is a hole of the component that reaches the clipping circle.
+      } else if (!OnKnownLoop(FirstLeftOf(Leftmost[H]))) {
+        continue;
+      }
+      Accept(Members[H] == 1 ? TTracedLoop{{{Leftmost[H], PointKey(LeftmostPoint(H)), PointKey(LeftmostPoint(H)), true}}, true}
+                             : Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
+      Accepted[H] = 1;
+    }
+    Result.Loops = std::move(Known);
+    Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
+    return Result;
+  }
+
+ private:
+  // The circles through the start point, each with the point on it.
+  std::vector<TPointOn> StartPoints() const {
+    struct TGap {
+      int Circle;
+      long double Gap, Error;
+    };
+    std::vector<TGap> Gaps{{0, MaxTravel, 0}};
+    long double Least = MaxTravel, LeastError = 0;
+    auto Consider = [&](int C) {
+      const TCircle& Circle = Circles[C].Circle;
+      const long double Dx = static_cast<long double>(Query.X) - Circle.X, Dy = static_cast<long double>(Query.Y) - Circle.Y;
+      const long double D = std::sqrt(Dx * Dx + Dy * Dy);
+      const long double Gap = Circles[C].Inside ? Circle.R - D : D - Circle.R;
+      const long double Error = EstimateSlack * (D + Circle.R) + LDBL_MIN;
+      Gaps.push_back({C, Gap, Error});
+      if (Gap < Least) {
+        Least = Gap;
+        LeastError = Error;
+      }
+    };
+    for (int C : Circles.InsideCircles()) Consider(C);
+    // A circle outside the answer as near as the nearest has its centre
+    // within r + that gap of q (the grid's clearance is the least gap).
+    const long double R = Circles.State().Radius, Near = Circles.ClearanceOfQuery();
+    const long double Box = (R + Near) * (1 + EstimateSlack) + EstimateSlack * (std::fabs(Query.X) + std::fabs(Query.Y));
+    Circles.ForEachOutsideNear(Query.X - Box, Query.X + Box, Query.Y - Box, Query.Y + Box, Consider);
+    // The nearest exactly, among those the estimates cannot tell from it.
+    int Best = -1;
+    for (const TGap& G : Gaps) {
+      if (G.Gap - G.Error > Least + LeastError) continue;
+      if (Best < 0 || Nearer(G.Circle, Best)) Best = G.Circle;
+    }
+    const TRegionCircle& Nearest = Circles[Best];
+    if (Best > 0 && !Nearest.Inside && PointSide(Nearest.Circle, Query.X, Query.Y) == 0) {
+      // q lies on circles outside the answer: every one through it.
+      std::vector<TPointOn> Through;
+      for (const TGap& G : Gaps)
+        if (G.Circle > 0 && !Circles[G.Circle].Inside && G.Gap - G.Error <= Least + LeastError &&
+            PointSide(Circles[G.Circle].Circle, Query.X, Query.Y) == 0)
+          Through.push_back({G.Circle, TowardPoint(Circles[G.Circle].Circle, Query.X, Query.Y)});
+      return Through;
+    }
+    if (Best == 0) return {{0, TowardPoint(Nearest.Circle, Query.X + MaxTravel, Query.Y)}};
+    return {{Best, TowardPoint(Nearest.Circle, Query.X, Query.Y)}};
+  }
+
+  // Whether circle A's gap is less than B's, or equal with A the one that carries the boundary.
+  bool Nearer(int A, int B) const {
+    const TRegionCircle &Ca = Circles[A], &Cb = Circles[B];
+    const int Order = GapOrder(Ca.Circle, !Ca.Inside, Cb.Circle, !Cb.Inside, Query.X, Query.Y);
+    if (Order != 0) return Order < 0;
+    if (Ca.Inside != Cb.Inside) return Ca.Inside;
+    return Ca.Circle.R < Cb.Circle.R;
+  }
+
+  // Clusters of the discs outside the answer, and the leftmost disc of each
+  // that does not cross the clipping circle (0 for those that do).
+  void FindClusters() {
+    const std::vector<int>& Outside = Circles.OutsideCircles();
+    TUnionFind Parts(Circles.Count());
+    const long double Side = ClusterCell * Circles.State().Radius;
+    std::unordered_map<std::pair<long long, long long>, std::vector<int>, TCellHash> Cells;
+    auto CellKey = [](long long X, long long Y) { return std::make_pair(X, Y); };
+    // Every circle here lies within MaxTravel + r of q: when that is too many
+    // cells for an integer, cells are clamped and decide nothing by themselves.
+    constexpr long double Largest = 0x1p50L;
+    const bool CellsDecide = (MaxTravel + Circles.State().Radius) / Side < Largest;
+    auto CellOf = [&](int C, long long& X, long long& Y) {
+      X = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.X - Query.X) / Side), -Largest, Largest));
+      Y = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.Y - Query.Y) / Side), -Largest, Largest));
+    };
+    for (int C : Outside) {
+      long long X, Y;
+      CellOf(C, X, Y);
+      std::vector<int>& Cell = Cells[CellKey(X, Y)];
+      // Centres in one cell lie nearer than 2r: their discs overlap (or are one).
+      if (CellsDecide && !Cell.empty()) Parts.Join(Cell.front(), C);
+      if (!CellsDecide)
+        for (int B : Cell)
+          if (Relate(Circles[B].Circle, Circles[C].Circle) == TCircleRelation::Crossing) Parts.Join(B, C);
+      Cell.push_back(C);
+    }
+    for (const auto& [Key, Members] : Cells) {
+      long long X, Y;
+      CellOf(Members.front(), X, Y);
+      for (long long Dx = -2; Dx <= 2; ++Dx)
+        for (long long Dy = -2; Dy <= 2; ++Dy) {
+          if (Dx == 0 && Dy == 0) continue;
+          const auto Other = Cells.find(CellKey(X + Dx, Y + Dy));
+          if (Other == Cells.end()) continue;
+          const std::vector<int>& Them = Other->second;
+          if (Parts.Find(Members.front()) == Parts.Find(Them.front())) continue;
+          for (int A : Members) {
+            bool Joined = false;
+            for (int B : Them)
+              if (Relate(Circles[A].Circle, Circles[B].Circle) == TCircleRelation::Crossing) {
+                Parts.Join(A, B);
+                Joined = true;
+                break;
+              }
+            if (Joined) break;
+          }
+        }
+    }
+    Cluster.assign(Circles.Count(), -1);
+    std::vector<int> Index(Circles.Count(), -1);
+    for (int C : Outside) {
+      const int Root = Parts.Find(C);
+      if (Index[Root] < 0) {
+        Index[Root] = static_cast<int>(Leftmost.size());
+        Leftmost.push_back(C);
+      }
+      const int H = Cluster[C] = Index[Root];
+      if (static_cast<int>(Members.size()) <= H) {
+        Members.push_back(0);
+        Boxes.push_back({Circles[C].Circle.X, Circles[C].Circle.X, Circles[C].Circle.Y, Circles[C].Circle.Y});
+      }
+      ++Members[H];
+      TBox& Box = Boxes[H];
+      Box = {std::min(Box.MinX, Circles[C].Circle.X), std::max(Box.MaxX, Circles[C].Circle.X), std::min(Box.MinY, Circles[C].Circle.Y),
+             std::max(Box.MaxY, Circles[C].Circle.Y)};
+      if (Leftmost[H] <= 0) continue;
+      if (Circles[C].ToClip == TCircleRelation::Crossing) {
+        Leftmost[H] = 0;
+        continue;
+      }
+      if (Circles[C].Circle.X < Circles[Leftmost[H]].Circle.X) Leftmost[H] = C;
+    }
+    Accepted.assign(Leftmost.size(), 0);
+  }
+
+  // When q's outer loop is the whole clipping circle, a cluster is a hole
+  // unless it lies in a pocket of another, which needs three discs at least
+  // and lies within that cluster's box: the clusters that may hold pockets,
+  // after a -1 that says the test applies; empty when rays must decide.
+  std::vector<int> MayEnclose() const {
+    constexpr std::size_t MostBoxes = 64;
+    const TTracedLoop& Outer = Known.front();
+    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return {};
+    std::vector<int> Result{-1};
+    for (int H = 0; H < static_cast<int>(Members.size()); ++H)
+      if (Members[H] >= 3) Result.push_back(H);
+    if (Result.size() > MostBoxes + 1) return {};
+    return Result;
+  }
+
+  bool InBoxOf(const std::vector<int>& Enclosing, int H) const {
+    const TCircle& Circle = Circles[Leftmost[H]].Circle;
+    const long double R = Circle.R, X = Circle.X - R, Y = Circle.Y;
+    for (std::size_t K = 1; K < Enclosing.size(); ++K) {
+      const TBox& Box = Boxes[Enclosing[K]];
+      const long double Slack = EstimateSlack * (std::fabs(Box.MinX) + std::fabs(Box.MaxX) + std::fabs(Box.MinY) + std::fabs(Box.MaxY) + R);
+      if (Enclosing[K] != H && X >= Box.MinX - R - Slack && X <= Box.MaxX + R + Slack && Y >= Box.MinY - R - Slack &&
+          Y <= Box.MaxY + R + Slack)
+        return true;
+    }
+    return false;
+  }
+
+  TCirclePoint LeftmostPoint(int H) const {
+    const TCircle& Circle = Circles[Leftmost[H]].Circle;
+    return LevelPoint(Circle, Circle.Y, false);
+  }
+
+  // The cluster whose outer loop Loop is, or -1 (an outer loop of q's component).
+  int HoleOf(const TTracedLoop& Loop) const {
+    for (const TTracedArc& Arc : Loop.Arcs)
+      if (Arc.Circle == 0) return -1;
+    const int H = Cluster[Loop.Arcs.front().Circle];
+    if (Leftmost[H] <= 0) return -1;
+    const TPointKey Point = PointKey(LeftmostPoint(H));
+    for (const TTracedArc& Arc : Loop.Arcs)
+      if (Arc.Circle == Leftmost[H] && Tracer.OnArc(Arc, Point)) return H;
+    return -1;
+  }
+
+  // The first boundary point met going left from the leftmost point of
+  // circle From, with the circles through it.
+  std::vector<TPointOn> FirstLeftOf(int From) const {
+    const TCircle& Source = Circles[From].Circle;
+    const double Y = Source.Y;
+    const TCirclePoint Start = LevelPoint(Source, Y, false);
+    TCirclePoint Best = LevelPoint(Circles[0].Circle, Y, false);
+    long double BestX = LevelX(Best);
+    const long double R = Circles.State().Radius, Slack = EstimateSlack * (std::fabs(Source.X) + std::fabs(Y) + R + MaxTravel);
+    const long double Width = std::max<long double>(2 * R, MaxTravel / 32);
+    std::vector<int> Near;
+    for (long double High = LevelX(Start) + R + Slack;; High -= Width) {
+      const long double Low = High - Width;
+      Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
+        const TCircle& Circle = Circles[C].Circle;
+        if (LevelMeets(Circle, Y) < 0) return;
+        Near.push_back(C);
+        if (LevelMeets(Circle, Y) == 0) return;  // touching the line: the way goes on
+        const TCirclePoint Hit = LevelPoint(Circle, Y, true);
+        if (LevelOrder(Hit, Start) >= 0 || LevelOrder(Hit, Best) <= 0) return;
+        Best = Hit;
+        BestX = LevelX(Hit);
+      });
+      if (Low <= BestX - R - Slack) break;
+    }
+    std::vector<TPointOn> Through;
+    if (LevelOrder(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
+    std::sort(Near.begin(), Near.end());
+    Near.erase(std::unique(Near.begin(), Near.end()), Near.end());
+    for (int C : Near)
+      for (bool Right : {true, false}) {
+        const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
+        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelOrder(Point, Best) == 0) {
+          Through.push_back({C, Point});
+          break;
+        }
+      }
+    return Through;
+  }
+
+  bool OnKnownLoop(const std::vector<TPointOn>& Hit) const {
+    for (const auto& [C, Point] : Hit) {
+      const auto Arcs = ArcsOn.find(C);
+      if (Arcs == ArcsOn.end()) continue;
+      const TPointKey Key = PointKey(Point);
+      for (const auto& [Loop, Arc] : Arcs->second)
+        if (Tracer.OnArc(Known[Loop].Arcs[Arc], Key)) return true;
+    }
+    return false;
+  }
+
+  void Accept(const TTracedLoop& Loop) {
+    const int Index = static_cast<int>(Known.size());
+    Known.push_back(Loop);
+    for (int A = 0; A < static_cast<int>(Loop.Arcs.size()); ++A) ArcsOn[Loop.Arcs[A].Circle].push_back({Index, A});
+  }
+
+  const TRegionCircles& Circles;
+  const TBoundaryTracer& Tracer;
+  const TDataPoint Query;
+  std::vector<int> Cluster;   // of each circle outside the answer
+  std::vector<int> Leftmost;  // of each cluster: its leftmost circle, 0 when it crosses the clipping circle
+  std::vector<char> Accepted;
+  struct TBox {
+    double MinX, MaxX, MinY, MaxY;
+  };
+  std::vector<int> Members;  // of each cluster: how many discs
+  std::vector<TBox> Boxes;   // of each cluster: the box of its centres
+  std::vector<TTracedLoop> Known;  // the outer loop first
+  std::unordered_map<int, std::vector<std::pair<int, int>>> ArcsOn;  // circle: (loop, arc)
+};
+
+}  // namespace
+
+TRegionLoops FindRegionLoops(const TRegionCircles& Circles, const TBoundaryTracer& Tracer) {
+  return TLoopFinder(Circles, Tracer).Find();
+}
+
+}  // namespace talvenor
