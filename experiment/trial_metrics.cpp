@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "region/region_report.h"
+#include "trial/star_polygon.h"
 #include "trial/exact_boundary.h"
 #include "trial/knn_answer.h"
 #include "trial/number_text.h"

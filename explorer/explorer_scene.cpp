@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "region/region_report.h"
+#include "trial/star_polygon.h"
 #include "trial/knn_answer.h"
 #include "trial/sweep.h"
 #include "trial/trail_sink.h"

@@ -8,6 +8,7 @@
 #include "trial/answer.h"
 #include "trial/bearings.h"
 #include "trial/extended_math.h"
+#include "trial/star_polygon.h"
 
 namespace talvenor {
 namespace {
@@ -45,9 +46,9 @@ const auto EdgeSide = [](auto Cx, auto Cy, auto Rk, auto Ck, auto Sk, auto Rn, a
 TStarZone::TStarZone(double CentreX, double CentreY, const std::array<double, SafeDistEntries>& SafeDist)
     : CentreX(CentreX), CentreY(CentreY) {
   for (int Direction = 0; Direction < CornerCount; ++Direction) {
-    const auto [Cos, Sin] = DirectionBearings()[Direction];
+    const TStarOffset Corner = StarCornerOffset(SafeDist, Direction);
     Reach[Direction] = SafeDist[Direction];
-    Tips[Direction] = {CentreX + SafeDist[Direction] * Cos, CentreY + SafeDist[Direction] * Sin};
+    Tips[Direction] = {CentreX + Corner.X, CentreY + Corner.Y};
   }
 }
 

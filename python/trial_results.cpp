@@ -8,6 +8,7 @@
 #include "region/knn_cell.h"
 #include "region/region_range.h"
 #include "region/safe_region.h"
+#include "trial/star_polygon.h"
 #include "trial/exact_boundary.h"
 #include "trial/extended_math.h"
 #include "trial/knn_answer.h"

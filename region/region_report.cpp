@@ -10,6 +10,7 @@
 #include "trial/travel_samples.h"
 #include "trial/extended_math.h"
 #include "trial/number_text.h"
+#include "trial/star_polygon.h"
 
 namespace talvenor {
 namespace {

@@ -18,35 +18,12 @@
 #include "trial/extended_math.h"
 
 namespace talvenor {
-namespace {
-
-struct TPoint {
-  long double X = 0;
-  long double Y = 0;
-};
-
-}  // namespace
-
 TSafeRegion ComputeSafeRegion(const TTrialState& State) {
   TSafeRegion Region;
   const TRegionCircles Circles(State);
   if (!Circles.Empty()) Region = RegionFigures(Circles, FindRegionLoops(Circles, TBoundaryTracer(Circles)));
   Region.Clearance = Clearance(State, State.QueryX, State.QueryY);
   return Region;
-}
-
-double StarArea(const TTrialState& State) {
-  long double Twice = 0;
-  auto Tip = [&](int Direction) {
-    const auto [Cos, Sin] = DirectionBearings()[Direction];
-    const long double S = State.SafeDist[Direction];
-    return TPoint{S * Cos, S * Sin};
-  };
-  for (int Direction = 0; Direction < DirectionCountValue; ++Direction) {
-    const TPoint A = Tip(Direction), B = Tip((Direction + 1) % DirectionCountValue);
-    Twice += A.X * B.Y - B.X * A.Y;
-  }
-  return static_cast<double>(Twice / 2);
 }
 
 std::vector<std::vector<TDataPoint>> RegionPolylines(const TSafeRegion& Region, double MaxStep) {

@@ -45,11 +45,6 @@ struct TSafeRegion {
 /// at the query point).
 TSafeRegion ComputeSafeRegion(const TTrialState& State);
 
-/// The area of the star polygon through the tips of the sampled rays of
-/// directions 0 to 359 (SafeDist along the sweep's angles): the region as the
-/// rows describe it. Needs a finished sweep.
-double StarArea(const TTrialState& State);
-
 /// The arcs of Region in data coordinates as polylines, one per loop and run of
 /// connected arcs, with points at most MaxStep apart along each arc.
 std::vector<std::vector<TDataPoint>> RegionPolylines(const TSafeRegion& Region, double MaxStep);

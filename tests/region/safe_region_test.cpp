@@ -16,6 +16,7 @@
 #include "region/clearance.h"
 #include "trial/exact_boundary.h"
 #include "trial/sweep.h"
+#include "trial/star_polygon.h"
 #include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
