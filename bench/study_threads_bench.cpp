@@ -1,7 +1,7 @@
 // Studies on many threads against one: the wall time and the processor time
 // per trial of the plain study, --exact, --region and --moves on 15 threads
 // and on one; and the peak memory of studies whose trials hold much (a
-// million-point file, a subset drawn from it, a walk of ten million legs),
+// million-point file, a subset drawn from it, a walk of a million legs),
 // each measured in a fresh process of this program, on 15 threads and on one.
 // The ratios close the report; all come from the same run.
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int ManyThreads = 15;  // the thread count the goals name
 constexpr std::size_t FilePoints = 1000000;
+const std::string SubsetName = "Subset/5000-of-1000000/r10/threads:1";
 
 // A million points spread uniformly, the same in every process.
 std::shared_ptr<const TPoints> MillionPoints() {
@@ -64,6 +66,13 @@ void RunStudyBench(benchmark::State& Bench, const std::string& Name, TStudySetti
   Bench.counters["cpu_us_per_trial"] = 1e6 * ProcessorPerTrial[Name];
 }
 
+void RegisterOne(const std::string& Name, const TStudySettings& Settings) {
+  benchmark::RegisterBenchmark(Name.c_str(), [Name, Settings](benchmark::State& Bench) { RunStudyBench(Bench, Name, Settings); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->UseRealTime();
+}
+
 struct TThreadsCase {
   std::string Label, Name;
   double Goal;
@@ -73,11 +82,7 @@ std::vector<TThreadsCase> ThreadsCases;
 void CompareThreads(const std::string& Label, const std::string& Name, TStudySettings Settings, double Goal) {
   for (int Threads : {1, ManyThreads}) {
     Settings.Threads = Threads;
-    const std::string Full = Name + "/threads:" + std::to_string(Threads);
-    benchmark::RegisterBenchmark(Full.c_str(), [Full, Settings](benchmark::State& Bench) { RunStudyBench(Bench, Full, Settings); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
+    RegisterOne(Name + "/threads:" + std::to_string(Threads), Settings);
   }
   ThreadsCases.push_back({Label, Name, Goal});
 }
@@ -100,11 +105,11 @@ TStudySettings MemoryCase(const std::string& Case, int Threads) {
     Settings.ObjectPlacer = std::make_shared<TFilePlacer>(MillionPoints(), true, "million");
     return Settings;
   }
-  if (Case == "walk" || Case == "short-walk") {  // a walk of ten million legs, or of twenty
+  if (Case == "walk" || Case == "short-walk") {  // a walk of a million legs, or of twenty
     TStudySettings Settings = Study(200, "5", Threads, Threads);
     auto Track = std::make_shared<TTrackStudy>();
     Track->Settings.Kind = TPathKind::Walk;
-    Track->Settings.Leg = Case == "walk" ? 1e-5 : 5;
+    Track->Settings.Leg = Case == "walk" ? 1e-4 : 5;
     Settings.TrialOutputs = {std::make_shared<TMovesOutput>(Track)};
     return Settings;
   }
@@ -123,7 +128,9 @@ int PrintPeakMemory(const std::string& Case, int Threads) {
 
 // The peak resident kB of the case in a fresh process of this program; 0 when it fails.
 long PeakMemory(const std::string& Case, int Threads) {
-  const std::string Command = "/proc/self/exe --peak-memory " + Case + " " + std::to_string(Threads);
+  // The shell popen starts would be /proc/self/exe in the child: name this program itself.
+  const std::string Command =
+      std::filesystem::read_symlink("/proc/self/exe").string() + " --peak-memory " + Case + " " + std::to_string(Threads);
   std::FILE* Child = popen(Command.c_str(), "r");
   long Kilobytes = 0;
   if (Child == nullptr) return 0;
@@ -143,13 +150,16 @@ void PrintRatios(const TTimings& T) {
     std::printf("  %-58s %6.1fx wall (goal %gx), cpu per trial %.2fx\n", C.Label.c_str(), T.Ratio(One, Many), C.Goal,
                 ProcessorPerTrial[Many] / ProcessorPerTrial[One]);
   }
+  if (T.Has(SubsetName) && T.Has("Plain/5000/r10/threads:1"))
+    std::printf("  %-58s %6.2fx\n", "5000 drawn from a million-point file / uniform, r10, one thread",
+                T.Ratio(SubsetName, "Plain/5000/r10/threads:1"));
   if (std::getenv("TALVENOR_BENCH_NO_MEMORY") != nullptr) return;
   std::printf("peak memory, each in a fresh process (15 threads / 1 thread)\n");
   for (const auto& [Case, Label] : {std::pair{"plain", "5000 objects r10, 300 trials"},
                                      std::pair{"file", "a million-point file, 8 trials r0.1"},
                                      std::pair{"subset", "5000 drawn from a million-point file, 200 trials"},
                                      std::pair{"short-walk", "--track walk --leg 5 --moves, one trial a thread"},
-                                     std::pair{"walk", "--track walk --leg 1e-5 --moves, one trial a thread"}}) {
+                                     std::pair{"walk", "--track walk --leg 1e-4 --moves, one trial a thread"}}) {
     const long One = PeakMemory(Case, 1), Many = PeakMemory(Case, ManyThreads);
     std::printf("  %-58s %6.1f MB / %6.1f MB = %.2fx%s\n", Label, Many / 1024.0, One / 1024.0,
                 One > 0 ? static_cast<double>(Many) / static_cast<double>(One) : 0.0,
@@ -158,6 +168,8 @@ void PrintRatios(const TTimings& T) {
 }
 
 void RegisterAll() {
+  // Trials of a few microseconds: what is left is handing them over.
+  CompareThreads("plain study, 100000 trials of 10 objects r1", "Plain/10/r1", Study(10, "1", 100000, 1), 12);
   CompareThreads("plain study, 20000 trials of 200 objects r5", "Plain/200/r5", Study(200, "5", 20000, 1), 12);
   CompareThreads("plain study, 2000 trials of 5000 objects r10", "Plain/5000/r10", Study(5000, "10", 2000, 1), 12);
   TStudySettings Exact = Study(200, "10", 4000, 1);
@@ -169,6 +181,9 @@ void RegisterAll() {
   TStudySettings Moving = Study(200, "5", 600, 1);
   Moving.TrialOutputs = {Moves()};
   CompareThreads("--track waypoint --moves, 600 trials of 200 objects r5", "Moves/200/r5", Moving, 12);
+  TStudySettings Subset = Study(5000, "10", 2000, 1);
+  Subset.ObjectPlacer = std::make_shared<TFilePlacer>(MillionPoints(), true, "million");
+  RegisterOne(SubsetName, Subset);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ const TTrack& TTrackStudy::TrackOf(const TTrialRecord& Record) const {
   };
   thread_local TCache Cache;
   if (Cache.Study != Id || Cache.Trial != Record.Trial) {
+    Cache.Track = TTrack();  // the last trial's track goes before this one is made: one a thread, not two
     Cache.Track = RunTrack(*Record.State, Record.RandomAfterTrial, Settings);
     Cache.Study = Id;
     Cache.Trial = Record.Trial;

@@ -295,19 +295,23 @@ void TFilePlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) co
     std::copy_n(Points->begin(), Objects.size(), Objects.begin());
     return;
   }
-  // Each worker keeps its table for the next trial: no allocation once it has grown.
+  // Each worker keeps its table and list for the next trial: no allocation once they have grown.
   thread_local TDisplacedIndices Index;
+  thread_local std::vector<std::uint32_t> Drawn;
   Index.Start(Objects.size());
+  Drawn.resize(Objects.size());
   const std::size_t Held = Points->size();
   for (std::size_t I = 0; I < Objects.size(); ++I) {
     // u * remaining is exact in extended (32 by at most 20 bits), so it lies below the remaining count.
     const auto Remaining = static_cast<long double>(Held - I);
     const auto Pick = static_cast<std::uint32_t>(I + static_cast<std::size_t>(Random.NextReal() * Remaining));
     // The swap of index I with index Pick; place I is never looked at again.
-    const std::uint32_t Picked = Index.At(Pick);
+    Drawn[I] = Index.At(Pick);
     if (Pick != I) Index.Set(Pick, Index.At(static_cast<std::uint32_t>(I)));
-    Objects[I] = (*Points)[Picked];
   }
+  // The points apart from the draws: reads scattered over a large file then
+  // overlap, instead of each waiting behind a draw.
+  for (std::size_t I = 0; I < Objects.size(); ++I) Objects[I] = (*Points)[Drawn[I]];
 }
 
 TFixedQueryPlacer::TFixedQueryPlacer(std::shared_ptr<const TObjectPlacer> Objects, TDataPoint Point)
