@@ -392,9 +392,24 @@ TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
 std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
   const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
   if (Trials.First >= Trials.End) return std::nullopt;
-  TTrialRunner Runner(Settings);
   TOutcome Outcome;
-  Runner.Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
+  std::exception_ptr Failure;
+  const auto RunFirst = [&] {
+    try {
+      TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
+    } catch (...) {
+      Failure = std::current_exception();  // setting up the runner failed: passed on to the caller
+    }
+  };
+  // On a thread of its own, as the study's trials run: what the trial's files
+  // keep for their thread (a track, as large as its path) goes with it,
+  // instead of staying with the caller for the rest of the process.
+  try {
+    std::jthread(RunFirst).join();
+  } catch (const std::system_error&) {
+    RunFirst();
+  }
+  if (Failure) std::rethrow_exception(Failure);
   if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
   return Outcome.Error;
 }
