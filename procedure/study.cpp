@@ -134,6 +134,8 @@ class TTrialRunner {
   void Run(std::int64_t Trial, const std::string& SeedText, TOutcome& Outcome) {
     TTrialRecord& Record = Outcome.Record;
     Record.Trial = Trial;
+    Record.Seed = 0;
+    Record.RandomAfterTrial = TRandomSource();
     Record.OutputLines.clear();
     Outcome.Error.reset();
     Outcome.OutOfMemory = false;
@@ -190,17 +192,20 @@ class TTrialRunner {
 
 // A counter that threads wait on to change: whoever changes what they wait
 // for bumps it afterwards, so a waiter that looked before the change is woken.
+// Only whether it changed matters, so 32 bits, which the system's futex waits
+// on directly, are enough: it never wraps round to the same value between a
+// look and a wait.
 class TEventCount {
  public:
-  std::uint64_t Seen() const { return Count.load(std::memory_order_acquire); }
-  void WaitPast(std::uint64_t Seen) const { Count.wait(Seen, std::memory_order_acquire); }
+  std::uint32_t Seen() const { return Count.load(std::memory_order_acquire); }
+  void WaitPast(std::uint32_t Seen) const { Count.wait(Seen, std::memory_order_acquire); }
   void Bump() {
     Count.fetch_add(1, std::memory_order_acq_rel);
     Count.notify_all();  // no system call while no one waits
   }
 
  private:
-  std::atomic<std::uint64_t> Count{0};
+  std::atomic<std::uint32_t> Count{0};
 };
 
 // The trials of one block as its worker left them, until they are reported.
@@ -323,7 +328,7 @@ class TOrderedRun {
   TBlockSlot* WaitForBlock(std::int64_t Block) {
     TBlockSlot& Slot = SlotOf(Block);
     for (;;) {
-      const std::uint64_t Seen = Published.Seen();
+      const std::uint32_t Seen = Published.Seen();
       if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return nullptr;
       if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
       Published.WaitPast(Seen);
@@ -333,7 +338,7 @@ class TOrderedRun {
   // False when the study stops before the block's slot is free.
   bool WaitForRoom(std::int64_t Block) {
     for (;;) {
-      const std::uint64_t Seen = RoomMade.Seen();
+      const std::uint32_t Seen = RoomMade.Seen();
       if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return false;
       if (Block < ReportedBlocks.load(std::memory_order_acquire) + Plan.Slots) return true;
       RoomMade.WaitPast(Seen);
