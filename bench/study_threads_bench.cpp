@@ -87,7 +87,7 @@ void CompareThreads(const std::string& Label, const std::string& Name, TStudySet
   ThreadsCases.push_back({Label, Name, Goal});
 }
 
-std::shared_ptr<const TTrialOutput> Moves() {
+std::shared_ptr<const TStudyFile> Moves() {
   auto Track = std::make_shared<TTrackStudy>();
   Track->Settings.Kind = TPathKind::Waypoint;
   return std::make_shared<TMovesOutput>(Track);

@@ -143,9 +143,10 @@ int ReadThreads(const std::string& Text) {
   return Threads;
 }
 
-void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TStudyFile> Output,
+                  const std::string& Option) {
   if (Path.empty()) return;  // an empty name asks for no file, as for the other file options
-  Options.TrialFiles.push_back({Path, Output});
+  Options.TrialFiles.push_back({Path, Output, Option});
   Options.Study.TrialOutputs.push_back(std::move(Output));
 }
 
@@ -159,10 +160,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   TTrackSettings& Moving = Track->Settings;
   bool TrackGiven = false;
   std::string TrackFileOption;  // the first option that needs --track
-  auto AddTrackFile = [&](const char* Option, const std::string& Path, std::shared_ptr<const TTrialOutput> Output) {
+  auto AddTrackFile = [&](const char* Option, const std::string& Path, std::shared_ptr<const TStudyFile> Output) {
     if (Path.empty()) return;
     if (TrackFileOption.empty()) TrackFileOption = Option;
-    AddTrialFile(Options, Path, std::move(Output));
+    AddTrialFile(Options, Path, std::move(Output), Option);
   };
   const std::map<std::string, std::function<void(const std::string&)>> Setters = {
       {"--radius", [&](const std::string& V) { Study.RadiusText = V; RadiusGiven = true; }},
@@ -178,8 +179,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--map", [&](const std::string& V) { Options.MapFile = V; }},
       {"--chart", [&](const std::string& V) { Options.ChartFile = V; }},
       {"--format", [&](const std::string& V) { Options.Format = ReadFormat(V); }},
-      {"--exact", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>()); }},
-      {"--stats", [&](const std::string& V) { Options.StatsFile = V; }},
+      {"--exact",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TExactBoundaryOutput>(), "--exact"); }},
+      {"--stats",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TSafeDistanceStatsFile>(), "--stats"); }},
       {"--shard", [&](const std::string& V) { Study.Shard = ReadShard(V); Options.Sharded = true; }},
       {"--output-dir", [&](const std::string& V) { Options.OutputDir = V; }},
       {"--stdout-file", [&](const std::string& V) { Options.StdoutFile = V; }},
@@ -192,14 +195,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
       {"--track-events",
        [&](const std::string& V) { AddTrackFile("--track-events", V, std::make_shared<TTrackEventsOutput>(Track)); }},
       {"--moves-stats",
-       [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesSummaryOutput>(Track)); }},
+       [&](const std::string& V) { AddTrackFile("--moves-stats", V, std::make_shared<TMovesStatsFile>(Track)); }},
       {"--distribution", [&](const std::string& V) { Study.ObjectPlacer = ReadDistribution(V); }},
       {"--objects-file", [&](const std::string& V) { Options.ObjectsFile = V; }},
       {"--query", [&](const std::string& V) { Options.Query = ReadQuery(V); }},
       {"--dataset", [&](const std::string& V) { Options.Dataset = V; }},
       {"--data-dir", [&](const std::string& V) { Options.DataDir = V; }},
       {"--scene", [&](const std::string& V) { Options.SceneFile = V; }},
-      {"--region", [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>()); }},
+      {"--region",
+       [&](const std::string& V) { AddTrialFile(Options, V, std::make_shared<TRegionOutput>(), "--region"); }},
       {"--region-svg", [&](const std::string& V) { Options.RegionSvgFile = V; }},
   };
 
@@ -271,10 +275,15 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
   if (Options.Sharded && (WantsPictures || !Options.SceneFile.empty() || !Options.RegionSvgFile.empty()))
     throw TUsageError(
         "--listing, --trace, --map, --chart, --scene and --region-svg show the last trial of a whole study, not of a shard");
-  // A summary gathered over the trials (unlike --stats) keeps no counts to merge shards' summaries by.
   for (const TTrialFile& File : Options.TrialFiles)
-    if (Options.Sharded && dynamic_cast<const TMovesSummaryOutput*>(File.Output.get()) != nullptr)
-      throw TUsageError("--moves-stats summarizes a whole study and cannot be merged from shards");
+    if (Options.Sharded && File.Output->MergeRule() == TMergeRule::WholeStudy)
+      throw TUsageError(File.Option + " summarizes a whole study and cannot be merged from shards");
+  // Standard output's lines are computed on the workers, as every study file's are.
+  if (Options.Format == TRowFormat::Table)
+    Options.StandardOutput = std::make_shared<TStudyTableOutput>();
+  else
+    Options.StandardOutput = std::make_shared<TStudyRowsOutput>();
+  Study.TrialOutputs.push_back(Options.StandardOutput);
   if (Options.Sharded || !Options.OutputDir.empty()) {
     // A shard's files are known by their base names, in one folder.
     std::set<std::string> BaseNames = {ShardManifestName, ShardOutputName};
@@ -402,7 +411,8 @@ std::string CliUsage() {
          "  --track-path FILE  per trial the path's vertices: trial, vertex, x, y\n"
          "  --track-events FILE  every server contact: trial, strategy, travelled, x, y\n"
          "  --moves-stats FILE  per strategy: count, mean, sd, min, median, max of\n"
-         "                     contacts per unit and of the wrong fraction over the trials\n"
+         "                     contacts per unit and of the wrong fraction over the trials,\n"
+         "                     then of objects sent per unit (a whole study's: no --shard)\n"
          "Files of the last trial:\n"
          "  --listing FILE     its profile listing\n"
          "  --trace FILE       its two query trace lines\n"

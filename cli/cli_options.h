@@ -25,10 +25,11 @@ enum class TRowFormat { Rows, Table };
 /// trial's memory, and no machine the study runs on has more cores.
 inline constexpr int MaxStudyThreads = 1024;
 
-/// A study file with a block of lines per trial, such as --exact FILE.
+/// A study file the options name, such as --exact FILE.
 struct TTrialFile {
   std::string Path;
-  std::shared_ptr<const TTrialOutput> Output;
+  std::shared_ptr<const TStudyFile> Output;
+  std::string Option;  ///< the option that named it, "--exact"
 };
 
 struct TCliOptions {
@@ -38,7 +39,6 @@ struct TCliOptions {
   bool Progress = false;              ///< --progress: progress lines even when standard error is no terminal
   TRowFormat Format = TRowFormat::Rows;
   std::string ListingFile, TraceFile, MapFile, ChartFile;
-  std::string StatsFile;
   std::string ObjectsFile;             ///< --objects-file: the trials' objects come from its points
   bool Fit = false;                    ///< --fit: the file's points scaled to the data space
   bool ObjectsGiven = false;           ///< --objects was given: draw that many of the file's points
@@ -48,7 +48,9 @@ struct TCliOptions {
   bool ListDatasets = false;           ///< --list-datasets: print the named sets and stop
   std::string SceneFile;               ///< --scene: the last trial's query point and objects
   std::string RegionSvgFile;           ///< --region-svg: the last trial's exact safe region as SVG
-  std::vector<TTrialFile> TrialFiles;  ///< in the order the options were given
+  std::vector<TTrialFile> TrialFiles;  ///< the study files (--exact, --stats, ...) in the order given
+  /// What goes to standard output, the rows or the table; among Study's files, after TrialFiles'.
+  std::shared_ptr<const TStudyFile> StandardOutput;
   /// With --track: the moving clients' settings, shared by the track files.
   std::shared_ptr<TTrackStudy> Track;
   bool Sharded = false;                ///< --shard given: the study runs one part, Study.Shard
@@ -64,8 +66,9 @@ struct TCliOptions {
 /// The value of --threads: a whole number from 1 to MaxStudyThreads (TUsageError otherwise).
 int ReadThreads(const std::string& Text);
 
-/// Adds a per-trial study file; the study computes its lines on the workers.
-void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TTrialOutput> Output);
+/// Adds a study file named by Option; the study computes its trials' lines on the workers.
+void AddTrialFile(TCliOptions& Options, const std::string& Path, std::shared_ptr<const TStudyFile> Output,
+                  const std::string& Option);
 
 /// Reads the arguments after the program name. Values follow as the next
 /// argument or after '='; they may be empty or begin with '-'.

@@ -16,7 +16,6 @@
 #include "output/file_errors.h"
 #include "scene/datasets.h"
 #include "trial/decimal_separator.h"
-#include "procedure/study_reports.h"
 #include "trial/error_text.h"
 #include "trial/number_text.h"
 #include "version/version.h"
@@ -55,8 +54,6 @@ int RunStudyToFiles(TCliOptions& Options) {
   const TRunRecord Record(CommandLine());
   CreateOutputFolder(Options.OutputDir);
   LoadObjectsFile(Options);
-  // The table's lines are formatted on the workers, as the study files' are, after them.
-  if (Options.Format == TRowFormat::Table) Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
   if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) {
     // A shard still tells the merge how the study ended there; its files, none written, hold nothing.
     if (Options.Sharded) WriteShardManifest(Options, FailedAtOnce(Options.Study, *Error), {});

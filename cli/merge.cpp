@@ -10,12 +10,13 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/cli_options.h"
 #include "cli/shard.h"
 #include "output/file_errors.h"
 #include "output/output_file.h"
 #include "trial/decimal_separator.h"
-#include "trial/error_text.h"
 #include "procedure/study_reports.h"
+#include "trial/error_text.h"
 
 namespace talvenor {
 namespace {
@@ -24,10 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr char ShardPrefix[] = "shard-";
 
-// A file of lines: its first header lines, then the rest.
-struct TConcatenated {
+// A shard's file as its manifest lists it.
+struct TListedFile {
   std::string Name;
-  int HeaderLines = 0;
+  int HeaderLines = 0;      ///< of a file of lines
   TContentSummary Content;  ///< as the shard wrote it
 };
 
@@ -35,9 +36,8 @@ struct TManifest {
   std::int64_t Index = 0, Count = 0;
   std::int64_t First = 0, End = 0;
   std::vector<std::string> Arguments;
-  std::vector<TConcatenated> Files;  ///< standard output first
-  std::string Stats;
-  TContentSummary StatsContent;
+  std::vector<TListedFile> Files;  ///< the files of lines, standard output first
+  std::vector<TListedFile> Summaries;
   char Decimal = 0;
   std::int64_t Completed = 0;
   std::optional<std::string> Error;
@@ -47,8 +47,9 @@ struct TManifest {
     const auto Key = [](const TManifest& M) {
       std::string Text;
       for (const std::string& A : M.Arguments) Text += A + '\n';
-      for (const TConcatenated& F : M.Files) Text += F.Name + '\t' + std::to_string(F.HeaderLines) + '\n';
-      return Text + M.Stats + '\n' + std::to_string(M.Count);
+      for (const TListedFile& F : M.Files) Text += F.Name + '\t' + std::to_string(F.HeaderLines) + '\n';
+      for (const TListedFile& F : M.Summaries) Text += F.Name + '\n';
+      return Text + std::to_string(M.Count);
     };
     return Key(*this) == Key(Other);
   }
@@ -110,8 +111,7 @@ TManifest ReadManifest(const fs::path& Folder, const std::string& Shard) {
       } else if ((F[0] == "output" || F[0] == "file") && F.size() == 6 && !F[1].empty()) {
         M.Files.push_back({F[1], static_cast<int>(ReadNumber(F[2])), ReadContent(F, 3)});
       } else if (F[0] == "stats" && F.size() == 5 && !F[1].empty()) {
-        M.Stats = F[1];
-        M.StatsContent = ReadContent(F, 2);
+        M.Summaries.push_back({F[1], 0, ReadContent(F, 2)});
       } else if (F[0] == "decimal" && F.size() == 2 && F[1].size() == 1) {
         M.Decimal = F[1][0];
       } else if (F[0] == "completed" && F.size() == 2) {
@@ -169,14 +169,23 @@ std::map<std::int64_t, std::string> ShardFolders(const fs::path& Folder) {
   return Found;
 }
 
-// The header lines of Text and the rest.
-std::pair<std::string, std::string> SplitHeader(const std::string& Text, int HeaderLines) {
-  std::size_t End = 0;
-  for (int I = 0; I < HeaderLines && End < Text.size(); ++I) {
-    const std::size_t Feed = Text.find('\n', End);
-    End = Feed == std::string::npos ? Text.size() : Feed + 1;
+// The file Name as M lists it (TMergeError when it does not).
+const TListedFile& ListedFile(const TManifest& M, const std::string& Name, const std::string& Shard) {
+  for (const auto* Files : {&M.Files, &M.Summaries})
+    for (const TListedFile& File : *Files)
+      if (File.Name == Name) return File;
+  throw TMergeError(Shard + "'s " + ShardManifestName + " does not list " + Name);
+}
+
+// The study's files as the shards' options make them, read as the shards read
+// them, with their decimal separator.
+TCliOptions OptionsOfShards(const TManifest& M, const std::string& Shard) {
+  SetDecimalSeparator(M.Decimal);
+  try {
+    return ParseCliOptions(M.Arguments);
+  } catch (const TUsageError& Error) {
+    throw TMergeError(Shard + "'s " + ShardManifestName + " holds options this program does not take: " + Error.what());
   }
-  return {Text.substr(0, End), Text.substr(End)};
 }
 
 }  // namespace
@@ -233,38 +242,30 @@ TMergeResult MergeShards(const std::string& FolderName) {
 
   // Every merged file is completed before any replaces its target, as a study's are.
   std::vector<std::unique_ptr<TOutputFile>> Outputs;
-  for (std::size_t F = 0; F < Manifests.front().Files.size(); ++F) {
-    const TConcatenated& File = Manifests.front().Files[F];
-    auto& Out = Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / File.Name).string()));
-    std::string Header;
-    for (std::int64_t K = 0; K < Included; ++K) {
-      if (!Wrote(K)) continue;
-      auto [ShardHeader, ShardBody] = SplitHeader(
-          VerifiedFile(Folder, Folders.at(K), File.Name, Manifests[K].Files[F].Content), File.HeaderLines);
-      if (K == 0) {
-        Header = ShardHeader;
-        Out->Write(Header);
-      } else if (!ShardHeader.empty() && ShardHeader != Header) {
-        throw TMergeError(Folders.at(K) + "/" + File.Name + " has another header than " + Folders.at(0) + "'s");
-      }
-      Out->Write(ShardBody);
-    }
-  }
-  if (!Manifests.front().Stats.empty()) {
-    const std::string& Name = Manifests.front().Stats;
-    TSafeDistanceStats Stats;
-    for (std::int64_t K = 0; K < Included; ++K) {
-      if (!Wrote(K)) continue;
-      const std::string Shard = Folders.at(K);
+  const auto ShardFile = [&](std::int64_t K, const std::string& Name) {
+    return VerifiedFile(Folder, Folders.at(K), Name, ListedFile(Manifests[K], Name, Folders.at(K)).Content);
+  };
+  // Each file merges by its own rule, standard output's as well.
+  const TCliOptions Study = OptionsOfShards(Manifests.front(), Folders.begin()->second);
+  std::vector<std::pair<std::string, const TStudyFile*>> Files = {{ShardOutputName, Study.StandardOutput.get()}};
+  for (const TTrialFile& File : Study.TrialFiles) Files.emplace_back(BaseName(File.Path), File.Output.get());
+  for (const auto& [Name, File] : Files) {
+    // A shard's file that does not join the others is named with its shard.
+    const auto Rule = [&Name = Name](const std::string& Where, const auto& Step) {
       try {
-        Stats.Merge(TSafeDistanceStats::FromReport(VerifiedFile(Folder, Shard, Name, Manifests[K].StatsContent)));
-      } catch (const TMergeError&) {
-        throw;
+        return Step();
       } catch (const std::runtime_error& Error) {
-        throw TMergeError(Shard + "/" + Name + ": " + Error.what());
+        throw TMergeError(Where + Name + ": " + Error.what());
       }
+    };
+    const auto Merger = Rule("", [&] { return std::make_unique<TStudyFileMerger>(*File); });
+    TOutputFile& Out = *Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string()));
+    for (std::int64_t K = 0; K < Included; ++K) {
+      if (!Wrote(K)) continue;
+      const std::string Text = ShardFile(K, Name);
+      Out.Write(Rule(Folders.at(K) + "/", [&] { return Merger->Add(Text); }));
     }
-    Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string()))->Write(Stats.Report());
+    Out.Write(Merger->Finish());
   }
   for (auto& Out : Outputs) Out->Complete();
   for (auto& Out : Outputs) Out->Commit();
@@ -279,7 +280,6 @@ int RunMerge(const std::vector<std::string>& Arguments) {
                Arguments.size() == 1 && Arguments[0] == "--help" ? stdout : stderr);
     return Arguments.size() == 1 && Arguments[0] == "--help" ? 0 : 2;
   }
-  RefreshDecimalSeparator();
   try {
     const TMergeResult Result = MergeShards(Arguments[0]);
     if (!Result.TrialError.empty()) {

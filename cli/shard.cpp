@@ -40,7 +40,7 @@ std::string BaseName(const std::string& Path) {
 
 std::vector<std::string> StudyFilePaths(const TCliOptions& Options) {
   std::vector<std::string> Paths = {Options.ListingFile, Options.TraceFile, Options.MapFile, Options.ChartFile,
-                                    Options.SceneFile, Options.RegionSvgFile, Options.StatsFile};
+                                    Options.SceneFile, Options.RegionSvgFile};
   for (const TTrialFile& File : Options.TrialFiles) Paths.push_back(File.Path);
   return Paths;
 }
@@ -50,7 +50,7 @@ void PlaceStudyFilesIn(TCliOptions& Options, const std::string& Folder) {
     if (!Path.empty()) Path = Folder + "/" + BaseName(Path);
   };
   for (std::string* Path : {&Options.ListingFile, &Options.TraceFile, &Options.MapFile, &Options.ChartFile,
-                            &Options.SceneFile, &Options.RegionSvgFile, &Options.StatsFile})
+                            &Options.SceneFile, &Options.RegionSvgFile})
     Place(*Path);
   for (TTrialFile& File : Options.TrialFiles) Place(File.Path);
 }
@@ -72,9 +72,13 @@ std::string ShardManifest(const TCliOptions& Options, const TStudyResult& Result
   Text += std::string("decimal\t") + DecimalSeparator() + '\n';
   Text += std::string("output\t") + ShardOutputName + '\t' + (Options.Format == TRowFormat::Table ? "1" : "0") + '\t' +
           Content(ShardOutputName) + '\n';
+  // The lines say how each file merges; the files of lines come first.
   for (const TTrialFile& File : Options.TrialFiles)
-    Text += "file\t" + BaseName(File.Path) + "\t1\t" + Content(File.Path) + '\n';
-  if (!Options.StatsFile.empty()) Text += "stats\t" + BaseName(Options.StatsFile) + '\t' + Content(Options.StatsFile) + '\n';
+    if (File.Output->MergeRule() == TMergeRule::ByTrial)
+      Text += "file\t" + BaseName(File.Path) + "\t1\t" + Content(File.Path) + '\n';
+  for (const TTrialFile& File : Options.TrialFiles)
+    if (File.Output->MergeRule() == TMergeRule::Summary)
+      Text += "stats\t" + BaseName(File.Path) + '\t' + Content(File.Path) + '\n';
   Text += "completed\t" + std::to_string(Result.Completed) + '\n';
   if (Result.Error) Text += "error\t" + OneLine(*Result.Error) + '\n';
   return Text + "check\t" + SummarizeContent(Text).Sha256 + '\n';

@@ -12,7 +12,7 @@
 //   decimal    C                   (the decimal separator of the rows)
 //   output     out.tsv  H  S       (standard output, saved by the caller, H header lines)
 //   file       NAME  H  S          (a study file of a block of lines per trial)
-//   stats      NAME  S             (the statistics, merged from their counts)
+//   stats      NAME  S             (a summary, merged by adding up the shards' reports)
 //   completed  C                   (trials reported)
 //   error      MESSAGE             (only when a trial failed and ended the shard)
 //   check      SHA-256             (of every line before it)

@@ -10,11 +10,6 @@
 namespace talvenor {
 namespace {
 
-void PutLine(const std::string& Line) {
-  PutStandardOutput(Line);
-  PutStandardOutput("\n");
-}
-
 std::unique_ptr<TOutputFile> Prepare(const std::string& FileName) {
   return FileName.empty() ? nullptr : std::make_unique<TOutputFile>(FileName);
 }
@@ -79,18 +74,14 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progress(Options.Progress) {
   StdoutFile = Prepare(Options.StdoutFile);
   if (StdoutFile) SendStandardOutputTo(StdoutFile.get());
-  if (!Options.StatsFile.empty()) Stats.emplace();
-  for (const TTrialFile& Wanted : Options.TrialFiles) {
-    TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
-    // A statistics file reads its lines here and writes its report at the end.
-    const bool Gathers = dynamic_cast<const TMovesSummaryOutput*>(Wanted.Output.get()) != nullptr;
-    TrialStats.emplace_back();
-    if (Gathers)
-      TrialStats.back().emplace(Options.Track->Settings.Length);
-    else
-      TrialFiles.back()->Write(Wanted.Output->Header() + '\n');
+  for (const TTrialFile& Wanted : Options.TrialFiles) TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
+  for (const auto& Output : Options.Study.TrialOutputs) {
+    TSink& Sink = Sinks.emplace_back(TSink{TStudyFileWriter(*Output)});
+    for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I)
+      if (Options.TrialFiles[I].Output == Output) Sink.File = TrialFiles[I].get();
+    // A file's header goes now, standard output's once the study has started.
+    if (Sink.File) Put(Sink, Sink.Writer.Start());
   }
-  StatsFile = Prepare(Options.StatsFile);
   SceneFile = Prepare(Options.SceneFile);
   RegionSvgFile = Prepare(Options.RegionSvgFile);
   ListingFile = Prepare(Options.ListingFile);
@@ -104,39 +95,31 @@ TStudyOutput::~TStudyOutput() { SendStandardOutputTo(nullptr); }
 std::map<std::string, TContentSummary> TStudyOutput::FileContents() const {
   std::map<std::string, TContentSummary> Contents;
   for (std::size_t I = 0; I < TrialFiles.size(); ++I) Contents[Options.TrialFiles[I].Path] = TrialFiles[I]->Content();
-  if (StatsFile) Contents[Options.StatsFile] = StatsFile->Content();
   return Contents;
+}
+
+void TStudyOutput::Put(const TSink& Sink, const std::string& Text) {
+  if (Sink.File)
+    Sink.File->Write(Text);
+  else
+    PutStandardOutput(Text);
 }
 
 void TStudyOutput::StudyStarted(std::int64_t TrialCount) {
   Total = TrialCount;
-  if (Options.Format == TRowFormat::Table) PutLine(StudyTableHeader());
+  for (const TSink& Sink : Sinks)
+    if (!Sink.File) Put(Sink, Sink.Writer.Start());
 }
 
 void TStudyOutput::TrialDone(const TTrialRecord& Record) {
-  if (Options.Format == TRowFormat::Table) {
-    // The table's lines come after the study files' among the per-trial outputs
-    // (main adds them there).
-    PutStandardOutput(Record.OutputLines[Options.TrialFiles.size()]);
-  } else {
-    PutLine(Record.Row);
-  }
-  for (std::size_t I = 0; I < TrialFiles.size(); ++I) {
-    if (TrialStats[I])
-      TrialStats[I]->Add(Record.OutputLines[I]);
-    else
-      TrialFiles[I]->Write(Record.OutputLines[I]);
-  }
-  if (Stats) Stats->Add(*Record.State);
+  for (std::size_t I = 0; I < Sinks.size(); ++I) Put(Sinks[I], Sinks[I].Writer.Trial(Record.OutputLines[I]));
   if (!Options.SceneFile.empty() || !Options.RegionSvgFile.empty()) LastScene = Record.State;
   Progress.Show(Record.Trial + 1, Total);
 }
 
 void TStudyOutput::Finish(const TStudyResult& Result) {
+  for (const TSink& Sink : Sinks) Put(Sink, Sink.Writer.Finish());
   FlushStandardOutput();
-  if (StatsFile) StatsFile->Write(Stats->Report());
-  for (std::size_t I = 0; I < TrialFiles.size(); ++I)
-    if (TrialStats[I]) TrialFiles[I]->Write(TrialStats[I]->Report());
   if (Result.Final) {
     const TFormControls& Form = *Result.Final;
     if (ListingFile) WriteLines(*ListingFile, Form.Memo5);
@@ -166,7 +149,7 @@ void TStudyOutput::Finish(const TStudyResult& Result) {
   }
   std::vector<TOutputFile*> Files;
   for (auto& File : TrialFiles) Files.push_back(File.get());
-  for (auto* File : {&StdoutFile, &StatsFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
+  for (auto* File : {&StdoutFile, &SceneFile, &RegionSvgFile, &ListingFile, &TraceFile, &MapFile, &ChartFile})
     if (*File) Files.push_back(File->get());
   for (TOutputFile* File : Files) File->Complete();
   for (TOutputFile* File : Files) File->Commit();

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "motion/track_report.h"
 #include "output/output_file.h"
-#include "procedure/study_reports.h"
+#include "procedure/study.h"
 
 namespace talvenor {
 
@@ -45,8 +44,8 @@ class TProgressLine {
 
 class TStudyOutput final : public TStudyObserver {
  public:
-  /// Prepares every output file of the options and gathers the per-trial
-  /// files' headers (EFCreateError when one cannot be created).
+  /// Prepares every output file of the options and writes the study files'
+  /// headers (EFCreateError when one cannot be created).
   explicit TStudyOutput(const TCliOptions& Options);
   ~TStudyOutput() override;
 
@@ -59,18 +58,23 @@ class TStudyOutput final : public TStudyObserver {
   /// them all into place (EStandardOutputError, EWriteError, EFCreateError).
   void Finish(const TStudyResult& Result);
 
-  /// What each per-trial file and the statistics received, by the path the options give.
+  /// What each of the options' study files received, by the path the options give.
   std::map<std::string, TContentSummary> FileContents() const;
 
  private:
+  /// Where one of the study's files goes: a file of the options, or
+  /// standard output (the rows or the table) when File is null.
+  struct TSink {
+    TStudyFileWriter Writer;
+    TOutputFile* File = nullptr;
+  };
+  void Put(const TSink& Sink, const std::string& Text);
+
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles
-  /// Per trial file: the statistics it gathers instead of writing each trial's
-  /// lines (--moves-stats), or none.
-  std::vector<std::optional<TMovesStats>> TrialStats;
+  std::vector<TSink> Sinks;  ///< one per Options.Study.TrialOutputs, in their order
   std::unique_ptr<TOutputFile> StdoutFile;  ///< --stdout-file, which standard output is sent to
-  std::unique_ptr<TOutputFile> StatsFile, SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
-  std::optional<TSafeDistanceStats> Stats;
+  std::unique_ptr<TOutputFile> SceneFile, RegionSvgFile, ListingFile, TraceFile, MapFile, ChartFile;
   std::shared_ptr<const TTrialState> LastScene;  ///< the last completed trial, for --scene and --region-svg
   std::int64_t Total = 0;
   TProgressLine Progress;

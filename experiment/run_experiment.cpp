@@ -28,7 +28,7 @@ bool Asks(const TExperiment& Experiment, const char* Metric) {
   return std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), Metric) != Experiment.Metrics.end();
 }
 
-std::shared_ptr<const TTrialOutput> MakeOutput(TTrialFileKind Kind, std::shared_ptr<const TTrackStudy> Track) {
+std::shared_ptr<const TStudyFile> MakeOutput(TTrialFileKind Kind, std::shared_ptr<const TTrackStudy> Track) {
   switch (Kind) {
     case TTrialFileKind::Exact:
       return std::make_shared<TExactBoundaryOutput>();
@@ -46,15 +46,17 @@ std::shared_ptr<const TTrialOutput> MakeOutput(TTrialFileKind Kind, std::shared_
 
 // A study file of one piece of a configuration's trials: its lines numbered by
 // the configuration's trials and led by the configuration's axis values.
-class TPieceOutput final : public TTrialOutput {
+class TPieceOutput final : public TStudyFile {
  public:
-  TPieceOutput(std::shared_ptr<const TTrialOutput> Inner, std::string Columns, std::int64_t FirstTrial)
+  TPieceOutput(std::shared_ptr<const TStudyFile> Inner, std::string Columns, std::int64_t FirstTrial)
       : Inner(std::move(Inner)), Columns(std::move(Columns)), FirstTrial(FirstTrial) {}
   std::string Header() const override { return Inner->Header(); }
-  std::string TrialLines(const TTrialRecord& Record) const override {
-    TTrialRecord Numbered = Record;
+  std::string TrialLines(TTrialContext& Trial) const override {
+    TTrialRecord Numbered = Trial.Record;
     Numbered.Trial += FirstTrial;
-    const std::string Lines = Inner->TrialLines(Numbered);
+    // The trial's track and region stay shared with the configuration's other files.
+    TTrialContext NumberedTrial(Trial, Numbered);
+    const std::string Lines = Inner->TrialLines(NumberedTrial);
     if (Columns.empty()) return Lines;
     std::string Led;
     for (std::size_t Start = 0; Start < Lines.size();) {
@@ -66,7 +68,7 @@ class TPieceOutput final : public TTrialOutput {
   }
 
  private:
-  std::shared_ptr<const TTrialOutput> Inner;
+  std::shared_ptr<const TStudyFile> Inner;
   std::string Columns;
   std::int64_t FirstTrial;
 };

@@ -4,8 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "region/knn_cell.h"
-#include "region/safe_region.h"
+#include "region/region_report.h"
 #include "trial/exact_boundary.h"
 #include "trial/knn_answer.h"
 #include "trial/number_text.h"
@@ -43,15 +42,16 @@ void AddExactDistance(const TTrialState& State, std::vector<double>& Values) {
 
 // The exact safe region of the trial's query: the range query's region, or
 // the kNN query's cell (convex, so without holes).
-void AddRegion(const TTrialState& State, std::vector<double>& Values) {
+void AddRegion(TTrialContext& Trial, std::vector<double>& Values) {
+  const TTrialState& State = *Trial.Record.State;
   const double Star = StarArea(State);
   if (IsNearestQuery(State)) {
-    const TNearestCell Cell = ComputeNearestCell(State);
+    const TNearestCell& Cell = TrialNearestCell(Trial);
     Values.insert(Values.end(), {Cell.Area, Star, Star / Cell.Area, 0.0, static_cast<double>(Cell.Guards.size()),
                                  Cell.Clearance});
     return;
   }
-  const TSafeRegion Region = ComputeSafeRegion(State);
+  const TSafeRegion& Region = TrialSafeRegion(Trial);
   Values.insert(Values.end(), {Region.Area, Star, Star / Region.Area, static_cast<double>(Region.Holes),
                                static_cast<double>(Region.Guards.size()), Region.Clearance});
 }
@@ -103,14 +103,15 @@ std::string TTrialMetricsOutput::Header() const {
   return Header;
 }
 
-std::string TTrialMetricsOutput::TrialLines(const TTrialRecord& Record) const {
+std::string TTrialMetricsOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
   std::vector<double> Values;
   for (const std::string& Metric : Metrics) {
     if (Metric == "safe_distance") AddSafeDistance(*Record.State, Values);
     if (Metric == "exact_distance") AddExactDistance(*Record.State, Values);
-    if (Metric == "region") AddRegion(*Record.State, Values);
-    if (Metric == "moves") AddMoves(Track->TrackOf(Record), Values);
-    if (Metric == "objects_sent") AddObjectsSent(Track->TrackOf(Record), Values);
+    if (Metric == "region") AddRegion(Trial, Values);
+    if (Metric == "moves") AddMoves(Track->TrackOf(Trial), Values);
+    if (Metric == "objects_sent") AddObjectsSent(Track->TrackOf(Trial), Values);
   }
   std::string Line;
   for (double Value : Values) Line += (Line.empty() ? "" : "\t") + FormatFull(Value, StudyFileSeparator);

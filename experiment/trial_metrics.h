@@ -28,12 +28,12 @@ std::vector<TMeasure> MetricMeasures(const std::vector<std::string>& Metrics);
 
 /// A trial's figures as one line: every measure's value, the shortest text that
 /// reads back as the same double with '.', split by tabs.
-class TTrialMetricsOutput final : public TTrialOutput {
+class TTrialMetricsOutput final : public TStudyFile {
  public:
   /// Track: the configuration's moving clients; needed for the moves.
   TTrialMetricsOutput(std::vector<std::string> Metrics, std::shared_ptr<const TTrackStudy> Track);
   std::string Header() const override;
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
 
  private:
   std::vector<std::string> Metrics;

@@ -1,17 +1,15 @@
 #include "motion/track_report.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "trial/number_text.h"
 
 namespace talvenor {
 namespace {
-
-std::atomic<std::uint64_t> NextStudyId{1};
 
 std::string Full(long double Value) { return FormatFull(static_cast<double>(Value), StudyFileSeparator); }
 
@@ -32,34 +30,46 @@ std::string SummaryFields(const TSummary& S) {
   return Line;
 }
 
+// The summary of whole numbers, one per trial, held as a count per number,
+// each over the path's length L.
+TSummary WholeNumbersPerUnit(const std::map<std::int64_t, std::uint64_t>& Counts, long double L) {
+  TSummary PerUnit;
+  long double Sum = 0;
+  for (const auto& [Value, Times] : Counts) PerUnit.Count += Times, Sum += static_cast<long double>(Value) * Times;
+  auto ValueAtRank = [&](std::uint64_t Rank) {
+    std::uint64_t Seen = 0;
+    for (const auto& [Value, Times] : Counts)
+      if ((Seen += Times) > Rank) return static_cast<long double>(Value);
+    return 0.0L;
+  };
+  if (PerUnit.Count == 0) return PerUnit;
+  const long double Mean = Sum / PerUnit.Count;
+  PerUnit.Mean = Mean / L;
+  long double Squares = 0;
+  for (const auto& [Value, Times] : Counts) Squares += Times * (Value - Mean) * (Value - Mean);
+  if (PerUnit.Count > 1) PerUnit.Deviation = std::sqrt(Squares / (PerUnit.Count - 1)) / L;
+  PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
+  PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
+  const std::uint64_t Half = PerUnit.Count / 2;
+  const long double Middle = PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2;
+  PerUnit.Median = static_cast<double>(Middle / L);
+  return PerUnit;
+}
+
 }  // namespace
 
-TTrackStudy::TTrackStudy() : Id(NextStudyId++) {}
-
-const TTrack& TTrackStudy::TrackOf(const TTrialRecord& Record) const {
-  // The files of one trial are computed one after another on the worker that
-  // ran it, so each worker keeps the last track it computed.
-  struct TCache {
-    std::uint64_t Study = 0;
-    std::int64_t Trial = -1;
-    TTrack Track;
-  };
-  thread_local TCache Cache;
-  if (Cache.Study != Id || Cache.Trial != Record.Trial) {
-    Cache.Track = TTrack();  // the last trial's track goes before this one is made: one a thread, not two
-    Cache.Track = RunTrack(*Record.State, Record.RandomAfterTrial, Settings);
-    Cache.Study = Id;
-    Cache.Trial = Record.Trial;
-  }
-  return Cache.Track;
+const TTrack& TTrackStudy::TrackOf(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  return Trial.Shared<TTrack>(this, [&] { return RunTrack(*Record.State, Record.RandomAfterTrial, Settings); });
 }
 
 std::string TMovesOutput::Header() const {
   return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction\tobjects_sent";
 }
 
-std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TMovesOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   const long double Length = Track.Path.Length;
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
@@ -74,8 +84,9 @@ std::string TMovesOutput::TrialLines(const TTrialRecord& Record) const {
 
 std::string TTrackPathOutput::Header() const { return "trial\tvertex\tx\ty"; }
 
-std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TTrackPathOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (std::size_t K = 0; K < Track.Path.Vertices.size(); ++K)
     Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + Full(Track.Path.Vertices[K].X) + '\t' +
@@ -85,8 +96,9 @@ std::string TTrackPathOutput::TrialLines(const TTrialRecord& Record) const {
 
 std::string TTrackEventsOutput::Header() const { return "trial\tstrategy\ttravelled\tx\ty"; }
 
-std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TTrackEventsOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies)
     for (const TContact& Contact : Track.Run(Strategy).Contacts)
@@ -95,8 +107,8 @@ std::string TTrackEventsOutput::TrialLines(const TTrialRecord& Record) const {
   return Lines;
 }
 
-std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
-  const TTrack& Track = Study->TrackOf(Record);
+std::string TMovesStatsFile::TrialLines(TTrialContext& Trial) const {
+  const TTrack& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
     const TStrategyRun& Run = Track.Run(Strategy);
@@ -104,9 +116,14 @@ std::string TMovesSummaryOutput::TrialLines(const TTrialRecord& Record) const {
     const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Path.Length));
     std::uint64_t Bits = 0;
     std::memcpy(&Bits, &Fraction, sizeof Bits);
-    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + '\n';
+    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent);
+    Lines += '\n';
   }
   return Lines;
+}
+
+std::unique_ptr<TStudySummary> TMovesStatsFile::NewSummary() const {
+  return std::make_unique<TMovesStats>(Study->Settings.Length);
 }
 
 std::string TrackContactsText(const TTrack& Track) {
@@ -118,41 +135,25 @@ std::string TrackContactsText(const TTrack& Track) {
 void TMovesStats::Add(const std::string& SummaryLines) {
   std::istringstream In(SummaryLines);
   for (int S = 0; S < StrategyCount; ++S) {
-    std::int64_t Count = 0;
+    std::int64_t Count = 0, Sent = 0;
     std::uint64_t Bits = 0;
-    In >> Count >> Bits;
+    In >> Count >> Bits >> Sent;
     double Fraction = 0;
     std::memcpy(&Fraction, &Bits, sizeof Bits);
     ++Contacts[S][Count];
     WrongFractions[S].push_back(Fraction);
+    ++ObjectsSent[S][Sent];
   }
+}
+
+void TMovesStats::AddReport(const std::string& /*Report*/) {
+  throw std::runtime_error("the statistics of the moves keep no fractions to add a report's trials by");
 }
 
 std::string TMovesStats::Report() const {
   std::string Report = "strategy\tmeasure\tcount\tmean\tsd\tmin\tmedian\tmax\n";
-  const long double L = Length;
   for (int S = 0; S < StrategyCount; ++S) {
-    TSummary PerUnit;
-    long double Sum = 0;
-    for (const auto& [Value, Times] : Contacts[S]) PerUnit.Count += Times, Sum += static_cast<long double>(Value) * Times;
-    auto ValueAtRank = [&](std::uint64_t Rank) {
-      std::uint64_t Seen = 0;
-      for (const auto& [Value, Times] : Contacts[S])
-        if ((Seen += Times) > Rank) return static_cast<long double>(Value);
-      return 0.0L;
-    };
-    if (PerUnit.Count > 0) {
-      const long double MeanContacts = Sum / PerUnit.Count;
-      PerUnit.Mean = MeanContacts / L;
-      long double Squares = 0;
-      for (const auto& [Value, Times] : Contacts[S]) Squares += Times * (Value - MeanContacts) * (Value - MeanContacts);
-      if (PerUnit.Count > 1) PerUnit.Deviation = std::sqrt(Squares / (PerUnit.Count - 1)) / L;
-      PerUnit.Min = static_cast<double>(ValueAtRank(0) / L);
-      PerUnit.Max = static_cast<double>(ValueAtRank(PerUnit.Count - 1) / L);
-      const std::uint64_t Half = PerUnit.Count / 2;
-      PerUnit.Median = static_cast<double>(
-          (PerUnit.Count % 2 == 1 ? ValueAtRank(Half) : (ValueAtRank(Half - 1) + ValueAtRank(Half)) / 2) / L);
-    }
+    const TSummary PerUnit = WholeNumbersPerUnit(Contacts[S], Length);
     TSummary Wrong;
     std::vector<double> Sorted = WrongFractions[S];
     std::sort(Sorted.begin(), Sorted.end());
@@ -174,6 +175,10 @@ std::string TMovesStats::Report() const {
     Report += Name + "\tcontacts_per_unit\t" + SummaryFields(PerUnit) + '\n';
     Report += Name + "\twrong_fraction\t" + SummaryFields(Wrong) + '\n';
   }
+  // Added after the others, so that the lines before them read as they always did.
+  for (int S = 0; S < StrategyCount; ++S)
+    Report += std::string(StrategyName(Strategies[S])) + "\tobjects_sent_per_unit\t" +
+              SummaryFields(WholeNumbersPerUnit(ObjectsSent[S], Length)) + '\n';
   return Report;
 }
 

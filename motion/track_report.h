@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "motion/track.h"
-#include "trial/trial_output.h"
+#include "trial/study_file.h"
 
 namespace talvenor {
 
@@ -20,58 +20,57 @@ namespace talvenor {
 /// is computed once on the worker that ran it, whichever files ask for it.
 class TTrackStudy {
  public:
-  TTrackStudy();
   TTrackSettings Settings;  ///< fixed once the study starts
-  /// The track of the trial: its path drawn from the random source as the trial left it.
-  const TTrack& TrackOf(const TTrialRecord& Record) const;
-
- private:
-  std::uint64_t Id;  // tells the studies of one process apart
+  /// The track of the trial: its path drawn from the random source as the
+  /// trial left it; computed by the first of the trial's files that asks.
+  const TTrack& TrackOf(TTrialContext& Trial) const;
 };
 
 /// --moves: per trial and strategy: trial, strategy, length, contacts,
 /// contacts_per_unit, wrong_length, wrong_fraction, objects_sent.
-class TMovesOutput final : public TTrialOutput {
+class TMovesOutput final : public TStudyFile {
  public:
   explicit TMovesOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
   std::string Header() const override;
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
 
  private:
   std::shared_ptr<const TTrackStudy> Study;
 };
 
 /// --track-path: trial, vertex, x, y; the first vertex is the query point, the last the path's end.
-class TTrackPathOutput final : public TTrialOutput {
+class TTrackPathOutput final : public TStudyFile {
  public:
   explicit TTrackPathOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
   std::string Header() const override;
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
 
  private:
   std::shared_ptr<const TTrackStudy> Study;
 };
 
 /// --track-events: every contact: trial, strategy, travelled, x, y.
-class TTrackEventsOutput final : public TTrialOutput {
+class TTrackEventsOutput final : public TStudyFile {
  public:
   explicit TTrackEventsOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
   std::string Header() const override;
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
 
  private:
   std::shared_ptr<const TTrackStudy> Study;
 };
 
-/// --moves-stats as a per-trial output: what the statistics need of a trial,
-/// as lines a worker computes and the reporting thread reads back exactly into
-/// TMovesStats (per strategy, its contacts and the bits of its wrong
-/// fraction); the file holds only TMovesStats's report.
-class TMovesSummaryOutput final : public TTrialOutput {
+/// --moves-stats: a summary of the trials (TMovesStats); each trial's lines
+/// are what the statistics need of it, read back exactly (per strategy, its
+/// contacts and the bits of its wrong fraction). The medians keep every
+/// trial's fraction, which the report does not hold: shards cannot merge it.
+class TMovesStatsFile final : public TStudyFile {
  public:
-  explicit TMovesSummaryOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
+  explicit TMovesStatsFile(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
   std::string Header() const override { return {}; }
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
+  TMergeRule MergeRule() const override { return TMergeRule::WholeStudy; }
+  std::unique_ptr<TStudySummary> NewSummary() const override;
 
  private:
   std::shared_ptr<const TTrackStudy> Study;
@@ -83,20 +82,24 @@ std::string TrackContactsText(const TTrack& Track);
 
 /// --moves-stats: per strategy the count, mean, sample standard deviation
 /// (empty below two trials), min, median and max of contacts per unit and of
-/// the wrong fraction. Contacts are whole numbers over one path length, so a
-/// count per number of contacts holds them exactly in memory bounded by the
-/// largest count; the wrong fractions are kept, 8 bytes per trial and strategy.
-class TMovesStats {
+/// the wrong fraction; then, per strategy, of the objects sent per unit.
+/// Contacts and objects sent are whole numbers over one path length, so a
+/// count per number holds them exactly in memory bounded by the largest
+/// number; the wrong fractions are kept, 8 bytes per trial and strategy.
+class TMovesStats final : public TStudySummary {
  public:
   explicit TMovesStats(double Length) : Length(Length) {}
-  /// Adds one trial from the lines of TMovesSummaryOutput.
-  void Add(const std::string& SummaryLines);
-  std::string Report() const;
+  /// Adds one trial from the lines of TMovesStatsFile.
+  void Add(const std::string& SummaryLines) override;
+  /// Always std::runtime_error: the report holds no fractions to add.
+  void AddReport(const std::string& Report) override;
+  std::string Report() const override;
 
  private:
   double Length;
   std::array<std::map<std::int64_t, std::uint64_t>, StrategyCount> Contacts;
   std::array<std::vector<double>, StrategyCount> WrongFractions;
+  std::array<std::map<std::int64_t, std::uint64_t>, StrategyCount> ObjectsSent;  ///< as Contacts
 };
 
 }  // namespace talvenor

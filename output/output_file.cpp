@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,13 +74,27 @@ std::string FollowLinks(const std::string& FileName) {
   }
 }
 
-// The permissions a newly created file would get, since the temporary file
-// starts private.
-mode_t NewFileMode() {
+// The process's file mode mask as the kernel reports it, without setting it:
+// setting it, even to restore it, would race with every thread creating files.
+std::optional<mode_t> ReportedUmask() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(Line.c_str() + 6, nullptr, 8));
+  return std::nullopt;
+}
+
+// Without /proc (or a kernel too old to report it), the mask as the program
+// started: asked for while static objects are made, before any thread runs.
+const mode_t StartingUmask = [] {
   const mode_t Mask = ::umask(0);
   ::umask(Mask);
-  return 0666 & ~Mask;
-}
+  return Mask;
+}();
+
+// The permissions a newly created file would get, since the temporary file
+// starts private.
+mode_t NewFileMode() { return 0666 & ~ReportedUmask().value_or(StartingUmask); }
 
 }  // namespace
 

@@ -147,7 +147,11 @@ class TTrialRunner {
         Compute(Outcome, SeedText);
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
-      for (const auto& Output : Settings.TrialOutputs) Record.OutputLines.push_back(Output->TrialLines(Record));
+      // One context for all the trial's files, so what several need is computed once.
+      std::vector<std::string> Lines;
+      TTrialContext Context(Record);
+      for (const auto& File : Settings.TrialOutputs) Lines.push_back(File->TrialLines(Context));
+      Record.OutputLines = std::move(Lines);
     } catch (const std::bad_alloc&) {
       Outcome.OutOfMemory = true;
     } catch (const std::exception& Error) {
@@ -398,23 +402,7 @@ std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
   const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
   if (Trials.First >= Trials.End) return std::nullopt;
   TOutcome Outcome;
-  std::exception_ptr Failure;
-  const auto RunFirst = [&] {
-    try {
-      TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
-    } catch (...) {
-      Failure = std::current_exception();  // setting up the runner failed: passed on to the caller
-    }
-  };
-  // On a thread of its own, as the study's trials run: what the trial's files
-  // keep for their thread (a track, as large as its path) goes with it,
-  // instead of staying with the caller for the rest of the process.
-  try {
-    std::jthread(RunFirst).join();
-  } catch (const std::system_error&) {
-    RunFirst();
-  }
-  if (Failure) std::rethrow_exception(Failure);
+  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
   if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
   return Outcome.Error;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "procedure/form_controls.h"
-#include "trial/trial_output.h"
+#include "trial/study_file.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -55,9 +55,10 @@ struct TStudySettings {
   /// literally shape by shape (the same pixels, slower).
   TMapDrawing MapDrawing = TMapDrawing::Composed;
   TStudyShard Shard;                 ///< the part of the trials to run
-  /// Per-trial study files, computed on the workers; their lines reach the
-  /// observer in each record's OutputLines, in this order.
-  std::vector<std::shared_ptr<const TTrialOutput>> TrialOutputs;
+  /// The study's files: each trial's lines of each are computed on the worker
+  /// that ran it, through one TTrialContext, and reach the observer in the
+  /// record's OutputLines, in this order.
+  std::vector<std::shared_ptr<const TStudyFile>> TrialOutputs;
   /// Once it reads true, no further trial starts; the trials already started
   /// still complete and are reported in order. May be set from a signal handler.
   const std::atomic<bool>* StopRequested = nullptr;

@@ -82,6 +82,11 @@ std::string CountsField(const std::vector<std::uint64_t>& Histogram) {
   return Field;
 }
 
+// The sample a direction's safe distance was counted under.
+int SampleOf(const TTrialState& State, int Direction) {
+  return std::min(FirstSampleAtLeast(State.SafeDist[Direction]), SampleCount - 1);
+}
+
 std::uint64_t ReadCount(const std::string& Text) {
   std::uint64_t Count = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
@@ -125,14 +130,15 @@ std::string StudyTableLine(const TTrialRecord& Record) {
 
 std::string TExactBoundaryOutput::Header() const { return "trial\tdirection\tsampled\texact\tobject\tevent"; }
 
-std::string TExactBoundaryOutput::TrialLines(const TTrialRecord& Record) const {
+std::string TExactBoundaryOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
   const TTrialState& State = *Record.State;
   const auto Boundaries = ExactBoundaries(State);
-  const std::string Trial = std::to_string(Record.Trial) + '\t';
+  const std::string Number = std::to_string(Record.Trial) + '\t';
   std::string Lines;
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     const TBoundary& B = Boundaries[Direction];
-    Lines += Trial + std::to_string(Direction) + '\t' + Full(State.SafeDist[Direction]) + '\t' +
+    Lines += Number + std::to_string(Direction) + '\t' + Full(State.SafeDist[Direction]) + '\t' +
              Full(B.Distance) + '\t' + (B.Object >= 0 ? std::to_string(B.Object) : std::string()) + '\t' +
              BoundaryEventName(B.Event) + '\n';
   }
@@ -142,10 +148,30 @@ std::string TExactBoundaryOutput::TrialLines(const TTrialRecord& Record) const {
 TSafeDistanceStats::TSafeDistanceStats() { PerDirection.fill(THistogram(SampleCount, 0)); }
 
 void TSafeDistanceStats::Add(const TTrialState& State) {
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+    ++PerDirection[Direction][SampleOf(State, Direction)];
+}
+
+void TSafeDistanceStats::Add(const std::string& TrialLines) {
+  const char* Next = TrialLines.data();
+  const char* const End = Next + TrialLines.size();
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-    const int Sample = FirstSampleAtLeast(State.SafeDist[Direction]);
-    ++PerDirection[Direction][std::min(Sample, SampleCount - 1)];
+    int Sample = 0;
+    const auto Read = std::from_chars(Next, End, Sample);
+    if (Read.ec != std::errc() || Sample < 0 || Sample >= SampleCount)
+      throw std::invalid_argument("not the samples of a trial's safe distances");
+    ++PerDirection[Direction][Sample];
+    Next = Read.ptr + 1;  // past the space, or the last line feed
   }
+}
+
+std::string TSafeDistanceStatsFile::TrialLines(TTrialContext& Trial) const {
+  std::string Line;
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    Line += std::to_string(SampleOf(*Trial.Record.State, Direction));
+    Line += Direction < DirectionCountValue ? ' ' : '\n';
+  }
+  return Line;
 }
 
 void TSafeDistanceStats::Merge(const TSafeDistanceStats& Other) {

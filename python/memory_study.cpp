@@ -1,9 +1,9 @@
 #include "python/memory_study.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cli/shard.h"
-#include "motion/track_report.h"
 #include "procedure/study_reports.h"
 #include "trial/error_text.h"
 
@@ -21,27 +21,25 @@ class TMemoryOutput final : public TStudyObserver {
  public:
   TMemoryOutput(const TCliOptions& Options, const TKeepGoing& KeepGoing, std::atomic<bool>& Stop)
       : Options(Options), KeepGoing(KeepGoing), Stop(Stop) {
-    Result.Table = StudyTableHeader() + '\n';
-    if (!Options.StatsFile.empty()) Stats.emplace();
-    for (const TTrialFile& Wanted : Options.TrialFiles) {
-      // A summary over the trials reads each trial's lines and writes its report at the end.
-      const bool Gathers = dynamic_cast<const TMovesSummaryOutput*>(Wanted.Output.get()) != nullptr;
-      Summaries.emplace_back();
-      if (Gathers) Summaries.back().emplace(Options.Track->Settings.Length);
-      Result.Files.push_back({BaseName(Wanted.Path), Gathers ? std::string() : Wanted.Output->Header() + '\n'});
+    Result.Files.reserve(Options.TrialFiles.size());  // the sinks point into it
+    for (const auto& Output : Options.Study.TrialOutputs) {
+      TSink& Sink = Sinks.emplace_back(TSink{TStudyFileWriter(*Output)});
+      Sink.Text = &Result.Table;
+      for (const TTrialFile& Wanted : Options.TrialFiles) {
+        if (Wanted.Output != Output) continue;
+        if (Wanted.Option == "--stats" && !Result.Stats) {  // a second --stats is one more file
+          Result.Stats = TMemoryFile{BaseName(Wanted.Path), {}};
+          Sink.Text = &Result.Stats->Text;
+        } else {
+          Sink.Text = &Result.Files.emplace_back(TMemoryFile{BaseName(Wanted.Path), {}}).Text;
+        }
+      }
+      *Sink.Text += Sink.Writer.Start();
     }
   }
 
   void TrialDone(const TTrialRecord& Record) override {
-    // The table's lines come last among the per-trial outputs (RunMemoryStudy adds them there).
-    Result.Table += Record.OutputLines.back();
-    for (std::size_t I = 0; I < Result.Files.size(); ++I) {
-      if (Summaries[I])
-        Summaries[I]->Add(Record.OutputLines[I]);
-      else
-        Result.Files[I].Text += Record.OutputLines[I];
-    }
-    if (Stats) Stats->Add(*Record.State);
+    for (std::size_t I = 0; I < Sinks.size(); ++I) *Sinks[I].Text += Sinks[I].Writer.Trial(Record.OutputLines[I]);
     ++Result.Completed;
     const auto Now = std::chrono::steady_clock::now();
     if (Now - LastPoll >= PollInterval) {
@@ -51,9 +49,7 @@ class TMemoryOutput final : public TStudyObserver {
   }
 
   TMemoryStudyResult Finish(const TStudyResult& Study) {
-    for (std::size_t I = 0; I < Result.Files.size(); ++I)
-      if (Summaries[I]) Result.Files[I].Text = Summaries[I]->Report();
-    if (Stats) Result.Stats = TMemoryFile{BaseName(Options.StatsFile), Stats->Report()};
+    for (TSink& Sink : Sinks) *Sink.Text += Sink.Writer.Finish();
     if (Study.Error) Result.Error = ErrorDisplayText(*Study.Error);
     return std::move(Result);
   }
@@ -62,9 +58,13 @@ class TMemoryOutput final : public TStudyObserver {
   const TCliOptions& Options;
   const TKeepGoing& KeepGoing;
   std::atomic<bool>& Stop;
+  /// Where one of the study's files goes: its text in Result (the table's when none of the options names it).
+  struct TSink {
+    TStudyFileWriter Writer;
+    std::string* Text = nullptr;
+  };
   TMemoryStudyResult Result;
-  std::vector<std::optional<TMovesStats>> Summaries;
-  std::optional<TSafeDistanceStats> Stats;
+  std::vector<TSink> Sinks;  ///< one per Options.Study.TrialOutputs, in their order
   std::chrono::steady_clock::time_point LastPoll = std::chrono::steady_clock::now();
 };
 
@@ -98,7 +98,11 @@ TMemoryStudyResult RunMemoryStudy(TCliOptions& Options, const TKeepGoing& KeepGo
   std::atomic<bool> Stop{false};
   Options.Study.StopRequested = &Stop;
   Options.Study.KeepFinalControls = false;
-  Options.Study.TrialOutputs.push_back(std::make_shared<TStudyTableOutput>());
+  // The table takes standard output's place, whatever --format says.
+  const auto Table = std::make_shared<TStudyTableOutput>();
+  std::replace(Options.Study.TrialOutputs.begin(), Options.Study.TrialOutputs.end(), Options.StandardOutput,
+               std::shared_ptr<const TStudyFile>(Table));
+  Options.StandardOutput = Table;
   TMemoryOutput Output(Options, KeepGoing, Stop);
   const TStudyResult Result = RunStudy(Options.Study, Output);
   return Output.Finish(Result);

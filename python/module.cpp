@@ -96,7 +96,7 @@ py::dict RunStudyFromPython(const std::vector<std::string>& Arguments, const py:
 TPyTrial RunTrialFromPython(std::vector<std::string> Arguments, const py::object& Points) {
   Arguments.push_back("--trials=1");
   TCliOptions Options = MemoryStudyOptions(Arguments, PointsFromArray(Points));
-  if (!Options.TrialFiles.empty() || !Options.StatsFile.empty())
+  if (!Options.TrialFiles.empty())
     throw TUsageError("study files (--exact, --stats, --region, --moves, ...) belong to a study: talvenor.study()");
   if (Options.Track) throw TUsageError("a trial's track options go to Trial.track()");
   TSingleTrial Trial;

@@ -154,10 +154,11 @@ py::dict TrackDict(const TTrialRecord& Record, const std::vector<std::string>& A
   std::string Moves;
   {
     py::gil_scoped_release Release;
-    Track = Study.TrackOf(Record);
-    // Computed from the track just kept on this thread, as a study's worker does.
+    // One context, as a study's worker has: the moves are computed from the same track.
+    TTrialContext Trial(Record);
+    Track = Study.TrackOf(Trial);
     const TMovesOutput Output(Options.Track);
-    Moves = Output.Header() + '\n' + Output.TrialLines(Record);
+    Moves = Output.Header() + '\n' + Output.TrialLines(Trial);
   }
   std::vector<double> Travel(Track.Path.Travel.begin(), Track.Path.Travel.end());
   std::vector<double> EventTravel;

@@ -70,9 +70,23 @@ std::string TRegionOutput::Header() const {
   return "trial\tarea\tperimeter\tholes\tguards\tclearance\tstar_area\tguard_objects";
 }
 
-std::string TRegionOutput::TrialLines(const TTrialRecord& Record) const {
-  if (IsNearestQuery(*Record.State)) return NearestCellLine(Record.Trial, *Record.State, ComputeNearestCell(*Record.State));
-  return RegionLine(Record.Trial, *Record.State, ComputeSafeRegion(*Record.State));
+std::string TRegionOutput::TrialLines(TTrialContext& Trial) const {
+  const TTrialRecord& Record = Trial.Record;
+  if (IsNearestQuery(*Record.State)) return NearestCellLine(Record.Trial, *Record.State, TrialNearestCell(Trial));
+  return RegionLine(Record.Trial, *Record.State, TrialSafeRegion(Trial));
+}
+
+// What the trial's region and cell are kept under in its context: they depend on the trial alone.
+namespace {
+constexpr char RegionKey = 'r', CellKey = 'c';
+}  // namespace
+
+const TSafeRegion& TrialSafeRegion(TTrialContext& Trial) {
+  return Trial.Shared<TSafeRegion>(&RegionKey, [&] { return ComputeSafeRegion(*Trial.Record.State); });
+}
+
+const TNearestCell& TrialNearestCell(TTrialContext& Trial) {
+  return Trial.Shared<TNearestCell>(&CellKey, [&] { return ComputeNearestCell(*Trial.Record.State); });
 }
 
 namespace {

@@ -6,18 +6,24 @@
 
 #include "region/knn_cell.h"
 #include "region/safe_region.h"
-#include "trial/trial_output.h"
+#include "trial/study_file.h"
 
 namespace talvenor {
 
 /// --region: trial, area, perimeter, holes, guards, clearance, star_area and
 /// guard_objects (ascending, separated by commas), split by tabs, the numbers
 /// in full precision with '.' whatever the locale.
-class TRegionOutput final : public TTrialOutput {
+class TRegionOutput final : public TStudyFile {
  public:
   std::string Header() const override;
-  std::string TrialLines(const TTrialRecord& Record) const override;
+  std::string TrialLines(TTrialContext& Trial) const override;
 };
+
+/// The exact safe region of the trial's range query, computed once for all its files.
+const TSafeRegion& TrialSafeRegion(TTrialContext& Trial);
+
+/// The order-K cell of the trial's kNN query, computed once for all its files.
+const TNearestCell& TrialNearestCell(TTrialContext& Trial);
 
 /// The line of --region for a finished trial, with its line feed.
 std::string RegionLine(std::int64_t Trial, const TTrialState& State, const TSafeRegion& Region);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "procedure/study_reports.h"
 #include "tests/cli/usage_errors.h"
 #include "trial/object_placer.h"
 
@@ -30,11 +31,12 @@ std::string Describe(const TCliOptions& Options) {
        << Study.KeepFinalControls << "\nhelp " << Options.Help << "\nformat "
        << (Options.Format == TRowFormat::Rows ? "rows" : "table") << "\nlisting '" << Options.ListingFile
        << "'\ntrace '" << Options.TraceFile << "'\nmap '" << Options.MapFile << "'\nchart '" << Options.ChartFile
-       << "'\nstats '" << Options.StatsFile << "'\nobjects file '" << Options.ObjectsFile << "'\nfit " << Options.Fit
+       << "'\nobjects file '" << Options.ObjectsFile << "'\nfit " << Options.Fit
        << "\nobjects given " << Options.ObjectsGiven << "\ndataset '" << Options.Dataset << "' in '" << Options.DataDir
        << "'\nlist datasets " << Options.ListDatasets << "\nscene '" << Options.SceneFile << "'\nplacer "
        << (Study.ObjectPlacer != nullptr) << "\ntrial files";
   for (const TTrialFile& File : Options.TrialFiles) Text << " '" << File.Path << "'";
+  Text << "\nstandard output " << (Options.StandardOutput->Header().empty() ? "rows" : "table");
   Text << "\ntrial outputs " << Study.TrialOutputs.size() << "\n";
   return Text.str();
 }
@@ -90,9 +92,14 @@ TEST(ParseCliOptions, ReadsEachOptionIntoItsField) {
       {{"--threads", std::to_string(MaxStudyThreads)}, [](TCliOptions& O) { O.Study.Threads = MaxStudyThreads; }},
       {{"--sweep", "reference"}, [](TCliOptions& O) { O.Study.SweepKind = TSweepKind::Reference; }},
       {{"--sweep=fast"}, [](TCliOptions&) {}},
-      {{"--format", "table"}, [](TCliOptions& O) { O.Format = TRowFormat::Table; }},
+      {{"--format", "table"},
+       [](TCliOptions& O) {
+         O.Format = TRowFormat::Table;
+         O.StandardOutput = std::make_shared<TStudyTableOutput>();
+       }},
       {{"--format", "rows"}, [](TCliOptions&) {}},
-      {{"--exact", "e.tsv", "--stats=s.tsv"}, [](TCliOptions& O) { ExpectTrialFile(O, "e.tsv"), O.StatsFile = "s.tsv"; }},
+      {{"--exact", "e.tsv", "--stats=s.tsv"},
+       [](TCliOptions& O) { ExpectTrialFile(O, "e.tsv"), ExpectTrialFile(O, "s.tsv"); }},
       {{"--exact=b", "--exact", "a"}, [](TCliOptions& O) { ExpectTrialFile(O, "b"), ExpectTrialFile(O, "a"); }},
       {{"--exact="}, [](TCliOptions&) {}},
       {{"--distribution", "uniform"}, [](TCliOptions& O) { O.Study.ObjectPlacer = std::make_shared<TNoPlacer>(); }},

@@ -188,6 +188,34 @@ TEST_F(CliShards, MergedShardsAreTheWholeStudyByteForByte) {
   }
 }
 
+// Every kind of study file that shards can write, each by its own merge rule,
+// merges into the whole study's bytes; shards split unevenly over threads.
+TEST_F(CliShards, EveryKindOfStudyFileMergesIntoTheWholeStudysBytes) {
+  struct TCase {
+    std::string Options;
+    std::vector<std::string> Files;
+  };
+  const std::vector<TCase> Cases = {
+      {"--radius 8 --format table --exact x --stats s --region r --track walk --moves m --track-path p --track-events e",
+       {"x", "s", "r", "m", "p", "e"}},
+      {"--knn 3 --exact x --stats s --region r --track waypoint --moves m --track-events e", {"x", "s", "r", "m", "e"}},
+      {"--knn 2 --format table --track line --track-path p", {"p"}}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Options);
+    const std::string Study = "--seed 5 --seed-step 1 --trials 9 --objects 30 " + Case.Options;
+    const TRun Whole = Run(Study + " --threads 2");
+    ASSERT_EQ(Whole.Status, 0) << Whole.Err;
+    std::map<std::string, std::string> Files;
+    for (const std::string& File : Case.Files) Files[File] = ReadAll(Directory / File);
+    fs::remove_all(Directory / "parts");
+    RunShards(Study, 4);
+    const TRun Merged = Merge();
+    ASSERT_EQ(Merged.Status, 0) << Merged.Err;
+    EXPECT_TRUE(ReadAll(Directory / "parts/out.tsv") == Whole.Out);
+    for (const auto& [File, Text] : Files) EXPECT_TRUE(ReadAll(Directory / "parts" / File) == Text) << File;
+  }
+}
+
 // A failing trial ends the whole study: the merge keeps the shards up to the
 // first that failed and reports its error as the study does.
 TEST_F(CliShards, AFailedShardEndsTheMergedStudyAsItEndsTheWholeOne) {

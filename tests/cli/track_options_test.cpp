@@ -93,16 +93,17 @@ TEST_F(Cli, TrackFilesAreTheSameWhateverTheThreadCountAndAgree) {
 TEST_F(Cli, MovesStatsSummariseTheMovesFile) {
   const TRun R = Run("--seed 77 --trials 9 --objects 100 --radius 8 --track line --moves m.tsv --moves-stats s.tsv");
   ASSERT_EQ(R.Status, 0) << R.Err;
-  std::map<std::string, std::vector<double>> PerUnit, Wrong;
+  std::map<std::string, std::vector<double>> PerUnit, Wrong, Sent;
   std::istringstream Moves(ReadAll(Directory / "m.tsv"));
   std::string Line;
   std::getline(Moves, Line);
   while (std::getline(Moves, Line)) {
     std::istringstream Fields(Line);
-    std::string Trial, Strategy, Length, Contacts, Unit, WrongLength, Fraction;
-    Fields >> Trial >> Strategy >> Length >> Contacts >> Unit >> WrongLength >> Fraction;
+    std::string Trial, Strategy, Length, Contacts, Unit, WrongLength, Fraction, ObjectsSent;
+    Fields >> Trial >> Strategy >> Length >> Contacts >> Unit >> WrongLength >> Fraction >> ObjectsSent;
     PerUnit[Strategy].push_back(std::stod(Unit));
     Wrong[Strategy].push_back(std::stod(Fraction));
+    Sent[Strategy].push_back(std::stod(ObjectsSent) / std::stod(Length));
   }
   std::istringstream Stats(ReadAll(Directory / "s.tsv"));
   std::getline(Stats, Line);
@@ -113,7 +114,9 @@ TEST_F(Cli, MovesStatsSummariseTheMovesFile) {
     std::string Strategy, Measure;
     double Count, Mean, Sd, Min, Median, Max;
     Fields >> Strategy >> Measure >> Count >> Mean >> Sd >> Min >> Median >> Max;
-    std::vector<double> Values = Measure == "contacts_per_unit" ? PerUnit[Strategy] : Wrong[Strategy];
+    std::vector<double> Values = Measure == "contacts_per_unit" ? PerUnit[Strategy]
+                                 : Measure == "wrong_fraction"  ? Wrong[Strategy]
+                                                                : Sent[Strategy];
     ASSERT_EQ(Values.size(), 9u) << Line;
     std::sort(Values.begin(), Values.end());
     double Sum = 0, Squares = 0;
@@ -122,12 +125,12 @@ TEST_F(Cli, MovesStatsSummariseTheMovesFile) {
     EXPECT_EQ(Count, 9) << Line;
     EXPECT_NEAR(Mean, Sum / 9, 1e-12 * (1 + Sum)) << Line;
     EXPECT_NEAR(Sd, std::sqrt(Squares / 8), 1e-9 * (1 + Sum)) << Line;
-    EXPECT_EQ(Min, Values.front()) << Line;
-    EXPECT_EQ(Median, Values[4]) << Line;
-    EXPECT_EQ(Max, Values.back()) << Line;
+    EXPECT_DOUBLE_EQ(Min, Values.front()) << Line;  // objects sent per unit are divided here in double
+    EXPECT_DOUBLE_EQ(Median, Values[4]) << Line;
+    EXPECT_DOUBLE_EQ(Max, Values.back()) << Line;
     ++Lines;
   }
-  EXPECT_EQ(Lines, 8);
+  EXPECT_EQ(Lines, 12);
 }
 
 TEST_F(Cli, TrackUsageErrorsExitTwo) {
@@ -180,7 +183,7 @@ TEST(ParseTrackOptions, ReadsEachIntoTheTrackSettings) {
     EXPECT_EQ(Track.Leg, Case.Leg) << Case.Arguments[0];
     EXPECT_EQ(Track.Period, Case.Period) << Case.Arguments[0];
     EXPECT_EQ(Options.TrialFiles.size(), Case.Files) << Case.Arguments[0];
-    EXPECT_EQ(Options.Study.TrialOutputs.size(), Case.Files) << Case.Arguments[0];
+    EXPECT_EQ(Options.Study.TrialOutputs.size(), Case.Files + 1) << Case.Arguments[0];  // and standard output
   }
   EXPECT_EQ(ParseCliOptions({"--leg", "3"}).Track, nullptr) << "no track without --track";
 }

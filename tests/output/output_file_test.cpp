@@ -118,6 +118,23 @@ TEST_F(OutputFile, EveryNameTheFileSystemAcceptsCanBeWritten) {
 }
 
 // What a file received, against the published SHA-256 test vectors (FIPS 180-2).
+// A new file gets the permissions the process's mask leaves, as a file
+// created in place would, and making it leaves the mask as it was.
+TEST_F(OutputFile, ANewFileTakesTheMasksPermissions) {
+  for (const mode_t Mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+    const mode_t Before = ::umask(Mask);
+    TOutputFile File(Path("new"));
+    File.Write("x");
+    File.Complete();
+    File.Commit();
+    EXPECT_EQ(::umask(Before), Mask);
+    struct stat Info;
+    ASSERT_EQ(::stat(Path("new").c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0666 & ~Mask) << std::oct << Mask;
+    fs::remove(Path("new"));
+  }
+}
+
 TEST_F(OutputFile, CountsAndHashesTheBytesWritten) {
   TOutputFile File(Path("counted"));
   EXPECT_EQ(File.Content(), (TContentSummary{0, 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}));

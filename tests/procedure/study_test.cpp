@@ -246,11 +246,12 @@ TEST(Study, ShardsArePartsOfTheWholeStudyWithItsSeedsAndTrialNumbers) {
 // Each per-trial output sees the finished trial on a worker; its lines come
 // back with the trial's record, in the order of the outputs, whatever the threads.
 TEST(Study, ComputesEachTrialsOutputsAndKeepsTheRandomSourceAfterPlacement) {
-  class TSeedAndNextDraw final : public TTrialOutput {
+  class TSeedAndNextDraw final : public TStudyFile {
    public:
     std::string Header() const override { return "seed\tnext"; }
-    std::string TrialLines(const TTrialRecord& Record) const override {
-      TRandomSource Random = Record.RandomAfterTrial;
+    std::string TrialLines(TTrialContext& Trial) const override {
+      TRandomSource Random = Trial.Record.RandomAfterTrial;
+      const TTrialRecord& Record = Trial.Record;
       return std::to_string(Record.Seed) + '\t' + std::to_string(static_cast<double>(Random.NextReal())) + '\n';
     }
   };
@@ -276,6 +277,44 @@ TEST(Study, ComputesEachTrialsOutputsAndKeepsTheRandomSourceAfterPlacement) {
   const std::string Line = std::to_string(static_cast<std::uint32_t>(-2)) + '\t' +
                            std::to_string(static_cast<double>(Expected.NextReal())) + '\n';
   EXPECT_EQ(One.Lines[0], (std::vector<std::string>{Line, Line}));
+}
+
+// What several files of a trial ask for under one key is computed once per
+// trial, on the trial's worker, and every file sees that same value.
+TEST(Study, ComputesATrialsSharedValueOnceForAllItsFiles) {
+  struct TCounted {
+    std::int64_t Trial = -1;
+  };
+  class TSharedTrialNumber final : public TStudyFile {
+   public:
+    TSharedTrialNumber(std::atomic<int>& Made, const void* Key) : Made(Made), Key(Key) {}
+    std::string Header() const override { return "trial"; }
+    std::string TrialLines(TTrialContext& Trial) const override {
+      const TCounted& Value = Trial.Shared<TCounted>(Key, [&] {
+        ++Made;
+        return TCounted{Trial.Record.Trial};
+      });
+      return std::to_string(Value.Trial) + '\n';
+    }
+
+   private:
+    std::atomic<int>& Made;
+    const void* Key;
+  };
+  std::atomic<int> Made{0};
+  const int Key = 0;
+  TStudySettings Settings = Stepped(4);
+  const auto File = std::make_shared<TSharedTrialNumber>(Made, &Key);
+  Settings.TrialOutputs = {File, File, File};
+  struct TKeep final : TStudyObserver {
+    void TrialDone(const TTrialRecord& Record) override {
+      for (const std::string& Lines : Record.OutputLines) Right = Right && Lines == std::to_string(Record.Trial) + '\n';
+    }
+    bool Right = true;
+  } Keep;
+  const TStudyResult Result = RunStudy(Settings, Keep);
+  EXPECT_EQ(Made.load(), Result.Completed);
+  EXPECT_TRUE(Keep.Right);
 }
 
 // An observer that fails ends the study cleanly, however many threads run ahead.
@@ -319,11 +358,11 @@ TEST(Study, StartsNoMoreThreadsThanTrials) {
 
 // Trials whose lines are computed once a stop was requested: each began before
 // the request, on a thread that was running it then.
-class TCountLateTrials final : public TTrialOutput {
+class TCountLateTrials final : public TStudyFile {
  public:
   explicit TCountLateTrials(const std::atomic<bool>& Stop) : Stop(Stop) {}
   std::string Header() const override { return {}; }
-  std::string TrialLines(const TTrialRecord&) const override {
+  std::string TrialLines(TTrialContext&) const override {
     if (Stop) ++Late;
     return {};
   }
@@ -401,11 +440,11 @@ TEST(Study, AStateAnObserverKeepsIsNeverUsedAgain) {
 // A trial failing inside a block, on any thread, ends the study after every
 // earlier trial, none of the trials run after it reported.
 TEST(Study, AFailureInsideABlockEndsTheStudyAfterEveryEarlierTrial) {
-  class TFailAt final : public TTrialOutput {
+  class TFailAt final : public TStudyFile {
    public:
     std::string Header() const override { return {}; }
-    std::string TrialLines(const TTrialRecord& Record) const override {
-      if (Record.Trial == 137) throw std::runtime_error("no room for trial 137");
+    std::string TrialLines(TTrialContext& Trial) const override {
+      if (Trial.Record.Trial == 137) throw std::runtime_error("no room for trial 137");
       return {};
     }
   };
