@@ -13,7 +13,7 @@ constexpr int MaxCellsPerSide = 256;
 }  // namespace
 
 TObjectGrid::TObjectGrid(std::span<const TDataPoint> Objects, double Radius, double Reach)
-    : Points(Objects), CircleRadius(Radius), Reach(Reach) {
+    : Points(Objects), CircleRadius(Radius), ReachBound(Reach) {
   const int Count = static_cast<int>(Objects.size());
   double MaxX = 0, MaxY = 0;
   if (Count > 0) {
@@ -57,6 +57,7 @@ int TObjectGrid::CellOf(long double Coordinate, double Origin) const {
 
 double TObjectGrid::ClearanceAt(double X, double Y, long double AtLeast) const {
   const long double R = CircleRadius;
+  const double Reach = ReachBound;
   long double Nearest = Reach;
   if (!(R > 0)) return Reach;  // as Clearance: no object can ever be in the answer
   // Every object whose term is at most Bound lies within R + Bound of the

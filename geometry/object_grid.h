@@ -33,6 +33,10 @@ class TObjectGrid {
 
   std::span<const TDataPoint> Objects() const { return Points; }
   double Radius() const { return CircleRadius; }
+  /// The bound on every clearance.
+  double Reach() const { return ReachBound; }
+  /// The side of a cell.
+  long double CellSide() const { return CellSize; }
 
  private:
   template <typename TVisit>
@@ -48,7 +52,7 @@ class TObjectGrid {
   };
   std::span<const TDataPoint> Points;
   double CircleRadius = 0;
-  double Reach = 0;
+  double ReachBound = 0;
   double OriginX = 0, OriginY = 0;  // the lower corner of the objects' box
   std::vector<TBox> Bounds;         // per cell, the box of its objects
   int Cells = 1;                    // per side

@@ -7,7 +7,6 @@
 #include "motion/exact_sign.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
-#include "trial/sweep.h"
 
 namespace talvenor {
 namespace {
@@ -127,17 +126,6 @@ long double TStarZone::ExitTravel(const TPath& Path, long double From) const {
     }
   }
   return -1;
-}
-
-TStarSweeper::TStarSweeper(const TTrialState& State) : Work(std::make_unique<TTrialState>(State)) {}
-
-TStarZone TStarSweeper::ZoneAt(double X, double Y) {
-  Work->QueryX = X;
-  Work->QueryY = Y;
-  ComputeStartSignature(*Work);
-  TNoTrail Trail;
-  SweepFast(*Work, Trail);
-  return TStarZone(X, Y, Work->SafeDist);
 }
 
 }  // namespace talvenor

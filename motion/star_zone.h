@@ -5,7 +5,6 @@
 // the polygon there.
 
 #include <array>
-#include <memory>
 
 #include "motion/path.h"
 #include "trial/trial_state.h"
@@ -39,17 +38,6 @@ class TStarZone {
  private:
   int SectorOf(long double Dx, long double Dy, long double FromX, long double FromY) const;
   bool InsideSector(int Sector, long double X, long double Y) const;
-};
-
-/// Runs the fast sweep from any position of one trial: a working copy of the
-/// trial with the query point moved there and the start signature recomputed.
-class TStarSweeper {
- public:
-  explicit TStarSweeper(const TTrialState& State);
-  TStarZone ZoneAt(double X, double Y);
-
- private:
-  std::unique_ptr<TTrialState> Work;
 };
 
 }  // namespace talvenor

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/near_circles.h"
 #include "geometry/object_grid.h"
+#include "motion/held_region.h"
 #include "motion/knn_events.h"
-#include "motion/star_zone.h"
+#include "motion/star_sweeper.h"
 #include "region/knn_cell.h"
-#include "region/safe_region.h"
 #include "trial/knn_answer.h"
 
 namespace talvenor {
@@ -159,7 +160,8 @@ TStrategyRun ZoneRun(const TTrack& Track, int ObjectCount, double LeastTravel, T
 // (the tracker's rule: events at the contact's travel are passed).
 class TObjectsSent {
  public:
-  TObjectsSent(const TTrialState& State, const TTrack& Track) : State(State), Track(Track) {
+  TObjectsSent(const TTrialState& State, const TObjectGrid& Grid, const TTrack& Track)
+      : State(State), Grid(Grid), Track(Track) {
     const TDataPoint& First = Track.Path.Vertices.front();
     if (IsNearestQuery(State)) {
       StartFlags = NearestAnswerAt(State, First.X, First.Y);
@@ -175,7 +177,8 @@ class TObjectsSent {
     std::vector<char> Flags = StartFlags;
     std::int64_t Size = StartSize, Sent = 0;
     std::size_t Next = 0;
-    auto Work = Guards ? std::make_unique<TTrialState>(State) : nullptr;
+    auto Nearest = Guards && IsNearestQuery(State) ? std::make_unique<TTrialState>(State) : nullptr;
+    auto Held = Guards && !Nearest ? std::make_unique<THeldRegion>(State, Grid) : nullptr;
     for (const TContact& Contact : Run.Contacts) {
       for (; Next < Track.Events.size() && Track.Events[Next].Travel <= Contact.Travel; ++Next) {
         const TAnswerEvent& Event = Track.Events[Next];
@@ -183,24 +186,25 @@ class TObjectsSent {
         Size += Event.Enters ? 1 : -1;
       }
       Sent += Size;
-      if (Work) Sent += GuardsAt(*Work, Contact, Flags);
+      if (Held) Sent += static_cast<std::int64_t>(Held->At(Contact.X, Contact.Y, Flags, Size).Guards.size());
+      if (Nearest) Sent += NearestGuardsAt(*Nearest, Contact, Flags);
     }
     return Sent;
   }
 
  private:
-  // The region of the held answer around the contact position.
-  static std::int64_t GuardsAt(TTrialState& Work, const TContact& Contact, const std::vector<char>& Flags) {
+  // The order-K cell of the held answer around the contact position.
+  static std::int64_t NearestGuardsAt(TTrialState& Work, const TContact& Contact, const std::vector<char>& Flags) {
     Work.QueryX = Contact.X;
     Work.QueryY = Contact.Y;
     Work.StartSignature.assign(Flags.size(), '0');
     for (std::size_t I = 0; I < Flags.size(); ++I)
       if (Flags[I]) Work.StartSignature[I] = '1';
-    if (IsNearestQuery(Work)) return static_cast<std::int64_t>(ComputeNearestCell(Work).Guards.size());
-    return static_cast<std::int64_t>(ComputeSafeRegion(Work).Guards.size());
+    return static_cast<std::int64_t>(ComputeNearestCell(Work).Guards.size());
   }
 
   const TTrialState& State;
+  const TObjectGrid& Grid;
   const TTrack& Track;
   std::vector<char> StartFlags;
   std::int64_t StartSize = 0;
@@ -228,22 +232,16 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   const TPath& Along = Track.Path;
   Track.Runs[static_cast<int>(TStrategy::Exact)] = ExactRun(Track, Count);
   Track.Runs[static_cast<int>(TStrategy::Periodic)] = PeriodicRun(Track, Count, Settings.Period);
-  // The clearance moves by at most the distance moved, which bounds the search
-  // for the next one.
-  TContact Last{0, State.QueryX, State.QueryY};
-  long double LastClearance = -1;
+  TNearCircles NearCircles(Grid);
   Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
-    const long double Moved = std::hypot(static_cast<long double>(C.X) - Last.X, static_cast<long double>(C.Y) - Last.Y);
-    const long double AtLeast = LastClearance < 0 ? -1 : (LastClearance + Moved) * (1 + 1e-12L) + 1e-15L;
-    LastClearance = Nearest ? NearestClearance(State, C.X, C.Y) : Grid.ClearanceAt(C.X, C.Y, AtLeast);
-    Last = C;
-    return DiscExit(Along, C.Travel, C.X, C.Y, LastClearance);
+    const double Clearance = Nearest ? NearestClearance(State, C.X, C.Y) : NearCircles.ClearanceAt(C.X, C.Y);
+    return DiscExit(Along, C.Travel, C.X, C.Y, Clearance);
   });
-  TStarSweeper Sweeper(State);
+  TStarSweeper Sweeper(State, Grid);
   Track.Runs[static_cast<int>(TStrategy::Star)] = ZoneRun(Track, Count, Settings.StarLeastTravel, [&](const TContact& C) {
     return Sweeper.ZoneAt(C.X, C.Y).ExitTravel(Along, C.Travel);
   });
-  const TObjectsSent Sent(State, Track);
+  const TObjectsSent Sent(State, Grid, Track);
   for (TStrategy Strategy : Strategies)
     Track.Runs[static_cast<int>(Strategy)].ObjectsSent = Sent.Count(Track.Run(Strategy), Strategy == TStrategy::Exact);
   return Track;

@@ -14,6 +14,7 @@
 #include "procedure/reports.h"
 #include "procedure/trial_procedure.h"
 #include "trial/number_text.h"
+#include "trial/sweep.h"
 #include "trial/trial_errors.h"
 
 namespace talvenor {
@@ -28,6 +29,9 @@ constexpr std::size_t InFlightBudget = std::size_t{64} << 20;
 // ranks, buckets: about 64 bytes measured at a million objects).
 constexpr std::size_t StateBytesPerObject = sizeof(TDataPoint) + sizeof(std::int32_t) + 2;
 constexpr std::size_t WorkingBytesPerObject = 64;
+// The sweep's buffers stay with a thread for its next trial up to this many
+// objects (about 6 MB of them).
+constexpr int MostObjectsKeptHot = 100000;
 // What a record holds beside its state: a row of 361 numbers, or one trial's
 // lines of one of its files.
 constexpr std::size_t LinesBytesPerTrial = 4096;
@@ -168,10 +172,13 @@ class TTrialRunner {
             Settings.NearestCount};
   }
 
-  void Compute(TOutcome& Outcome, const std::string& SeedText) const {
+  void Compute(TOutcome& Outcome, const std::string& SeedText) {
     TTrialInputs Texts = Inputs(SeedText);
     TTrialState& State = FreshState(Outcome);
-    ComputeTrial(Texts, Outcome.Record.RandomAfterTrial, State, Outcome.Stage);
+    ComputeTrial(Texts, Outcome.Record.RandomAfterTrial, State, Outcome.Stage, &Workspace);
+    // Buffers for a trial of very many objects would stay with every thread
+    // that ever ran one, while the memory bound lets only a few run at once.
+    if (State.UsedObjects() > MostObjectsKeptHot) Workspace = TSweepWorkspace();
     Outcome.Record.Row = ResultRow(State);
   }
 
@@ -183,7 +190,7 @@ class TTrialRunner {
     Outcome.Record.RandomAfterTrial = Form->RandomState;
   }
 
-  void Failed(TOutcome& Outcome, const std::string& SeedText) const {
+  void Failed(TOutcome& Outcome, const std::string& SeedText) {
     try {
       Compute(Outcome, SeedText);
     } catch (const std::exception&) {
@@ -192,6 +199,7 @@ class TTrialRunner {
 
   const TStudySettings& Settings;
   std::optional<TFormControls> Form;
+  TSweepWorkspace Workspace;  // the sweep's buffers, kept hot for this thread's next trial
 };
 
 // A counter that threads wait on to change: whoever changes what they wait

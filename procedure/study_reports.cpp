@@ -87,6 +87,11 @@ int SampleOf(const TTrialState& State, int Direction) {
   return std::min(FirstSampleAtLeast(State.SafeDist[Direction]), SampleCount - 1);
 }
 
+void AppendInteger(std::string& Out, int Value) {
+  char Digits[16];
+  Out.append(Digits, static_cast<std::size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits));
+}
+
 std::uint64_t ReadCount(const std::string& Text) {
   std::uint64_t Count = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
@@ -135,12 +140,22 @@ std::string TExactBoundaryOutput::TrialLines(TTrialContext& Trial) const {
   const TTrialState& State = *Record.State;
   const auto Boundaries = ExactBoundaries(State);
   const std::string Number = std::to_string(Record.Trial) + '\t';
+  // Appended in place: a trial's 361 lines built from temporaries cost as much as finding them.
   std::string Lines;
+  Lines.reserve(DirectionSlots * (Number.size() + 56));
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     const TBoundary& B = Boundaries[Direction];
-    Lines += Number + std::to_string(Direction) + '\t' + Full(State.SafeDist[Direction]) + '\t' +
-             Full(B.Distance) + '\t' + (B.Object >= 0 ? std::to_string(B.Object) : std::string()) + '\t' +
-             BoundaryEventName(B.Event) + '\n';
+    Lines += Number;
+    AppendInteger(Lines, Direction);
+    Lines += '\t';
+    AppendFull(Lines, State.SafeDist[Direction], StudyFileSeparator);
+    Lines += '\t';
+    AppendFull(Lines, B.Distance, StudyFileSeparator);
+    Lines += '\t';
+    if (B.Object >= 0) AppendInteger(Lines, B.Object);
+    Lines += '\t';
+    Lines += BoundaryEventName(B.Event);
+    Lines += '\n';
   }
   return Lines;
 }

@@ -1,5 +1,6 @@
 #include "procedure/trial_procedure.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "drawing/chart.h"
@@ -103,30 +104,38 @@ class TFormView final : public TTrialView {
 // (x - r, x + r, y - r, y + r, times 5, truncated) grows with the object's x or
 // y, while the failing values are those beyond a bound on either side: if any
 // object's circle fails, so does the circle of an object with the least or the
-// greatest x or y. Converting those few boxes decides whether drawing fails.
+// greatest x or y. Each conversion takes one coordinate, so the boxes around
+// (least x, least y) and (greatest x, greatest y) make exactly the extreme
+// conversions those objects' boxes make: converting them decides whether
+// drawing fails, from a scan of values alone.
 class THeadlessView final : public TTrialView {
  public:
+  explicit THeadlessView(TSweepWorkspace* Workspace) : Workspace(Workspace) {}
   void Started() override {}
   void Placed(const TTrialState& State) override {
     if (State.UsedObjects() > 0) {
-      int Extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+      const TDataPoint* Objects = State.Objects.data();
+      double LeastX = Objects[0].X, GreatestX = LeastX, LeastY = Objects[0].Y, GreatestY = LeastY;
       for (int I = 1; I < State.UsedObjects(); ++I) {
-        const TDataPoint& P = State.Objects[I];
-        if (P.X < State.Objects[Extremes[0]].X) Extremes[0] = I;
-        if (P.X > State.Objects[Extremes[1]].X) Extremes[1] = I;
-        if (P.Y < State.Objects[Extremes[2]].Y) Extremes[2] = I;
-        if (P.Y > State.Objects[Extremes[3]].Y) Extremes[3] = I;
+        LeastX = std::min(LeastX, Objects[I].X);
+        GreatestX = std::max(GreatestX, Objects[I].X);
+        LeastY = std::min(LeastY, Objects[I].Y);
+        GreatestY = std::max(GreatestY, Objects[I].Y);
       }
-      for (int I : Extremes) CircleBox(State.Objects[I].X, State.Objects[I].Y, State.Radius);
+      CircleBox(LeastX, LeastY, State.Radius);
+      CircleBox(GreatestX, GreatestY, State.Radius);
     }
     QueryMarkBox(State.QueryX, State.QueryY);
     CircleBox(State.QueryX, State.QueryY, State.Radius);
   }
   void Sweep(TSweepKind Kind, TTrialState& State) override {
     TNoTrail NoTrail;
-    talvenor::Sweep(Kind, State, NoTrail);
+    talvenor::Sweep(Kind, State, NoTrail, Workspace);
   }
   void Swept(const TTrialState&) override {}
+
+ private:
+  TSweepWorkspace* Workspace;
 };
 
 // Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
@@ -181,8 +190,9 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
   return Form.LastTrial;
 }
 
-void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage) {
-  THeadlessView View;
+void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage,
+                  TSweepWorkspace* Workspace) {
+  THeadlessView View(Workspace);
   TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
     SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
                    Inputs.ObjectsText, Inputs.NearestCount);

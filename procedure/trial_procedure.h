@@ -63,8 +63,10 @@ enum class TTrialStage {
 /// operation" before the sweep). State holds the trial as far as it got and
 /// Stage says how far; Random is left as the window's random source would be.
 /// Texts the trial rewrites (a negative radius, too many objects) are
-/// rewritten in Inputs, as in the edit boxes.
-void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage);
+/// rewritten in Inputs, as in the edit boxes. A worker that runs many trials
+/// passes its own Workspace, whose buffers the sweep then uses again.
+void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage,
+                  TSweepWorkspace* Workspace = nullptr);
 
 /// Presents a trial computed without pixels on the controls as the window's
 /// trial would have left them, had it run there: map, chart, listing, trace

@@ -7,7 +7,9 @@
 // sample where any object's flag differs from its start flag. An object whose
 // start distance lies farther from the radius than the travel to the best
 // change found so far cannot change sooner, and one outside the radius whose
-// cone of approach misses the ray can never enter: neither is looked at.
+// cone of approach misses the ray can never enter, nor can one outside that
+// no sample's travel brings within the radius of its start distance: none of
+// these is looked at.
 //
 // Why this gives the reference's bits is argued once, in numbered steps, in
 // fast_sweep_exactness.md beside this file; the comments below name the step
@@ -15,9 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "trial/answer.h"
+#include "trial/approach_cone.h"
 #include "trial/bearings.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
@@ -52,15 +56,12 @@ static_assert(TravelSlack > 10 * RootError);
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 
-// An object outside the radius that the query point sees at angle Theta from a
-// distance D can only come within the radius along rays inside the cone of
-// half-angle asin(radius / D) around Theta. Objects whose cone spans more than
-// this many directions are simply looked at in every direction.
-constexpr int WideConeDirections = 45;
-// Degrees of slack around a cone, far above the error of the double-precision
-// angles that bound it (step 7).
-constexpr double ConeSlackDegrees = 1e-6;
-constexpr double DegreesPerRadian = 57.295779513082320876798154814105;
+// The windows of start distance within which an object outside may be entered
+// at a sample, in tenths: widened far beyond the samples' distance from whole
+// tenths (4.3e-12) and the roundings of windows ending below LargestWindowEnd
+// (under 4e-10), and not decided beyond it (step 9).
+constexpr double WindowSlack = 1e-8;
+constexpr double LargestWindowEnd = 1e6;
 
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
@@ -75,7 +76,8 @@ using TChanges = TPerDirection<int>;
 // and per level and direction those of them whose cone contains it.
 class TFastSweep {
  public:
-  explicit TFastSweep(const TTrialState& State) : State(State), Samples(TravelSamples()) {
+  TFastSweep(const TTrialState& State, TSweepWorkspace& Buffers)
+      : State(State), Samples(TravelSamples()), Buffers(Buffers) {
     const long double R = State.Radius;
     Margin = std::max(DistanceMargin, R * RelativeDistanceMargin);
     const long double Low = R - Margin;
@@ -91,7 +93,7 @@ class TFastSweep {
     TChanges Change;
     Change.fill(SampleCount);
     TPerDirection<bool> Settled{};
-    TLevelLists Lists;
+    TLevelLists& Lists = Buffers.Lists;
     const int Ordered = static_cast<int>(Order.size());
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
@@ -116,11 +118,7 @@ class TFastSweep {
  private:
   static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
 
-  // One level's objects: those looked at in every direction, and per direction
-  // those whose cone contains it, at Narrow[NarrowStart[d] .. NarrowStart[d+1]).
-  struct TLevelLists {
-    std::vector<int> Wide, Narrow, NarrowStart;
-  };
+  using TLevelLists = TSweepWorkspace::TLevelLists;
 
   // Orders the objects that can change within reach by the bucket of their key,
   // a counting sort.
@@ -132,15 +130,23 @@ class TFastSweep {
     Rank.assign(Count, 0);
     StartsIn.assign(Count, false);
     BucketOf.assign(Count, -1);
-    std::vector<int> BucketStart(BucketCount + 1, 0);
+    std::vector<int>& BucketStart = Buffers.BucketStart;
+    BucketStart.assign(BucketCount + 1, 0);
+    // In double, for speed: the key and the window's ends are within a few
+    // roundings of 2^-53 of their extended values, which the margin absorbs.
+    const double Radius = State.Radius, KeyReach = static_cast<double>(MaxTravel + Margin);
+    const double WindowReach = static_cast<double>(State.Radius + Margin);
     for (int I = 0; I < Count; ++I) {
       StartsIn[I] = State.StartSignature[I] == '1';
-      StartDistance[I] = ProbeDistance(State.QueryX, State.QueryY, State.Objects[I]);
-      Key[I] = std::fabs(static_cast<long double>(StartDistance[I]) - State.Radius);
-      if (Key[I] > MaxTravel + Margin) continue;  // can never change within reach (step 4)
-      // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
+      // Within 2^-51 of the reference's distance at sample 0 (step 1).
+      const double Dx = State.QueryX - State.Objects[I].X, Dy = State.QueryY - State.Objects[I].Y;
+      StartDistance[I] = std::sqrt(Dx * Dx + Dy * Dy);
+      const double ObjectKey = std::fabs(StartDistance[I] - Radius);
+      if (ObjectKey > KeyReach) continue;  // can never change within reach (step 4)
+      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I], WindowReach)) continue;  // can never enter (step 9)
+      Key[I] = ObjectKey;
       // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
-      BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key[I]) * BucketsPerUnit, BucketCount - 1.0));
+      BucketOf[I] = static_cast<int>(std::min(ObjectKey * BucketsPerUnit, BucketCount - 1.0));
       ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
@@ -148,6 +154,18 @@ class TFastSweep {
     for (int I = 0; I < Count; ++I)
       if (BucketOf[I] >= 0) Order[BucketStart[BucketOf[I]]++] = I;
     for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+  // Whether a sample's travel may lie within the radius and the margin of an
+  // object's start distance: the only samples at which an object outside at
+  // the start can be inside (step 9). Below radii of 0.05 most objects have
+  // none. Samples lie within 4.3e-12 of whole tenths, so a window holds one
+  // only if, in tenths and widened by WindowSlack, it holds a whole number.
+  static bool SampleNearStartDistance(double Distance, double Reach) {
+    const double Low = (Distance - Reach) * BucketsPerUnit - WindowSlack;
+    const double High = (Distance + Reach) * BucketsPerUnit + WindowSlack;
+    if (Low <= 0 || High > LargestWindowEnd) return true;
+    return static_cast<double>(static_cast<std::int64_t>(High)) >= Low;
   }
 
   // The first sample index below Change at which an object of the level
@@ -179,28 +197,13 @@ class TFastSweep {
     const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
-    const double Theta = std::atan2(Point.Y - State.QueryY, Point.X - State.QueryX) * DegreesPerRadian;
-    const double HalfAngle = std::asin(static_cast<double>(Reach / StartDistance[Object])) * DegreesPerRadian;
-    First = static_cast<int>(std::ceil(Theta - HalfAngle - ConeSlackDegrees));
-    Last = static_cast<int>(std::floor(Theta + HalfAngle + ConeSlackDegrees));
-    return Last - First < WideConeDirections;
-  }
-
-  // Visits the direction indices 0 to 360 of a cone; direction 360 shares its
-  // bearing with direction 0.
-  template <typename TVisit>
-  static void ForEachDirection(int First, int Last, TVisit&& Visit) {
-    int Direction = ((First % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
-    for (int Degree = First; Degree <= Last; ++Degree) {
-      Visit(Direction);
-      if (Direction == 0) Visit(DirectionCountValue);
-      if (++Direction == DirectionCountValue) Direction = 0;
-    }
+    return NarrowApproachCone(Point.X - State.QueryX, Point.Y - State.QueryY, StartDistance[Object], Reach, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
   void AssignToDirections(int SlotBegin, int SlotEnd, TLevelLists& Lists) const {
-    std::vector<std::pair<int, int>> Cones(static_cast<std::size_t>(SlotEnd - SlotBegin));
+    std::vector<std::pair<int, int>>& Cones = Buffers.Cones;
+    Cones.assign(static_cast<std::size_t>(SlotEnd - SlotBegin), {1, 0});
     Lists.Wide.clear();
     Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
@@ -210,14 +213,15 @@ class TFastSweep {
         First = 1, Last = 0;
         continue;
       }
-      ForEachDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
     }
     for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
     Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
-    std::vector<int> Fill(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
+    std::vector<int>& Fill = Buffers.Fill;
+    Fill.assign(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      ForEachDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
     }
   }
 
@@ -281,19 +285,23 @@ class TFastSweep {
   long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
-  std::vector<long double> Key;     // |start distance - radius| per object
-  std::vector<double> StartDistance;
-  std::vector<int> Rank;            // position of each object in key order
-  std::vector<bool> StartsIn;
-  std::vector<int> BucketOf;        // per object, its key's bucket; -1 when out of reach
-  std::vector<int> Order;           // the objects within reach, in key-bucket order
+  TSweepWorkspace& Buffers;
+  std::vector<long double>& Key = Buffers.Key;              // |start distance - radius| per object
+  std::vector<double>& StartDistance = Buffers.StartDistance;
+  std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
+  std::vector<bool>& StartsIn = Buffers.StartsIn;
+  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object, its key's bucket; -1 when out of reach
+  std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
 };
 
 }  // namespace
 
-void SweepFast(TTrialState& State, TTrailSink& Trail) {
+void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   const auto& Samples = TravelSamples();
-  const TChanges Changes = IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State).FirstChanges();
+  TSweepWorkspace Own;
+  TSweepWorkspace& Buffers = Workspace != nullptr ? *Workspace : Own;
+  const TChanges Changes =
+      IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "trial/decimal_separator.h"
@@ -117,6 +118,30 @@ bool SkipSpacesAndSign(std::string_view Text, std::size_t& I) {
   return false;
 }
 
+// Below this the hundredths of a double fit a 64-bit integer (under 2^63).
+constexpr double LargestInHundredths = 9.0e16;
+
+// Magnitude * 100 rounded half away from zero, exactly, for magnitudes below
+// LargestInHundredths: a double is a 53-bit integer M times 2^E, so its
+// hundredths are 100 M (under 2^60) times 2^E, whose whole part and first
+// fraction bit (the half) are bits of 100 M.
+std::uint64_t RoundedHundredths(double Magnitude) {
+  std::uint64_t Bits;
+  std::memcpy(&Bits, &Magnitude, sizeof Bits);
+  const int ExponentField = static_cast<int>(Bits >> 52);
+  std::uint64_t Significand = Bits & ((std::uint64_t{1} << 52) - 1);
+  int Exponent = -1074;  // a subnormal's
+  if (ExponentField != 0) {
+    Significand |= std::uint64_t{1} << 52;
+    Exponent = ExponentField - 1075;
+  }
+  const std::uint64_t Hundredths = Significand * 100;
+  if (Exponent >= 0) return Hundredths << Exponent;
+  if (Exponent <= -61) return 0;  // below a half: 100 M < 2^60
+  const int Shift = -Exponent;
+  return (Hundredths >> Shift) + ((Hundredths >> (Shift - 1)) & 1);
+}
+
 }  // namespace
 
 std::int32_t StrToInt(std::string_view Text) {
@@ -223,10 +248,7 @@ void AppendFloat00(std::string& Out, double Value) { AppendFloat00(Out, Value, D
 
 void AppendFloat00(std::string& Out, double Value, char Separator) {
   const double Magnitude = std::fabs(Value);
-  // A double has 53 significant bits and 100 needs 5 more, so the product is
-  // exact in the 64-bit extended significand; below 2^63/100 the hundredths fit
-  // an integer and the rounding is done exactly on them.
-  if (!(Magnitude < 9.0e16)) {
+  if (!(Magnitude < LargestInHundredths)) {
     char Buffer[400];
     std::snprintf(Buffer, sizeof Buffer, "%.2f", Value);
     for (char* P = Buffer; *P != 0; ++P)
@@ -234,29 +256,36 @@ void AppendFloat00(std::string& Out, double Value, char Separator) {
     Out += Buffer;
     return;
   }
-  const long double Hundredths = static_cast<long double>(Magnitude) * 100.0L;
-  const long double Whole = std::truncl(Hundredths);
-  std::uint64_t Rounded = static_cast<std::uint64_t>(Whole);
-  if (Hundredths - Whole >= 0.5L) ++Rounded;  // half away from zero
-
-  if (Value < 0 && Rounded != 0) Out += '-';
-  char Digits[24];
-  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Rounded / 100).ptr;
-  Out.append(Digits, static_cast<std::size_t>(End - Digits));
-  Out += Separator;
-  const unsigned Cents = static_cast<unsigned>(Rounded % 100);
-  Out += static_cast<char>('0' + Cents / 10);
-  Out += static_cast<char>('0' + Cents % 10);
+  const std::uint64_t Rounded = RoundedHundredths(Magnitude);
+  // Written backwards into a buffer and appended at once: a row formats 361 of these.
+  char Text[32];
+  char* Start = Text + sizeof Text;
+  *--Start = static_cast<char>('0' + Rounded % 10);
+  *--Start = static_cast<char>('0' + Rounded / 10 % 10);
+  *--Start = Separator;
+  std::uint64_t Whole = Rounded / 100;
+  do {
+    *--Start = static_cast<char>('0' + Whole % 10);
+    Whole /= 10;
+  } while (Whole != 0);
+  if (Value < 0 && Rounded != 0) *--Start = '-';
+  Out.append(Start, static_cast<std::size_t>(Text + sizeof Text - Start));
 }
 
 std::string FormatFull(double Value) { return FormatFull(Value, DecimalSeparator()); }
 
 std::string FormatFull(double Value, char Separator) {
-  char Digits[32];
-  std::string Text(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
-  for (char& C : Text)
-    if (C == '.') C = Separator;
+  std::string Text;
+  AppendFull(Text, Value, Separator);
   return Text;
+}
+
+void AppendFull(std::string& Out, double Value, char Separator) {
+  char Digits[32];
+  char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+  for (char* C = Digits; C != End; ++C)
+    if (*C == '.') *C = Separator;
+  Out.append(Digits, static_cast<std::size_t>(End - Digits));
 }
 
 std::string FormatFloat00(double Value) {

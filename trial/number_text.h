@@ -43,6 +43,8 @@ inline constexpr char StudyFileSeparator = '.';
 /// formatted on worker threads, which must not depend on a separator that the
 /// window or a locale change may set meanwhile.
 std::string FormatFull(double Value, char Separator);
+/// Appends FormatFull(Value, Separator) to Out.
+void AppendFull(std::string& Out, double Value, char Separator);
 void AppendFloat00(std::string& Out, double Value, char Separator);
 
 }  // namespace talvenor

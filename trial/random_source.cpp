@@ -6,14 +6,10 @@
 
 namespace talvenor {
 namespace {
-constexpr std::uint32_t Multiplier = 0x08088405U;
 constexpr long double TwoToMinus32 = 1.0L / 4294967296.0L;
 }  // namespace
 
-long double TRandomSource::NextReal() {
-  RandomState = RandomState * Multiplier + 1U;  // modulo 2^32 by unsigned wrap-around
-  return static_cast<long double>(RandomState) * TwoToMinus32;
-}
+long double TRandomSource::NextReal() { return static_cast<long double>(NextWord()) * TwoToMinus32; }
 
 void TRandomSource::SeedFromText(std::string_view SeedText) {
   if (SeedText.empty()) {

@@ -9,8 +9,15 @@ namespace talvenor {
 
 class TRandomSource {
  public:
+  static constexpr std::uint32_t Multiplier = 0x08088405U;
+
   /// Advances the state and returns it as a real in [0, 1), exact in extended.
   long double NextReal();
+  /// Advances the state and returns it: NextReal() is this times 2^-32.
+  std::uint32_t NextWord() {
+    RandomState = RandomState * Multiplier + 1U;  // modulo 2^32 by unsigned wrap-around
+    return RandomState;
+  }
 
   std::uint32_t State() const { return RandomState; }
   void Seed(std::uint32_t NewState) { RandomState = NewState; }

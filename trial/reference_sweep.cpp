@@ -22,7 +22,7 @@ void EvaluateAnswer(TTrialState& State) {
 
 }  // namespace
 
-void ComputeStartSignature(TTrialState& State) {
+void ComputeStartSignatureReference(TTrialState& State) {
   std::fill(State.InRange.begin(), State.InRange.end(), 0);
   State.ProbeX = State.QueryX;
   State.ProbeY = State.QueryY;
@@ -53,11 +53,11 @@ void SweepReference(TTrialState& State, TTrailSink& Trail) {
   }
 }
 
-void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail) {
+void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   if (Kind == TSweepKind::Reference)
     SweepReference(State, Trail);
   else
-    SweepFast(State, Trail);
+    SweepFast(State, Trail, Workspace);
 }
 
 }  // namespace talvenor

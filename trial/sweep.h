@@ -4,6 +4,9 @@
 // bit for bit: the reference evaluates every object at every probe, as the
 // definition reads; the fast one decides the same comparisons with far fewer.
 
+#include <utility>
+#include <vector>
+
 #include "trial/trail_sink.h"
 #include "trial/trial_state.h"
 
@@ -11,14 +14,35 @@ namespace talvenor {
 
 enum class TSweepKind { Reference, Fast };
 
-/// Evaluates the answer at the query point into InRange and StartSignature.
+/// The fast sweep's buffers, kept between sweeps so that a worker's trials use
+/// them again instead of allocating and faulting them in: one per thread,
+/// never shared. What they hold between sweeps means nothing.
+struct TSweepWorkspace {
+  /// One level's objects: those looked at in every direction, and per direction
+  /// those whose cone contains it, at Narrow[NarrowStart[d] .. NarrowStart[d+1]).
+  struct TLevelLists {
+    std::vector<int> Wide, Narrow, NarrowStart;
+  };
+  TLevelLists Lists;
+  std::vector<long double> Key;
+  std::vector<double> StartDistance;
+  std::vector<int> Rank, BucketOf, Order, BucketStart, Fill;
+  std::vector<bool> StartsIn;
+  std::vector<std::pair<int, int>> Cones;
+};
+
+/// Evaluates the answer at the query point into InRange and StartSignature
+/// (and Signature, with the probe on the query point).
 void ComputeStartSignature(TTrialState& State);
+/// The same, every object evaluated as the definition reads: the yardstick.
+void ComputeStartSignatureReference(TTrialState& State);
 
 /// Fills SafeDist[0..360] (the rest 0), leaves Angle at direction 360's angle,
 /// and hands the trail to Trail, direction by direction outwards.
-void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail);
+void Sweep(TSweepKind Kind, TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace = nullptr);
 
 void SweepReference(TTrialState& State, TTrailSink& Trail);
-void SweepFast(TTrialState& State, TTrailSink& Trail);
+/// With a workspace its buffers are used (and kept); without, the sweep makes its own.
+void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace = nullptr);
 
 }  // namespace talvenor

@@ -16,16 +16,4 @@ const std::array<double, SampleCount + 1>& TravelSamples() {
   return Samples;
 }
 
-int FirstSampleAtLeast(long double Travel) {
-  const auto& Samples = TravelSamples();
-  if (Travel <= 0) return 0;
-  if (Travel > Samples[SampleCount]) return SampleCount + 1;
-  // Samples lie within 4.3e-12 of whole tenths, so the guess is at most one off;
-  // it is made in double, since an extended-to-integer conversion stalls the x87.
-  int K = std::clamp(static_cast<int>(std::ceil(static_cast<double>(Travel) * 10)), 0, SampleCount);
-  while (K > 0 && Samples[K - 1] >= Travel) --K;
-  while (Samples[K] < Travel) ++K;
-  return K;
-}
-
 }  // namespace talvenor

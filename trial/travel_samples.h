@@ -2,6 +2,7 @@
 // The fixed sequence of travels that every direction samples: sample 0 is 0,
 // and each next one adds the extended 0.1 and is rounded to a double.
 
+#include <algorithm>
 #include <array>
 
 namespace talvenor {
@@ -18,6 +19,19 @@ double NextTravel(double Travel);
 const std::array<double, SampleCount + 1>& TravelSamples();
 
 /// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
-int FirstSampleAtLeast(long double Travel);
+/// Inline: the fast sweep asks it for every object it looks at along a ray.
+inline int FirstSampleAtLeast(long double Travel) {
+  const auto& Samples = TravelSamples();
+  if (Travel <= 0) return 0;
+  if (Travel > Samples[SampleCount]) return SampleCount + 1;
+  // Samples lie within 4.3e-12 of whole tenths, so the guess is at most one off;
+  // it is made in double, since an extended-to-integer conversion stalls the x87,
+  // and by truncation, which needs no call to ceil.
+  int K = std::clamp(static_cast<int>(static_cast<double>(Travel) * 10) + 1, 0, SampleCount);
+  while (K > 0 && Samples[K - 1] >= Travel) --K;
+  while (Samples[K] < Travel) ++K;
+  return K;
+}
+
 
 }  // namespace talvenor

@@ -34,11 +34,26 @@ void ReadObjectCount(TTrialState& State, std::string& ObjectCountText) {
   }
 }
 
+// NextReal() * 100, formed in extended and stored as a double, is a word of 32
+// bits times 100 (7 bits) times 2^-32: 39 significant bits, exact in double
+// too, so the product is formed there, without the extended unit's stores.
+constexpr double DataSpacePerWord = DataSpaceSize * 0x1p-32;
+
 void PlaceUniformObjects(std::span<TDataPoint> Objects, TRandomSource& Random) {
-  for (TDataPoint& Object : Objects) {
-    Object.X = static_cast<double>(Random.NextReal() * DataSpaceSize);
-    Object.Y = static_cast<double>(Random.NextReal() * DataSpaceSize);
+  if (Objects.empty()) return;
+  // The x words and the y words are two chains of their own, each two steps of
+  // the generator at a time (the same words, found side by side):
+  // state(k + 2) = M^2 state(k) + M + 1, modulo 2^32.
+  const std::uint32_t Step = TRandomSource::Multiplier, TwoSteps = Step * Step, TwoStepsPlus = Step + 1U;
+  std::uint32_t X = Random.NextWord();
+  std::uint32_t Y = Random.NextWord();
+  Objects[0] = {static_cast<double>(X) * DataSpacePerWord, static_cast<double>(Y) * DataSpacePerWord};
+  for (std::size_t I = 1; I < Objects.size(); ++I) {
+    X = X * TwoSteps + TwoStepsPlus;
+    Y = Y * TwoSteps + TwoStepsPlus;
+    Objects[I] = {static_cast<double>(X) * DataSpacePerWord, static_cast<double>(Y) * DataSpacePerWord};
   }
+  Random.Seed(Y);
 }
 
 void PlaceObjectsAndQuery(TTrialState& State, TRandomSource& Random, const TObjectPlacer* Placer) {

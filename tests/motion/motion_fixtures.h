@@ -3,6 +3,7 @@
 // seeded trials as the trial procedure places them.
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "trial/trial_setup.h"
 
 namespace talvenor::testing_motion {
+
+/// A seeded uniform trial of a table of cases.
+struct TTrialCase {
+  std::uint32_t Seed;
+  int Objects;
+  double Radius;
+};
 
 inline std::unique_ptr<TTrialState> Scene(double Radius, std::initializer_list<TDataPoint> Objects, double QueryX = 50,
                                           double QueryY = 50) {

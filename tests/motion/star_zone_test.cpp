@@ -1,3 +1,4 @@
+#include "motion/star_sweeper.h"
 #include "motion/star_zone.h"
 
 #include <gtest/gtest.h>

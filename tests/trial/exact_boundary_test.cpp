@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "tests/scenarios/scenarios.h"
 #include "trial/extended_math.h"
@@ -99,6 +101,67 @@ TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
   }
   EXPECT_EQ(Checked, 120 * DirectionSlots);
   EXPECT_GT(MissedBetweenSamples, 0) << "small radii should graze between samples somewhere";
+}
+
+
+// ExactBoundaries takes each ray's boundary from the few objects that can
+// decide it; ExactBoundary, ray by ray, scans every object in order as the
+// boundary is defined. They must agree to the last bit, object and event
+// included, whether the sweep's distances are there to hint at the reach
+// (Swept) or not.
+void ExpectBoundariesAgree(TTrialState State, bool Swept) {
+  if (Swept) {
+    TNoTrail Trail;
+    SweepFast(State, Trail);
+  }
+  const TPerDirection<TBoundary> All = ExactBoundaries(State);
+  for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
+    const TBoundary One = ExactBoundary(State, Direction);
+    ASSERT_EQ(All[Direction].Distance, One.Distance) << "direction " << Direction;
+    ASSERT_EQ(All[Direction].Object, One.Object) << "direction " << Direction;
+    ASSERT_EQ(All[Direction].Event, One.Event) << "direction " << Direction;
+  }
+}
+
+class BoundariesAgree : public testing::TestWithParam<std::tuple<int, double>> {};
+
+TEST_P(BoundariesAgree, OnUniformTrials) {
+  const auto [Objects, Radius] = GetParam();
+  for (bool Swept : {true, false}) {
+    SCOPED_TRACE(Swept ? "swept" : "not swept");
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(PrepareTrial(GridSeed, Objects, Radius), Swept));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, BoundariesAgree,
+                         testing::Combine(testing::Values(10, 200, 5000), testing::Values(0.001, 0.1, 1.0, 10.0, 50.0, 200.0)));
+
+// Radii at exact object distances, objects on the query point and on each other
+// (crossings that tie, to the last bit, between objects).
+TEST(BoundariesAgree, OnStressedTrials) {
+  for (int Index = 0; Index < StressTrialCount; Index += 9) {
+    SCOPED_TRACE("stress case " + std::to_string(Index));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(StressTrial(Index), true));
+  }
+}
+
+// Objects that tie: copies of one object cross at the same travel, and an object
+// whose crossing rounds to the same double from just below or above comes
+// before or after them. Far objects with a radius near their distance, and a
+// radius beyond every key.
+TEST(BoundariesAgree, OnTiesFarObjectsAndHugeRadii) {
+  std::vector<TDataPoint> Ties;
+  for (int Copy = 0; Copy < 60; ++Copy) Ties.push_back({57.5, 50.25});
+  Ties.insert(Ties.begin() + 20, {57.5, std::nextafter(50.25, 51.0)});
+  Ties.push_back({57.5, std::nextafter(50.25, 49.0)});
+  for (double Radius : {0.3, 0.25, 1.0}) ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(Fixture(Radius, Ties), false));
+  for (const double Far : {1e6, 3e7, 1e12}) {
+    TTrialState State = Fixture(0, {{50 + Far, 50.3}, {50 - 0.6 * Far, 50 + 0.8 * Far}, {52.5, 50 - Far}});
+    State.Radius = Far - 40;
+    ComputeStartSignature(State);
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(State, false));
+  }
+  for (double Radius : {1e13, 1e18}) ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(PrepareTrial(5, 50, Radius), true));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -192,6 +193,12 @@ TEST(RealOutput, MatchesTheExactDecimalExpansionOfManyDoubles) {
     double Value = static_cast<double>(Bits % 2000000) / 2000.0 - 200;
     if (I % 3 == 1) Value = std::nextafter(Value, 1e9);
     if (I % 3 == 2) Value = std::nextafter(Value, -1e9);
+    // And doubles of every binade up to the last whose hundredths fit 64 bits,
+    // subnormals included.
+    if (I % 4 == 3) {
+      const std::uint64_t Field = Random.Next() % 1080;  // up to 2^56, beyond 9e16 taken as it comes
+      Value = std::bit_cast<double>((Field << 52) | (Bits & ((std::uint64_t{1} << 52) - 1)));
+    }
     char Exact[128];
     std::snprintf(Exact, sizeof Exact, "%.60f", std::fabs(Value));
     std::string Digits(Exact);

@@ -99,6 +99,56 @@ INSTANTIATE_TEST_SUITE_P(Radii, KeyLimit,
                                          TKeyLimitCase{31.4, 123, 1500, 0, true}, TKeyLimitCase{0.5, 300, 1500, 0, true},
                                          TKeyLimitCase{44.5, 17, 1500, -2, false}, TKeyLimitCase{0.01, 200, 1500, 0, false}));
 
+// The start answer decided in double for most objects against every object
+// evaluated as the definition reads (step 11): stressed trials, whose radii lie
+// at exact object distances, and radii an ulp either side of an object's distance.
+TEST(StartAnswer, AgreesWithTheDefinition) {
+  const auto ExpectAgree = [](const TTrialState& State) {
+    auto Reference = std::make_unique<TTrialState>(State);
+    ComputeStartSignatureReference(*Reference);
+    ASSERT_EQ(State.StartSignature, Reference->StartSignature);
+    ASSERT_EQ(State.Signature, Reference->Signature);
+    ASSERT_EQ(State.InRange, Reference->InRange);
+  };
+  for (int Index = 0; Index < StressTrialCount; Index += 3) {
+    SCOPED_TRACE("stress case " + std::to_string(Index));
+    ASSERT_NO_FATAL_FAILURE(ExpectAgree(StressTrial(Index)));
+  }
+  const std::vector<TDataPoint> Objects = {BesideRay(17, 3.3, 0), BesideRay(200, 0.25, 0.01), {QueryX, QueryY}};
+  for (const TDataPoint& Object : Objects)
+    for (const int Nudge : {-1, 0, 1}) {
+      TTrialState State = Fixture(0, Objects);
+      State.Radius = Nudged(ProbeDistance(QueryX, QueryY, Object), Nudge);
+      ComputeStartSignature(State);
+      ASSERT_NO_FATAL_FAILURE(ExpectAgree(State));
+    }
+}
+
+// Radii below half a step, where most objects outside have no sample within
+// the radius of their start distance and are dropped before their cones are
+// prepared: objects straight ahead of a ray with their start distance a
+// sample's travel plus or less the radius, nudged either way, so the window's
+// ends fall on that sample to the last bits (step 9); and uniform trials.
+TEST(SampleWindows, SweepsAgree) {
+  const auto& T = TravelSamples();
+  for (const double Radius : {0.001, 0.02, 0.0499}) {
+    for (const int Nudge : {-2, 0, 2}) {
+      std::vector<TDataPoint> Objects;
+      for (const int Sample : {1, 37, 250, 904}) {
+        for (const double Side : {-1.0, 1.0}) {
+          const long double Travel = Nudged(T[Sample] + Side * Radius, Nudge);
+          Objects.push_back(BesideRay(Sample % 360, Travel, 0));
+          Objects.push_back(BesideRay((Sample + 90) % 360, Travel, Radius * 0.999));
+        }
+      }
+      SCOPED_TRACE("radius " + std::to_string(Radius) + " nudged " + std::to_string(Nudge));
+      ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(Fixture(Radius, Objects)));
+    }
+  }
+  for (const double Radius : {0.001, 0.03})
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepsAgree(*std::make_unique<TTrialState>(PrepareTrial(GridSeed, 120, Radius))));
+}
+
 // Keys about MaxTravel: the last sample lies 4.2e-12 short of it, so a key
 // 1e-9 short leaves there, and keys a hair short, kept by the filter, or past
 // it and its margin, never change.
