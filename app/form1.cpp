@@ -185,24 +185,40 @@ void TForm1::ReadEditTexts() {
 }
 
 void TForm1::MirrorControls() {
-  auto SetText = [](QLineEdit* Edit, const std::string& Text) {
-    const QString Value = QString::fromStdString(Text);
-    if (Edit->text() != Value) Edit->setText(Value);
-  };
-  SetText(Edit1_random, Model.Edit1_random);
-  SetText(Edit_radius, Model.Edit_radius);
-  SetText(Edit_queries, Model.Edit_queries);
-  SetText(Edit_numtrials, Model.Edit_numtrials);
-  SetText(Edit_knn, Model.Edit_knn);
-  Memo1->ShowLines(Model.Memo1);
-  Memo3->ShowLines(Model.Memo3);
-  Memo4->ShowLines(Model.Memo4);
-  Memo5->ShowLines(Model.Memo5);
-  ListBox1->clear();
-  for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
-  Image1->SetPicture(CanvasImage(Model.Map));
-  if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+  // The widgets take the model's texts and pictures while the trial's figures
+  // are computed; the rows memo of a long batch takes as long as they do.
+  ComputeFiguresWhile([this] {
+    auto SetText = [](QLineEdit* Edit, const std::string& Text) {
+      const QString Value = QString::fromStdString(Text);
+      if (Edit->text() != Value) Edit->setText(Value);
+    };
+    SetText(Edit1_random, Model.Edit1_random);
+    SetText(Edit_radius, Model.Edit_radius);
+    SetText(Edit_queries, Model.Edit_queries);
+    SetText(Edit_numtrials, Model.Edit_numtrials);
+    SetText(Edit_knn, Model.Edit_knn);
+    Memo1->ShowLines(Model.Memo1);
+    Memo3->ShowLines(Model.Memo3);
+    Memo4->ShowLines(Model.Memo4);
+    Memo5->ShowLines(Model.Memo5);
+    ListBox1->clear();
+    for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
+    Image1->SetPicture(CanvasImage(Model.Map));
+    if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+  });
   ShowFigures();
+}
+
+void TForm1::ComputeFiguresWhile(const std::function<void()>& Meanwhile) {
+  // The area shows whenever there is a region; the track only when asked for.
+  const TFigureJob Job = Figures.Missing(true, CheckBox2->isChecked());
+  if (Job.Empty()) {
+    if (Meanwhile) Meanwhile();
+    return;
+  }
+  TComputedFigures Computed;
+  RunOffGuiThread([&] { Computed = ComputeFigures(Job); }, Meanwhile);
+  Figures.Accept(Job, std::move(Computed));
 }
 
 template <typename TCommand>
@@ -242,13 +258,7 @@ bool TForm1::ReadQuery() {
 }
 
 void TForm1::ShowFigures() {
-  // The area shows whenever there is a region; the track only when asked for.
-  const TFigureJob Job = Figures.Missing(true, CheckBox2->isChecked());
-  if (!Job.Empty()) {
-    TComputedFigures Computed;
-    RunOffGuiThread([&] { Computed = ComputeFigures(Job); });
-    Figures.Accept(Job, std::move(Computed));
-  }
+  ComputeFiguresWhile({});
   const std::optional<double> Area = Figures.RegionArea();
   Label11->setText(Area ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(*Area)) : QString());
   TOverlayPainter RegionPainter;
@@ -272,8 +282,19 @@ void TForm1::Cmd_startClick() {
 void TForm1::Button1Click() {
   if (!ReadQuery()) return;
   RunTrials([&] {
-    TBatchWatch Progress(this, ProgressAfter, CloseRequested);
-    talvenor::Button1Click(Model, [&](int Done, int Total) { return Progress.Update(Done, Total); });
+    TBatchWatch Watch(this, ProgressAfter, CloseRequested);
+    const auto Ended = [this] {
+      BatchRunning = false;
+      if (std::exchange(LocaleChangedDuringBatch, false)) RefreshDecimalSeparatorFromLocale();
+    };
+    BatchRunning = true;
+    try {
+      Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
+    } catch (...) {
+      Ended();
+      throw;
+    }
+    Ended();
   });
   if (std::exchange(CloseRequested, false)) close();  // as asked during the batch; nothing is saved
 }
@@ -296,7 +317,14 @@ void TForm1::RefreshDecimalSeparatorFromLocale() {
 }
 
 void TForm1::changeEvent(QEvent* Event) {
-  if (Event->type() == QEvent::LocaleChange) RefreshDecimalSeparatorFromLocale();
+  // The batch's trials read the separator on their own thread: it changes between batches.
+  if (Event->type() == QEvent::LocaleChange) {
+    if (BatchRunning) {
+      LocaleChangedDuringBatch = true;
+    } else {
+      RefreshDecimalSeparatorFromLocale();
+    }
+  }
   QWidget::changeEvent(Event);
 }
 

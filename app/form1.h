@@ -68,6 +68,9 @@ class TForm1 : public QWidget {
   /// area in Label11 and its outline over the map, the track and its contacts
   /// in Label12; computed off the GUI thread when missing.
   void ShowFigures();
+  /// Computes the figures ShowFigures shows that are missing, off the GUI
+  /// thread, while Meanwhile runs on it.
+  void ComputeFiguresWhile(const std::function<void()>& Meanwhile);
   bool CheckBox2Checked() const;
   /// Sets the query the next trials run from "k Nearest" and its K; false
   /// after showing the error of a K out of its bounds.
@@ -81,6 +84,8 @@ class TForm1 : public QWidget {
   /// Set when the window is asked to close during a batch: the batch ends after
   /// its running trial, and the window then closes.
   bool CloseRequested = false;
+  bool BatchRunning = false;
+  bool LocaleChangedDuringBatch = false;  ///< the separator is taken again once the batch is done
 
   QLabel* Label1 = nullptr;
   QLabel* Label3 = nullptr;

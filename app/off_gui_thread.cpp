@@ -1,13 +1,15 @@
 #include "app/off_gui_thread.h"
 
-#include <QEventLoop>
 #include <QMetaObject>
 #include <exception>
 #include <thread>
 
 namespace talvenor {
 
-void RunOffGuiThread(const std::function<void()>& Work) {
+namespace {
+
+void RunBeside(const std::function<void()>& Work, const std::function<void()>& Meanwhile,
+               QEventLoop::ProcessEventsFlags Flags) {
   QEventLoop Loop;
   std::exception_ptr Error;
   // The quit is queued to the loop's thread: it ends the loop even when the
@@ -20,9 +22,25 @@ void RunOffGuiThread(const std::function<void()>& Work) {
     }
     QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  Loop.exec(QEventLoop::ExcludeUserInputEvents);
+  try {
+    if (Meanwhile) Meanwhile();
+  } catch (...) {
+    Worker.join();
+    throw;
+  }
+  Loop.exec(Flags);
   Worker.join();
   if (Error) std::rethrow_exception(Error);
+}
+
+}  // namespace
+
+void RunOffGuiThread(const std::function<void()>& Work, QEventLoop::ProcessEventsFlags Flags) {
+  RunBeside(Work, {}, Flags);
+}
+
+void RunOffGuiThread(const std::function<void()>& Work, const std::function<void()>& Meanwhile) {
+  RunBeside(Work, Meanwhile, QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@ namespace talvenor {
 class TTimings {
  public:
   void Record(const benchmark::BenchmarkReporter::Run& Run) {
+    if (Run.error_occurred) return;  // it did not run: its ratios are not measured
     const std::string& Name = Run.run_name.function_name;
     const bool IsFastest = Run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && Run.aggregate_name == "min";
     if (IsFastest) Fastest.insert(Name);
@@ -40,6 +42,16 @@ class TTimings {
   std::map<std::string, double> Seconds;
   std::set<std::string> Fastest;
 };
+
+/// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg
+/// gives it: other work on the machine moves every timing, most of all the
+/// timings on many threads.
+inline std::string LoadAverage() {
+  std::ifstream File("/proc/loadavg");
+  std::string One, Five, Fifteen;
+  if (!(File >> One >> Five >> Fifteen)) return "unknown";
+  return One + " " + Five + " " + Fifteen;
+}
 
 using TRatioPrinter = std::function<void(const TTimings&)>;
 

@@ -6,6 +6,9 @@ namespace talvenor {
 namespace {
 // The blanking box is the map's width; its right side falls outside the chart.
 constexpr int BlankWidth = 500;
+
+// The bar's height in pixels: its distance rounded half to even.
+std::int64_t BarHeight(double SafeDistance) { return Round64(static_cast<long double>(SafeDistance) * 1.0L); }
 }  // namespace
 
 void BlankChart(TCanvas& Chart) {
@@ -16,9 +19,17 @@ void BlankChart(TCanvas& Chart) {
 }
 
 void DrawChartBar(TCanvas& Chart, int Direction, double SafeDistance) {
-  const std::int64_t Height = Round64(static_cast<long double>(SafeDistance) * 1.0L);
   Chart.MoveTo(Direction, ChartBase);
-  Chart.LineTo(Direction, Low32(ChartBase - Height));
+  Chart.LineTo(Direction, Low32(ChartBase - BarHeight(SafeDistance)));
+}
+
+// LineTo paints its start and not its end: any bar but one of height 0 starts
+// by painting (Direction, ChartBase).
+bool ChartBarHasFoot(double SafeDistance) { return BarHeight(SafeDistance) != 0; }
+
+void DrawChartBarFoot(TCanvas& Chart, int Direction) {
+  Chart.MoveTo(Direction, ChartBase);
+  Chart.LineTo(Direction, ChartBase - 1);
 }
 
 }  // namespace talvenor

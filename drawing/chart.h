@@ -16,4 +16,12 @@ void BlankChart(TCanvas& Chart);
 /// The bar of one direction: from row 150 up, round-half-even(SafeDistance) pixels.
 void DrawChartBar(TCanvas& Chart, int Direction, double SafeDistance);
 
+/// Whether that bar covers row 150, which blanking never reaches: a bar of
+/// at least one pixel paints its foot there, and it stays over later trials.
+bool ChartBarHasFoot(double SafeDistance);
+
+/// The foot of a direction's bar alone: its pixel of row 150, as every bar
+/// that has one paints it, in the chart's pen.
+void DrawChartBarFoot(TCanvas& Chart, int Direction);
+
 }  // namespace talvenor

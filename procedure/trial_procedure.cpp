@@ -1,6 +1,7 @@
 #include "procedure/trial_procedure.h"
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
 
 #include "drawing/chart.h"
@@ -172,6 +173,76 @@ void SetUpFromTexts(TTrialState& State, TTrialStage& Stage, TRandomSource& Rando
 // Ends a presented trial where the computed one failed before placing anything.
 struct TStoppedBeforePlacing {};
 
+// The window's batch, its trials computed without pixels. What the window
+// shows once a batch has run depends on its trials only so: every completed
+// trial's row; the last trial's map, chart, listing and trace lines, drawn in
+// the pen and brush the trial before it left (its blank frame is drawn in the
+// pen it finds); and row 150 of the chart, which blanking never reaches, black
+// wherever any trial's bar stood on it. So the batch keeps its last two trials
+// and presents them, as the window would have drawn them; every earlier trial
+// leaves its row and the feet of its bars as it drops out of the two.
+class TComputedBatch {
+ public:
+  explicit TComputedBatch(TFormControls& Form) : Form(Form) {}
+
+  /// The next trial, from the controls' texts and random source as the
+  /// window's trial reads them, rewriting the texts it bounds. A failing trial
+  /// is kept as far as it got, and its error passed on.
+  void RunTrial() {
+    std::unique_ptr<TTrialState> State = Spare ? std::move(Spare) : std::make_unique<TTrialState>();
+    State->Reset();
+    TTrialInputs Inputs{Form.Edit1_random, Form.Edit_radius, Form.Edit_queries, Form.SweepKind, Form.ObjectPlacer,
+                        Form.NearestCount};
+    TTrialStage Stage = TTrialStage::Started;
+    try {
+      ComputeTrial(Inputs, Form.RandomState, *State, Stage);
+    } catch (...) {
+      TakeRewrittenTexts(Inputs);
+      Keep(std::move(State), Stage);
+      throw;
+    }
+    TakeRewrittenTexts(Inputs);
+    Keep(std::move(State), Stage);
+  }
+
+  /// The controls as the window's batch of these trials leaves them.
+  void Present() {
+    if (!Last) return;
+    if (Feet.any()) {
+      TCanvas& Chart = Form.ChartCanvas();
+      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+        if (Feet[Direction]) DrawChartBarFoot(Chart, Direction);
+    }
+    if (Previous) PresentTrial(Form, *Previous, TTrialStage::Swept, Form.SweepKind);
+    PresentTrial(Form, *Last, LastStage, Form.SweepKind);
+  }
+
+ private:
+  void TakeRewrittenTexts(const TTrialInputs& Inputs) {
+    Form.Edit_radius = Inputs.RadiusText;
+    Form.Edit_queries = Inputs.ObjectsText;
+  }
+
+  // Only the last trial can have failed: a failure ends the batch.
+  void Keep(std::unique_ptr<TTrialState> State, TTrialStage Stage) {
+    if (Previous) {
+      Form.Memo3.push_back(ResultRow(*Previous));
+      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+        if (ChartBarHasFoot(Previous->SafeDist[Direction])) Feet.set(Direction);
+    }
+    Spare = std::move(Previous);
+    Previous = std::move(Last);
+    Last = std::move(State);
+    LastStage = Stage;
+  }
+
+  TFormControls& Form;
+  std::unique_ptr<TTrialState> Previous, Last;
+  std::unique_ptr<TTrialState> Spare;  ///< the storage of a trial gone from the two, for the next
+  TTrialStage LastStage = TTrialStage::Started;
+  std::bitset<DirectionSlots> Feet;    ///< directions whose bar stood on row 150 in a trial gone from the two
+};
+
 }  // namespace
 
 void FormCreate(TFormControls& Form) { BlankMap(Form.Map); }
@@ -236,10 +307,17 @@ int BatchTrialCount(const std::string& TrialCountText) {
 
 void Button1Click(TFormControls& Form, const TBatchProgress& Progress) {
   const int Count = BatchTrialCount(Form.Edit_numtrials);
-  for (int Done = 1; Done <= Count; ++Done) {
-    Cmd_startClick(Form);
-    if (Progress && !Progress(Done, Count)) return;
+  TComputedBatch Batch(Form);
+  try {
+    for (int Done = 1; Done <= Count; ++Done) {
+      Batch.RunTrial();
+      if (Progress && !Progress(Done, Count)) break;
+    }
+  } catch (...) {
+    Batch.Present();
+    throw;
   }
+  Batch.Present();
 }
 
 void Button2Click(TFormControls& Form) {

@@ -28,6 +28,7 @@ packages=(
   dpkg-dev lintian                       # the Debian package and its checks
   file man-db                            # CPack's search for the programs to run dpkg-shlibdeps on; man -l in the tests
   desktop-file-utils appstream           # validating the desktop entry and the AppStream metadata
+  time                                   # GNU time: the performance report's peak memory of talvenor-cli
 )
 
 [[ $# -gt 0 ]] && packages=("$@")

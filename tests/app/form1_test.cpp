@@ -402,6 +402,29 @@ TEST_F(Form1Test, ALocaleChangeSwitchesTheDecimalSeparator) {
   EXPECT_EQ(DecimalSeparator(), '.');
 }
 
+// The batch's trials format their rows off the GUI thread: a locale change
+// while they run takes effect once the batch is done.
+TEST_F(Form1Test, ALocaleChangeDuringABatchSwitchesTheSeparatorAfterIt) {
+  Form->SetProgressAfter(std::chrono::milliseconds(0));
+  Type("Edit1_random", QStringLiteral("4"));
+  Type("Edit_queries", QStringLiteral("0"));
+  Type("Edit_numtrials", QStringLiteral("20"));
+  bool Changed = false;
+  TWhenShown Change(QStringLiteral("BatchProgress"), [&](QWidget*) {
+    Form->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    Changed = true;
+    EXPECT_EQ(DecimalSeparator(), '.') << "not while the batch runs";
+  });
+  Click("Button1");
+  ASSERT_TRUE(Changed);
+  const QStringList Rows = Lines("Memo3");
+  ASSERT_EQ(Rows.size(), 20);
+  for (const QString& Row : Rows) EXPECT_TRUE(Row.startsWith(QStringLiteral("150.00\t"))) << Row.left(20).toStdString();
+  EXPECT_EQ(DecimalSeparator(), ',');
+  Form->setLocale(QLocale::c());
+  EXPECT_EQ(DecimalSeparator(), '.');
+}
+
 TEST_F(Form1Test, F1AndTheMapsMenuShowTheVersionRevisionAndShortcuts) {
   // Both ways in: the shortcut the window takes, and the entry of the map's menu.
   auto* About = Form->findChild<QAction*>(QStringLiteral("AboutAction"));

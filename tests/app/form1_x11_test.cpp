@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 
@@ -98,6 +99,28 @@ void AskWindowManagerToClose(xcb_window_t Window) {
   xcb_disconnect(Connection);
 }
 
+// Calls Then whenever Target is sent an event of that type, before its own
+// filters see it, while it lives.
+class TWhenEvent : public QObject {
+ public:
+  TWhenEvent(QObject* Target, QEvent::Type Type, std::function<void()> Then)
+      : Target(Target), Type(Type), Then(std::move(Then)) {
+    qApp->installEventFilter(this);
+  }
+  ~TWhenEvent() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == Target && Event->type() == Type) Then();
+    return false;
+  }
+
+ private:
+  QObject* Target;
+  QEvent::Type Type;
+  std::function<void()> Then;
+};
+
 class Form1X11Test : public TForm1Fixture {
  protected:
   Form1X11Test() {
@@ -108,9 +131,30 @@ class Form1X11Test : public TForm1Fixture {
 
   void TypeLongBatch() {
     Type("Edit1_random", QStringLiteral("4"));
-    Type("Edit_queries", QStringLiteral("0"));  // rays run to the cap: a few milliseconds a trial
+    Type("Edit_queries", QStringLiteral("0"));
     Type("Edit_numtrials", QStringLiteral("1000"));
   }
+
+  // Runs While when the batch's progress first counts a trial, with the
+  // progress shown at once. The batch waits for the progress it reports to
+  // be shown, so it stays at that trial until While returns, however fast
+  // its trials are.
+  void WhenTheBatchHasCounted(std::function<void(QProgressDialog*)> While) {
+    Form->SetProgressAfter(0ms);
+    Watch = std::make_unique<TWhenShown>(QStringLiteral("BatchProgress"), [this, While](QWidget* Shown) {
+      auto* Progress = qobject_cast<QProgressDialog*>(Shown);
+      ASSERT_NE(Progress, nullptr);
+      auto* Bar = Progress->findChild<QProgressBar*>();
+      ASSERT_NE(Bar, nullptr);
+      QObject::connect(Bar, &QProgressBar::valueChanged, Bar, [this, While, Progress](int Done) {
+        if (Done == 0 || std::exchange(Counted, true)) return;
+        While(Progress);
+      });
+    });
+  }
+
+  std::unique_ptr<TWhenShown> Watch;
+  bool Counted = false;
 
 };
 
@@ -144,22 +188,15 @@ TEST_F(Form1X11Test, TheErrorBoxCarriesNoCaption) {
 }
 
 TEST_F(Form1X11Test, TheProgressDialogCarriesNoCaption) {
-  Form->SetProgressAfter(0ms);
   TypeLongBatch();
   QString NetName, WmName;
   bool Seen = false;
-  std::function<void()> Look = [&] {
-    auto* Progress = Form->findChild<QProgressDialog*>(QStringLiteral("BatchProgress"));
-    if (!Exposed(Progress)) {
-      QTimer::singleShot(10, Look);
-      return;
-    }
-    Seen = true;
+  WhenTheBatchHasCounted([&](QProgressDialog* Progress) {
+    Seen = WaitFor([&] { return Exposed(Progress); });
     NetName = XpropLine(Progress, "_NET_WM_NAME");
     WmName = XpropLine(Progress, "WM_NAME");
     Progress->cancel();
-  };
-  QTimer::singleShot(0, Look);
+  });
   Click("Button1");
   ASSERT_TRUE(Seen);
   EXPECT_FALSE(CarriesAName(NetName)) << NetName.toStdString();
@@ -259,19 +296,16 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   QElapsedTimer Clock;
   Clock.start();
   // Once the batch's progress counts a trial: a click on Save Pic, which the window
-  // must not take, then the close request. The click reaches the window before
-  // the window manager can pass the request on.
+  // must not take, then the close request; the batch is held until the window
+  // has the request. The click reaches the window before the window manager
+  // can pass the request on.
   std::promise<void> FirstRow;
-  bool Counted = false;
-  TWhenShown Watch(QStringLiteral("BatchProgress"), [&](QWidget* Progress) {
-    auto* Bar = Progress->findChild<QProgressBar*>();
-    ASSERT_NE(Bar, nullptr);
-    QObject::connect(Bar, &QProgressBar::valueChanged, Bar, [&](int Done) {
-      if (Done == 0 || std::exchange(Counted, true)) return;
-      FirstRow.set_value();
-    });
+  bool CloseArrived = false;
+  TWhenEvent CloseSeen(Form->windowHandle(), QEvent::Close, [&] { CloseArrived = true; });
+  WhenTheBatchHasCounted([&](QProgressDialog*) {
+    FirstRow.set_value();
+    EXPECT_TRUE(WaitFor([&] { return CloseArrived; }, 30000));
   });
-  Form->SetProgressAfter(0ms);
   std::thread User([&, Running = FirstRow.get_future()] {
     Running.wait();
     std::system(

@@ -48,7 +48,7 @@ struct TParseCase {
 
 // A per-trial file as the parser adds it, for the expected options.
 void ExpectTrialFile(TCliOptions& Options, const std::string& Path) {
-  Options.TrialFiles.push_back({Path, nullptr});
+  Options.TrialFiles.push_back({Path, nullptr, {}});
   Options.Study.TrialOutputs.push_back(nullptr);
 }
 

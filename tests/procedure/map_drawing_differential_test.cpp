@@ -10,6 +10,7 @@
 
 #include "trial/error_text.h"
 #include "procedure/trial_procedure.h"
+#include "tests/procedure/same_controls.h"
 
 namespace talvenor {
 namespace {
@@ -35,22 +36,6 @@ std::string TrialError(TFormControls& Form, const TInputs& Inputs) {
     return ErrorDisplayText(Error.what());
   }
   return "";
-}
-
-void ExpectSameControls(const TFormControls& Composed, const TFormControls& Literal) {
-  ASSERT_EQ(Composed.Map.Bitmap(), Literal.Map.Bitmap());
-  ASSERT_EQ(Composed.Chart.has_value(), Literal.Chart.has_value());
-  if (Composed.Chart) {
-    ASSERT_EQ(Composed.Chart->Bitmap(), Literal.Chart->Bitmap());
-  }
-  EXPECT_EQ(Composed.Map.Pen.Color, Literal.Map.Pen.Color);
-  EXPECT_EQ(Composed.Map.Pen.Width, Literal.Map.Pen.Width);
-  EXPECT_EQ(Composed.Map.Brush.Color, Literal.Map.Brush.Color);
-  EXPECT_EQ(Composed.Map.Brush.Style, Literal.Map.Brush.Style);
-  EXPECT_EQ(Composed.Map.PenPos(), Literal.Map.PenPos());
-  EXPECT_EQ(Composed.Memo1, Literal.Memo1);
-  EXPECT_EQ(Composed.Memo3, Literal.Memo3);
-  EXPECT_EQ(Composed.Memo5, Literal.Memo5);
 }
 
 // Radii across the map's rules: none, small, the usual, larger than the map;
