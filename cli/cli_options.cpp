@@ -13,6 +13,7 @@
 #include "cli/shard.h"
 #include "drawing/chart.h"
 #include "drawing/map.h"
+#include "region/region_range.h"
 #include "region/region_report.h"
 #include "scene/datasets.h"
 #include "scene/distribution.h"
@@ -293,6 +294,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
                           ShardManifestName + " or " + ShardOutputName + ": a shard keeps them in one folder");
   }
   if (!Options.OutputDir.empty()) PlaceStudyFilesIn(Options, Options.OutputDir);
+  // The picture is drawn after the last trial: its inputs are checked on every trial, as --region's are.
+  if (!Options.RegionSvgFile.empty()) Study.TrialChecks.push_back(CheckRegionRange);
   return Options;
 }
 

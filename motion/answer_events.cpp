@@ -10,11 +10,14 @@
 //
 // Approximate: where a crossing lies. The roots of |A + u (B - A) - O|^2 = R^2
 // for u in [0, 1] are computed in extended with the cancellation-free form of
-// the quadratic formula: with coordinates below 256 every product carries a
-// relative error of a few 2^-64, so a root of a transversal crossing is good to
-// about 1e-16 units of travel, and one of a crossing at angle a to the circle
-// to about 1e-16 / sin a (a graze within 1e-8 of tangency may be seen as
-// touching, a change of answer over under 1e-8 of travel). A root is clamped to
+// the quadratic formula. The path lies in the data space (CheckTrackRange);
+// the constant term |A - O|^2 - R^2 carries an error of a few 2^-64
+// (|A - O|^2 + R^2), so a root of a crossing at angle a to the circle is good
+// to about 2^-63 (|A - O|^2 + R^2) / (R sin a) units of travel: with objects
+// and radii below 256, about 1e-16 / sin a (a graze within 1e-8 of tangency
+// may be seen as touching, a change of answer over under 1e-8 of travel); for
+// a circle of radius R reaching the data space from far away, about
+// 2e-19 R / sin a. A root is clamped to
 // its leg, so events never leave the leg whose end flags demand them.
 // Consequently an answer change is placed to better than 1e-12 units of travel
 // on any leg that meets its circle at more than 1e-4 radians; tests that count

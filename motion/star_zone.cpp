@@ -7,6 +7,7 @@
 #include "motion/exact_sign.h"
 #include "trial/answer.h"
 #include "trial/bearings.h"
+#include "trial/extended_math.h"
 
 namespace talvenor {
 namespace {
@@ -51,7 +52,7 @@ TStarZone::TStarZone(double CentreX, double CentreY, const std::array<double, Sa
 }
 
 int TStarZone::SectorOf(long double X, long double Y, long double FromX, long double FromY) const {
-  long double Angle = std::atan2(Y - FromY, X - FromX);
+  long double Angle = ProcessorAtan2(Y - FromY, X - FromX);
   if (Angle < 0) Angle += 2 * PiExtended;
   // In double: converting an extended value to an integer switches the x87 rounding mode, which stalls.
   int Sector = std::clamp(static_cast<int>(static_cast<double>(Angle * SectorsPerRadian)), 0, DirectionCountValue - 1);

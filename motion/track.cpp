@@ -11,6 +11,7 @@
 #include "motion/star_sweeper.h"
 #include "region/knn_cell.h"
 #include "trial/knn_answer.h"
+#include "trial/number_text.h"
 
 namespace talvenor {
 namespace {
@@ -247,7 +248,16 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
   return Track;
 }
 
+void CheckTrackRange(const TTrialState& State) {
+  const auto Inside = [](double V) { return V >= 0 && V <= DataSpaceSize; };
+  if (Inside(State.QueryX) && Inside(State.QueryY)) return;
+  throw EOutOfRange("a moving client's path starts at the query point and stays in the data space, so the query point must lie in it (0 to " +
+                    FormatFull(DataSpaceSize, '.') + " in x and y), not at " + FormatFull(State.QueryX, '.') + ", " +
+                    FormatFull(State.QueryY, '.'));
+}
+
 TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings) {
+  CheckTrackRange(State);
   return RunStrategies(State, MakePath(Settings.Kind, State.QueryX, State.QueryY, Settings.Length, Settings.Leg, Random),
                        Settings);
 }

@@ -12,6 +12,7 @@
 #include "motion/answer_events.h"
 #include "motion/path.h"
 #include "trial/random_source.h"
+#include "trial/study_file.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -76,5 +77,10 @@ TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings&
 /// The path of Settings from the trial's query point, drawn from Random (the
 /// trial's random source as the trial left it), and the clients along it.
 TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings);
+
+/// A path starts at the query point and reflects at the data space's border,
+/// so it is defined only from a start inside it: throws EOutOfRange, naming
+/// the point, for a query point outside [0, 100] x [0, 100].
+void CheckTrackRange(const TTrialState& State);
 
 }  // namespace talvenor

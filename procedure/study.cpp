@@ -151,6 +151,7 @@ class TTrialRunner {
         Compute(Outcome, SeedText);
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
+      for (const TTrialCheck& Check : Settings.TrialChecks) Check(*Record.State);
       // One context for all the trial's files, so what several need is computed once.
       std::vector<std::string> Lines;
       TTrialContext Context(Record);

@@ -59,6 +59,8 @@ struct TStudySettings {
   /// that ran it, through one TTrialContext, and reach the observer in the
   /// record's OutputLines, in this order.
   std::vector<std::shared_ptr<const TStudyFile>> TrialOutputs;
+  /// Checks of every finished trial, made before its files' lines are computed.
+  std::vector<TTrialCheck> TrialChecks;
   /// Once it reads true, no further trial starts; the trials already started
   /// still complete and are reported in order. May be set from a signal handler.
   const std::atomic<bool>* StopRequested = nullptr;

@@ -131,6 +131,8 @@ void TranslateErrors() {
       PyErr_SetString(PyExc_ValueError, Error.what());
     } catch (const EDistributionError& Error) {
       PyErr_SetString(PyExc_ValueError, Error.what());
+    } catch (const EOutOfRange& Error) {
+      PyErr_SetString(PyExc_ValueError, Error.what());
     } catch (const EThreadStart& Error) {
       PyErr_SetString(PyExc_RuntimeError, (std::string("cannot start threads: ") + Error.what()).c_str());
     }

@@ -6,6 +6,7 @@
 #include "motion/track_report.h"
 #include "python/python_arrays.h"
 #include "region/knn_cell.h"
+#include "region/region_range.h"
 #include "region/safe_region.h"
 #include "trial/exact_boundary.h"
 #include "trial/extended_math.h"
@@ -118,6 +119,7 @@ py::dict NearestCellDict(const TTrialState& State, double MaxStep) {
 py::dict RegionDict(const TTrialState& State, double MaxStep) {
   if (!(MaxStep > 0)) throw py::value_error("step must be positive");
   if (IsNearestQuery(State)) return NearestCellDict(State, MaxStep);
+  CheckRegionRange(State);
   TSafeRegion Region;
   std::vector<std::vector<TDataPoint>> Lines;
   double Star = 0;

@@ -17,6 +17,7 @@
 #include <numeric>
 
 #include "region/knn_predicates.h"
+#include "trial/extended_math.h"
 #include "trial/knn_answer.h"
 #include "trial/travel_samples.h"
 
@@ -114,7 +115,7 @@ long double Extent(const TLinePolygon& Polygon, long double QX, long double QY) 
   long double Far = 0;
   for (std::size_t I = 0; I < Polygon.Size(); ++I) {
     const TPoint V = Polygon.Vertex(I);
-    Far = std::max(Far, std::hypot(V.X - QX, V.Y - QY));
+    Far = std::max(Far, std::sqrt((V.X - QX) * (V.X - QX) + (V.Y - QY) * (V.Y - QY)));
   }
   return std::min(Far, ReachRadius);
 }
@@ -142,52 +143,65 @@ void ClipPairs(TLinePolygon& Polygon, const TTrialState& State, const TNearestRa
 }
 
 // Area, perimeter, pieces and guards of the polygon clipped to the reach disc.
-// Each edge is split where it crosses the circle: pieces inside add their
-// triangle with the query point, pieces outside the circle's sector between
-// their ends, seen from the query point.
+// Which vertices lie inside the disc, and which edges pass through it, is
+// decided exactly (knn_predicates.h): an edge carries a piece of the boundary,
+// and its bisector's objects are guards, exactly when its open segment meets
+// the open disc. Where the pieces begin and end is constructed in extended
+// precision: pieces inside add their triangle with the query point, pieces
+// outside the circle's sector between their ends, seen from the query point.
 void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNearestCell& Cell) {
   const std::size_t N = Polygon.Size();
+  const TReachCircle Reach{static_cast<double>(QX), static_cast<double>(QY), MaxTravel};
+  std::vector<int> VertexSide(N);
+  for (std::size_t I = 0; I < N; ++I) VertexSide[I] = MeetingCircleSide(Polygon.Line(I), Polygon.Line((I + 1) % N), Reach);
   long double Area = 0, Perimeter = 0;
   auto Sector = [&](TPoint A, TPoint B) {
     const long double Ax = A.X - QX, Ay = A.Y - QY, Bx = B.X - QX, By = B.Y - QY;
-    const long double Angle = std::atan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
+    const long double Angle = ProcessorAtan2(Ax * By - Ay * Bx, Ax * Bx + Ay * By);
     Area += ReachRadius * ReachRadius * Angle / 2;
     Perimeter += ReachRadius * std::fabs(Angle);
-    const long double ToA = std::atan2(Ay, Ax), ToB = std::atan2(By, Bx);
-    Cell.Boundary.push_back({{static_cast<double>(QX + ReachRadius * std::cos(ToA)), static_cast<double>(QY + ReachRadius * std::sin(ToA))},
-                             {static_cast<double>(QX + ReachRadius * std::cos(ToB)), static_cast<double>(QY + ReachRadius * std::sin(ToB))},
+    const long double ToA = ProcessorAtan2(Ay, Ax), ToB = ProcessorAtan2(By, Bx);
+    Cell.Boundary.push_back({{static_cast<double>(QX + ReachRadius * ProcessorCos(ToA)), static_cast<double>(QY + ReachRadius * ProcessorSin(ToA))},
+                             {static_cast<double>(QX + ReachRadius * ProcessorCos(ToB)), static_cast<double>(QY + ReachRadius * ProcessorSin(ToB))},
                              true});
   };
   for (std::size_t I = 0; I < N; ++I) {
-    const TPoint P = Polygon.Vertex((I + N - 1) % N), Q = Polygon.Vertex(I);
-    // |P + t (Q - P) - q|^2 = R^2
+    const std::size_t Before = (I + N - 1) % N;
+    const TPoint P = Polygon.Vertex(Before), Q = Polygon.Vertex(I);
+    const int SideP = VertexSide[Before], SideQ = VertexSide[I];
+    const TCellLine& Line = Polygon.Line(I);
+    // With both ends on or outside the circle, the segment meets the open
+    // disc exactly when its line does and the foot of the perpendicular from
+    // the query point lies strictly between its ends.
+    const bool Through = SideP < 0 || SideQ < 0 ||
+                         (LineCircleSide(Line, Reach) < 0 &&
+                          MeetingAlongLine(Line, Polygon.Line(Before), Reach) * MeetingAlongLine(Line, Polygon.Line((I + 1) % N), Reach) < 0);
+    if (!Through) {
+      Sector(P, Q);
+      continue;
+    }
+    // |P + t (Q - P) - q|^2 = R^2: the chord's ends, constructed; an end on
+    // or inside the circle is the edge's own.
     const long double Dx = Q.X - P.X, Dy = Q.Y - P.Y, Wx = P.X - QX, Wy = P.Y - QY;
     const long double A = Dx * Dx + Dy * Dy, B = Wx * Dx + Wy * Dy, C = Wx * Wx + Wy * Wy - ReachRadius * ReachRadius;
-    const long double Discriminant = B * B - A * C;
-    long double Enter = 1, Leave = 1;  // no part inside
-    if (A > 0 && Discriminant > 0) {
-      const long double Root = std::sqrt(Discriminant);
-      Enter = std::clamp((-B - Root) / A, 0.0L, 1.0L);
-      Leave = std::clamp((-B + Root) / A, 0.0L, 1.0L);
-    }
+    const long double Root = std::sqrt(std::fmax(B * B - A * C, 0.0L));
+    const long double Enter = SideP <= 0 ? 0.0L : std::clamp((-B - Root) / A, 0.0L, 1.0L);
+    const long double Leave = SideQ <= 0 ? 1.0L : std::clamp((-B + Root) / A, Enter, 1.0L);
     auto At = [&](long double T) { return TPoint{P.X + T * Dx, P.Y + T * Dy}; };
-    if (Enter > 0) Sector(P, At(Enter));
-    if (Leave > Enter) {
-      const TPoint From = At(Enter), To = At(Leave);
-      Area += ((From.X - QX) * (To.Y - QY) - (From.Y - QY) * (To.X - QX)) / 2;
-      Perimeter += std::hypot(To.X - From.X, To.Y - From.Y);
-      const TCellLine& Line = Polygon.Line(I);
-      Cell.Boundary.push_back({{static_cast<double>(From.X), static_cast<double>(From.Y)},
-                               {static_cast<double>(To.X), static_cast<double>(To.Y)}, false, Line.Near, Line.Far});
-      auto Guard = [&](const TCellLine& L) {
-        if (L.Near < 0) return;
-        Cell.Guards.push_back(L.Near);
-        Cell.Guards.push_back(L.Far);
-      };
-      Guard(Line);
-      for (const TCellLine& Other : Polygon.CoCarriers(I)) Guard(Other);
-    }
-    if (Leave < 1) Sector(At(std::max(Leave, Enter)), Q);
+    const TPoint From = At(Enter), To = At(Leave);
+    if (SideP > 0) Sector(P, From);
+    Area += ((From.X - QX) * (To.Y - QY) - (From.Y - QY) * (To.X - QX)) / 2;
+    Perimeter += std::sqrt((To.X - From.X) * (To.X - From.X) + (To.Y - From.Y) * (To.Y - From.Y));
+    Cell.Boundary.push_back({{static_cast<double>(From.X), static_cast<double>(From.Y)},
+                             {static_cast<double>(To.X), static_cast<double>(To.Y)}, false, Line.Near, Line.Far});
+    auto Guard = [&](const TCellLine& L) {
+      if (L.Near < 0) return;
+      Cell.Guards.push_back(L.Near);
+      Cell.Guards.push_back(L.Far);
+    };
+    Guard(Line);
+    for (const TCellLine& Other : Polygon.CoCarriers(I)) Guard(Other);
+    if (SideQ > 0) Sector(To, Q);
   }
   std::sort(Cell.Guards.begin(), Cell.Guards.end());
   Cell.Guards.erase(std::unique(Cell.Guards.begin(), Cell.Guards.end()), Cell.Guards.end());
@@ -197,20 +211,26 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
 
 }  // namespace
 
+bool EndsApart(const TDataPoint& A, const TDataPoint& B) {
+  const double Dx = A.X - B.X, Dy = A.Y - B.Y;
+  return Dx * Dx + Dy * Dy > PieceGap * PieceGap;
+}
+
 std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, double CentreX, double CentreY, double MaxStep) {
   std::vector<std::vector<TDataPoint>> Lines;
   const TDataPoint* Previous = nullptr;
   for (const TCellPiece& Piece : Cell.Boundary) {
-    if (!Previous || std::hypot(Previous->X - Piece.From.X, Previous->Y - Piece.From.Y) > 1e-9) Lines.push_back({Piece.From});
+    if (!Previous || EndsApart(*Previous, Piece.From)) Lines.push_back({Piece.From});
     if (Piece.Arc) {
       // Counter-clockwise around the query point, less than a half turn.
-      const double From = std::atan2(Piece.From.Y - CentreY, Piece.From.X - CentreX);
-      double Sweep = std::atan2(Piece.To.Y - CentreY, Piece.To.X - CentreX) - From;
-      if (Sweep < 0) Sweep += 2 * std::acos(-1.0);
-      const int Steps = std::max(1, static_cast<int>(std::ceil(Sweep * static_cast<double>(ReachRadius) / MaxStep)));
+      const long double From = ProcessorAtan2(Piece.From.Y - CentreY, Piece.From.X - CentreX);
+      long double Sweep = ProcessorAtan2(Piece.To.Y - CentreY, Piece.To.X - CentreX) - From;
+      if (Sweep < 0) Sweep += 2 * PiExtended;
+      const int Steps = std::max(1, static_cast<int>(std::ceil(static_cast<double>(Sweep * ReachRadius / MaxStep))));
       for (int K = 1; K < Steps; ++K) {
-        const double Angle = From + Sweep * K / Steps;
-        Lines.back().push_back({CentreX + static_cast<double>(ReachRadius) * std::cos(Angle), CentreY + static_cast<double>(ReachRadius) * std::sin(Angle)});
+        const long double Angle = From + Sweep * K / Steps;
+        Lines.back().push_back({static_cast<double>(CentreX + ReachRadius * ProcessorCos(Angle)),
+                                static_cast<double>(CentreY + ReachRadius * ProcessorSin(Angle))});
       }
     }
     Lines.back().push_back(Piece.To);

@@ -31,6 +31,13 @@ struct TNearestCell {
 /// The cell of a trial with a kNN query and its start signature computed.
 TNearestCell ComputeNearestCell(const TTrialState& State);
 
+/// Consecutive pieces whose ends lie farther apart than this start a new run.
+inline constexpr double PieceGap = 1e-9;
+
+/// Whether the end of one piece and the start of the next, A and B, lie more
+/// than PieceGap apart: a new run of the outline starts there.
+bool EndsApart(const TDataPoint& A, const TDataPoint& B);
+
 /// The cell's boundary in data coordinates as polylines, one per connected
 /// run of pieces, with points at most MaxStep apart along its arcs.
 std::vector<std::vector<TDataPoint>> CellPolylines(const TNearestCell& Cell, double CentreX, double CentreY, double MaxStep);

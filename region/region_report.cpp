@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "region/region_range.h"
 #include "trial/answer.h"
+#include "trial/bearings.h"
 #include "trial/knn_answer.h"
 #include "trial/travel_samples.h"
 #include "trial/extended_math.h"
@@ -42,7 +44,7 @@ std::string PathData(const TSafeRegion& Region) {
   for (const TRegionLoop& Loop : Region.Loops) {
     const TDataPoint* Previous = nullptr;
     for (const TRegionArc& Arc : Loop.Arcs) {
-      if (!Previous || std::hypot(Previous->X - Arc.Start.X, Previous->Y - Arc.Start.Y) > 1e-9) {
+      if (!Previous || EndsApart(*Previous, Arc.Start)) {
         if (Previous) Data += "Z ";
         Data += "M " + Point(Arc.Start.X, Arc.Start.Y) + ' ';
       }
@@ -51,7 +53,8 @@ std::string PathData(const TSafeRegion& Region) {
         TDataPoint To = Arc.End;
         if (K < Pieces) {
           const double Angle = Arc.StartAngle + Arc.Sweep * K / Pieces;
-          To = {Arc.Centre.X + Arc.Radius * std::cos(Angle), Arc.Centre.Y + Arc.Radius * std::sin(Angle)};
+          To = {static_cast<double>(Arc.Centre.X + Arc.Radius * ProcessorCos(Angle)),
+                static_cast<double>(Arc.Centre.Y + Arc.Radius * ProcessorSin(Angle))};
         }
         // y points up here, so a counter-clockwise arc turns towards increasing angles: sweep flag 1.
         Data += "A " + Number(Arc.Radius) + ' ' + Number(Arc.Radius) + " 0 0 " + (Arc.Sweep > 0 ? "1 " : "0 ") +
@@ -82,7 +85,10 @@ constexpr char RegionKey = 'r', CellKey = 'c';
 }  // namespace
 
 const TSafeRegion& TrialSafeRegion(TTrialContext& Trial) {
-  return Trial.Shared<TSafeRegion>(&RegionKey, [&] { return ComputeSafeRegion(*Trial.Record.State); });
+  return Trial.Shared<TSafeRegion>(&RegionKey, [&] {
+    CheckRegionRange(*Trial.Record.State);
+    return ComputeSafeRegion(*Trial.Record.State);
+  });
 }
 
 const TNearestCell& TrialNearestCell(TTrialContext& Trial) {
@@ -140,10 +146,12 @@ std::string TrialPicture(const TTrialState& State, const std::string& Outline, c
            Number(State.Radius) + "\"/>\n";
   Svg += "</g>\n<g stroke=\"" + std::string(RayColour) + "\" stroke-width=\"0.06\">\n";
   for (int Direction = 0; Direction < DirectionCountValue; ++Direction) {
-    const double Angle = DirectionAngle(Direction);
+    // The ray's end as the sweep's probes place it: the bearing of the sweep, in extended.
+    const TBearing& Bearing = DirectionBearings()[Direction];
     const double Reach = State.SafeDist[Direction];
     Svg += "<line x1=\"" + Number(State.QueryX) + "\" y1=\"" + Number(State.QueryY) + "\" x2=\"" +
-           Number(State.QueryX + Reach * std::cos(Angle)) + "\" y2=\"" + Number(State.QueryY + Reach * std::sin(Angle)) + "\"/>\n";
+           Number(ProbeCoordinate(Bearing.Cos, Reach, State.QueryX)) + "\" y2=\"" +
+           Number(ProbeCoordinate(Bearing.Sin, Reach, State.QueryY)) + "\"/>\n";
   }
   Svg += "</g>\n<path d=\"" + Outline + "\" fill=\"none\" stroke=\"" + RegionStroke + "\" stroke-width=\"0.3\"/>\n";
   Svg += "<g fill=\"black\">\n";
@@ -199,7 +207,7 @@ std::string CellPathData(const TNearestCell& Cell) {
   std::string Data;
   const TDataPoint* Previous = nullptr;
   for (const TCellPiece& Piece : Cell.Boundary) {
-    if (!Previous || std::hypot(Previous->X - Piece.From.X, Previous->Y - Piece.From.Y) > 1e-9)
+    if (!Previous || EndsApart(*Previous, Piece.From))
       Data += (Previous ? "Z M " : "M ") + Point(Piece.From.X, Piece.From.Y) + ' ';
     // Each piece spans less than a half turn from the query point.
     Data += Piece.Arc ? "A " + Number(MaxTravel) + ' ' + Number(MaxTravel) + " 0 0 1 " : std::string("L ");
@@ -232,6 +240,7 @@ std::string NearestCellSvg(const TTrialState& State, const TNearestCell& Cell) {
 
 std::string TrialRegionSvg(const TTrialState& State) {
   if (IsNearestQuery(State)) return NearestCellSvg(State, ComputeNearestCell(State));
+  CheckRegionRange(State);
   return RegionSvg(State, ComputeSafeRegion(State));
 }
 

@@ -23,7 +23,11 @@ const char* BoundaryEventName(TBoundaryEvent Event);
 /// outside enters it (distance falls below the radius), from the ray-circle
 /// quadratic in extended precision; a ray that only touches a circle does not
 /// enter it. Capped at MaxTravel when nothing is crossed sooner. Ties go to the
-/// lower object index. Needs the start signature.
+/// lower object index. Needs the start signature. The travel is constructed,
+/// not exact: within 8u (|W| + R) of the crossing on the computed bearing, u =
+/// 2^-64 and W the object's offset from the query point (a difference of two
+/// numbers of that size), so far objects with huge radii keep an absolute
+/// error of about 4e-19 (|W| + R).
 TBoundary ExactBoundary(const TTrialState& State, int Direction);
 
 /// ExactBoundary for directions 0 to 360; for a kNN query, NearestBoundaries.

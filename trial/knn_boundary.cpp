@@ -23,7 +23,7 @@ class TNearestBoundaries {
   TBoundary Boundary(int Direction) const {
     // The ideal bearing of Direction degrees, as the range query's boundary takes it.
     const long double Angle = static_cast<long double>(Direction) * PiExtended / 180;
-    const long double Cos = std::cos(Angle), Sin = std::sin(Angle);
+    const long double Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
     const long double QX = State.QueryX, QY = State.QueryY;
     TBoundary Best{MaxTravel, -1, TBoundaryEvent::Capped};
     for (int Out : Outside) {

@@ -13,6 +13,9 @@ namespace talvenor {
 /// approaching, from the linear equation |q - o|^2 - |q - s|^2 + 2 t u.(s - o) = 0
 /// in extended precision; capped at MaxTravel. Object is the entering o (the
 /// lower index on a tie), Event Swap, or Capped. Needs the start signature.
+/// Constructed: the difference of squared distances is off by a few u
+/// (|q - o|^2 + |q - s|^2), u = 2^-64, which objects far from the query point
+/// make large (docs/preconditions.md).
 TBoundary NearestBoundary(const TTrialState& State, int Direction);
 
 /// NearestBoundary for directions 0 to 360.

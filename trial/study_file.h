@@ -4,7 +4,9 @@
 // libraries writing such files need none of the window's machinery.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,5 +139,17 @@ class TStudyFileMerger {
   bool First = true;
   std::string Header;  ///< of the first shard's file, with its line feed
 };
+
+/// A trial outside the inputs a study file's computation is argued for; the
+/// message names the bound and the input beyond it.
+class EOutOfRange : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A check of a finished trial's inputs that a study makes before computing
+/// its files' lines, throwing EOutOfRange; so the study's first-trial check
+/// refuses such inputs before any file is made.
+using TTrialCheck = std::function<void(const TTrialState&)>;
 
 }  // namespace talvenor

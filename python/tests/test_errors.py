@@ -63,3 +63,27 @@ def test_query_and_knn_are_the_command_lines():
     assert len(talvenor.trial(seed=1, objects=50, knn=3).answer) == 3
     with pytest.raises(ValueError, match="unknown key 'bogus'"):
         talvenor.experiment({"trials": 1, "bogus": 1})
+
+
+# Inputs beyond the exact computations' range: refused with the command line's message.
+FAR_CIRCLE = np.array([[1e15 + 60, 50.0]])
+REFUSED_RANGES = [
+    (dict(points=FAR_CIRCLE, query=(50, 50), radius=1e15), "region",
+     "the exact safe region is computed for circles of radius from 1e-10 to 10000 that reach within 150 of the query point; "
+     "object 0's circle of radius 1e+15 does"),
+    (dict(points=np.array([[60.0, 50.0]]), query=(150, 50), radius=1), "track",
+     "a moving client's path starts at the query point and stays in the data space, so the query point must lie in it "
+     "(0 to 100 in x and y), not at 150, 50"),
+]
+
+
+@pytest.mark.parametrize("options, figure, message", REFUSED_RANGES, ids=[figure for _, figure, _ in REFUSED_RANGES])
+def test_inputs_beyond_the_exact_range_are_refused(options, figure, message):
+    trial = talvenor.trial(seed=1, **options)
+    with pytest.raises(ValueError) as raised:
+        trial.region() if figure == "region" else trial.track(kind="line")
+    assert str(raised.value) == message
+    study_options = dict(region=True) if figure == "region" else dict(track="line", moves=True)
+    with pytest.raises(talvenor.StudyError) as failed:
+        talvenor.study(trials=2, seed=1, **options, **study_options)
+    assert str(failed.value) == message + "."

@@ -38,17 +38,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until Condition holds or TimeoutMs have passed; whether it holds.
-bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 3000) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!Condition()) {
-    if (Clock.elapsed() > TimeoutMs) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
-
 // xprop's line for one property of a window: `_NET_WM_NAME = "text"`, or
 // `WM_NAME:  not found.` when the window has none.
 QString XpropLine(QWidget* Window, const char* Property) {
@@ -158,49 +147,51 @@ class Form1X11Test : public TForm1Fixture {
 
 };
 
-// Whether Widget is on screen as far as the X server and the window manager go.
-bool Exposed(QWidget* Widget) {
-  return Widget != nullptr && Widget->isVisible() && Widget->windowHandle() != nullptr &&
-         Widget->windowHandle()->isExposed();
+// The names a window manager reads for a box or dialog, once the X server has
+// exposed it.
+struct TCaptions {
+  QString NetName, WmName;
+  int Seen = 0;
+};
+
+void ReadCaptions(QWidget* Shown, TCaptions& Captions) {
+  ++Captions.Seen;
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Shown));
+  Captions.NetName = XpropLine(Shown, "_NET_WM_NAME");
+  Captions.WmName = XpropLine(Shown, "WM_NAME");
 }
 
 TEST_F(Form1X11Test, TheErrorBoxCarriesNoCaption) {
   EXPECT_EQ(XpropLine(Form.get(), "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"Talvenor V5.0\""));
   Type("Edit_radius", QString());
-  QString NetName, WmName;
-  int Boxes = 0;
-  std::function<void()> Answer = [&] {
-    auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!Exposed(Box)) {
-      QTimer::singleShot(10, Answer);
-      return;
-    }
-    ++Boxes;
-    NetName = XpropLine(Box, "_NET_WM_NAME");
-    WmName = XpropLine(Box, "WM_NAME");
-    Box->button(QMessageBox::Ok)->click();
-  };
-  QTimer::singleShot(0, Answer);
+  TCaptions Box;
+  // Once the box runs its own loop.
+  TWhenShown Answer(QStringLiteral("ErrorBox"), [&](QWidget* Shown) {
+    QMetaObject::invokeMethod(
+        Shown,
+        [&, Shown] {
+          ReadCaptions(Shown, Box);
+          qobject_cast<QMessageBox*>(Shown)->button(QMessageBox::Ok)->click();
+        },
+        Qt::QueuedConnection);
+  });
   Click("Button1");
-  ASSERT_EQ(Boxes, 1);
-  EXPECT_FALSE(CarriesAName(NetName)) << NetName.toStdString();
-  EXPECT_FALSE(CarriesAName(WmName)) << WmName.toStdString();
+  ASSERT_EQ(Box.Seen, 1);
+  EXPECT_FALSE(CarriesAName(Box.NetName)) << Box.NetName.toStdString();
+  EXPECT_FALSE(CarriesAName(Box.WmName)) << Box.WmName.toStdString();
 }
 
 TEST_F(Form1X11Test, TheProgressDialogCarriesNoCaption) {
   TypeLongBatch();
-  QString NetName, WmName;
-  bool Seen = false;
-  WhenTheBatchHasCounted([&](QProgressDialog* Progress) {
-    Seen = WaitFor([&] { return Exposed(Progress); });
-    NetName = XpropLine(Progress, "_NET_WM_NAME");
-    WmName = XpropLine(Progress, "WM_NAME");
-    Progress->cancel();
+  TCaptions Progress;
+  WhenTheBatchHasCounted([&](QProgressDialog* Shown) {
+    ReadCaptions(Shown, Progress);
+    Shown->cancel();
   });
   Click("Button1");
-  ASSERT_TRUE(Seen);
-  EXPECT_FALSE(CarriesAName(NetName)) << NetName.toStdString();
-  EXPECT_FALSE(CarriesAName(WmName)) << WmName.toStdString();
+  ASSERT_EQ(Progress.Seen, 1);
+  EXPECT_FALSE(CarriesAName(Progress.NetName)) << Progress.NetName.toStdString();
+  EXPECT_FALSE(CarriesAName(Progress.WmName)) << Progress.WmName.toStdString();
 }
 
 TEST_F(Form1X11Test, ReturnEnterAndSpaceClickTheFocusedButton) {
@@ -223,9 +214,9 @@ TEST_F(Form1X11Test, ReturnEnterAndSpaceClickTheFocusedButton) {
       SCOPED_TRACE(Case.Button);
       auto* Button = Find<QPushButton>(Case.Button);
       Button->setFocus(Qt::TabFocusReason);
-      ASSERT_TRUE(WaitFor([&] { return Button->hasFocus(); }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Button->hasFocus(); }));
       Press(Key);
-      EXPECT_TRUE(WaitFor(Case.Clicked, 2000));
+      EXPECT_TRUE(QTest::qWaitFor(Case.Clicked, 2000));
     }
   }
 }
@@ -272,17 +263,17 @@ TEST_F(Form1X11Test, MemosShowTheFocusAndHideASelectionWithoutIt) {
   };
   Find<QPushButton>("Button3")->setFocus(Qt::TabFocusReason);
   Press("Tab");  // Save Pic, then Memo5
-  ASSERT_TRUE(WaitFor([&] { return Memo5->hasFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Memo5->hasFocus(); }));
   const QImage Focused = Picture();
   Press("Tab");
-  ASSERT_TRUE(WaitFor([&] { return !Memo5->hasFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Memo5->hasFocus(); }));
   const QImage Unfocused = Picture();
   EXPECT_NE(Focused, Unfocused) << "a caret shows where the focus is";
 
   Select(true);
   EXPECT_EQ(Picture(), Unfocused) << "a selection without the focus is not painted";
   Memo5->setFocus(Qt::TabFocusReason);
-  ASSERT_TRUE(WaitFor([&] { return Memo5->hasFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Memo5->hasFocus(); }));
   EXPECT_NE(Picture(), Focused) << "with the focus the selection shows";
   QApplication::setCursorFlashTime(FlashTime);
 }
@@ -304,7 +295,7 @@ TEST_F(Form1X11Test, AWindowManagerCloseDuringABatchEndsItAndClosesTheWindow) {
   TWhenEvent CloseSeen(Form->windowHandle(), QEvent::Close, [&] { CloseArrived = true; });
   WhenTheBatchHasCounted([&](QProgressDialog*) {
     FirstRow.set_value();
-    EXPECT_TRUE(WaitFor([&] { return CloseArrived; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CloseArrived; }, 30000));
   });
   std::thread User([&, Running = FirstRow.get_future()] {
     Running.wait();

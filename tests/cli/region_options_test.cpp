@@ -89,5 +89,34 @@ TEST_F(Cli, RegionSvgWithoutATrialSaysSo) {
   EXPECT_FALSE(fs::exists(Directory / "region.svg"));
 }
 
+// Inputs beyond what the exact region and the moving clients are argued for
+// are refused by the first trial's check, before any study file is made.
+TEST_F(Cli, InputsBeyondTheExactRangeAreRefusedBeforeAnyFile) {
+  std::ofstream(Directory / "far.txt") << "1000000000000060 50\n";
+  struct TCase {
+    const char* Options;
+    const char* File;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"--objects-file far.txt --query 50,50 --radius 1e15 --region r.tsv", "r.tsv",
+       "the exact safe region is computed for circles of radius from 1e-10 to 10000 that reach within 150 of the query "
+       "point; object 0's circle of radius 1e+15 does.\n"},
+      {"--objects-file far.txt --query 50,50 --radius 1e15 --region-svg r.svg", "r.svg", "object 0's circle of radius 1e+15 does"},
+      {"--objects-file far.txt --query 150,50 --radius 1 --track line --moves m.tsv", "m.tsv",
+       "a moving client's path starts at the query point and stays in the data space, so the query point must lie in it "
+       "(0 to 100 in x and y), not at 150, 50.\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Options);
+    const TRun R = Run(std::string("--seed 1 --trials 3 ") + C.Options);
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    EXPECT_FALSE(fs::exists(Directory / C.File));
+  }
+  // The rows alone still run on these inputs.
+  EXPECT_EQ(Run("--seed 1 --objects-file far.txt --query 50,50 --radius 1e15").Status, 0);
+}
+
 }  // namespace
 }  // namespace talvenor

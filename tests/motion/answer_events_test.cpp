@@ -49,6 +49,20 @@ TEST(AnswerEvents, HandPlacedCrossings) {
   }
 }
 
+// A circle of huge radius reaching the data space from far away, crossed
+// square on by a leg: its one event lies where the leg meets it, to about
+// 2^-63 (|A - O|^2 + R^2) / R units of travel (answer_events.cpp).
+TEST(AnswerEvents, FarCirclesOfHugeRadiiAreCrossedWhereTheyMeetTheLeg) {
+  for (const double R : {1e6, 0x1p40, 0x1p56}) {
+    auto State = Scene(R, {{64 + R, 50}});
+    const std::vector<TAnswerEvent> Events = EventsOf(*State, Polyline({{24, 50}, {84, 50}}));
+    ASSERT_EQ(Events.size(), 1u) << R;
+    EXPECT_TRUE(Events[0].Enters);
+    const long double From = 40 + R;  // the leg's start from the object's centre
+    EXPECT_NEAR(static_cast<double>(Events[0].Travel), 40, static_cast<double>(0x1p-63L * (From * From + R * R) / R) + 1e-13) << R;
+  }
+}
+
 // Independent count: step along the path at a fine step and count where the
 // answer, evaluated object by object, differs from the step before. Valid
 // where every two events lie more than a few steps apart, which each case checks.

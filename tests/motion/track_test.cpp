@@ -236,5 +236,27 @@ TEST(Track, TheSameTrialGivesTheSameTrack) {
   }
 }
 
+// A path reflects at the data space's border, so it starts only from a query
+// point inside it (border included); one outside is refused, not followed.
+TEST(Track, StartsOnlyFromAQueryPointInTheDataSpace) {
+  struct TCase {
+    double X, Y;
+    bool Refused;
+  };
+  const TCase Cases[] = {{0, 0, false}, {100, 100, false}, {50, 0, false}, {150, 50, true},
+                         {-0x1p-1074, 50, true}, {50, 1e15, true}, {1e18, 1e18, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.X) + ", " + std::to_string(C.Y));
+    const TTrialState State = HandPlacedTrial({{50, 60}}, C.X, C.Y, 5);
+    TRandomSource Random;
+    Random.Seed(3);
+    if (C.Refused) {
+      EXPECT_THROW(RunTrack(State, Random, TTrackSettings{}), EOutOfRange);
+    } else {
+      EXPECT_NO_THROW(RunTrack(State, Random, TTrackSettings{}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenor

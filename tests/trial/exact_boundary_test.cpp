@@ -103,6 +103,29 @@ TEST(ExactBoundary, SampledSafeDistanceLiesWithinOneStepBelowIt) {
   EXPECT_GT(MissedBetweenSamples, 0) << "small radii should graze between samples somewhere";
 }
 
+// Far from the origin and with huge radii the crossing is a difference of
+// large numbers: it is within 8u (|W| + R) of the ray-circle crossing, W the
+// object's offset from the query point (docs/preconditions.md). Held to the
+// crossing in a form free of that cancellation, t = (D^2 - R^2) / (D c + sqrt(R^2 - D^2 s^2))
+// for an object D ahead along x, on the same bearing (c, s).
+TEST(ExactBoundary, FarObjectsAndHugeRadiiStayWithinTheStatedBound) {
+  struct TCase {
+    double Offset, Radius, Ahead;
+  };
+  const TCase Cases[] = {{0x1p52, 1, 3}, {0x1p59, 1024, 128}, {50, 1e8, 10}, {50, 1e15, 10}, {0, 1e17, 16}, {0, 0x1p-1000, 0x1p-999}};
+  for (const TCase& C : Cases) {
+    TTrialState State = HandPlacedTrial({{C.Offset + C.Ahead + C.Radius, C.Offset}}, C.Offset, C.Offset, C.Radius);
+    for (int Direction : {0, 1, 2}) {
+      SCOPED_TRACE(std::to_string(C.Offset) + " " + std::to_string(C.Radius) + " direction " + std::to_string(Direction));
+      const long double Angle = Direction * PiExtended / 180, Cos = ProcessorCos(Angle), Sin = ProcessorSin(Angle);
+      const long double D = static_cast<long double>(C.Ahead) + C.Radius, R = C.Radius;
+      const long double Expected = C.Ahead * (D + R) / (D * Cos + std::sqrt(R * R - D * D * Sin * Sin));
+      const TBoundary Boundary = ExactBoundary(State, Direction);
+      EXPECT_EQ(Boundary.Event, TBoundaryEvent::Enter);
+      EXPECT_NEAR(Boundary.Distance, static_cast<double>(Expected), 8 * 0x1p-64 * (D + R) + 4 * 0x1p-53 * Expected);
+    }
+  }
+}
 
 // ExactBoundaries takes each ray's boundary from the few objects that can
 // decide it; ExactBoundary, ray by ray, scans every object in order as the

@@ -68,5 +68,27 @@ TEST(NearestBoundary, IsWhereTheIdealAnswerFirstChangesAndTheSamplesStopWithinAS
   EXPECT_STREQ(BoundaryEventName(TBoundaryEvent::Swap), "swap");
 }
 
+// Objects far from the origin, with their bisector near the query point: the
+// crossing of x = m from (m - 1, y) along direction 0 is at travel 1 and along
+// direction 60 at 2, worked out by hand. (Objects far from the query point
+// are not held: docs/preconditions.md.)
+TEST(NearestBoundary, ObjectsFarFromTheOriginKeepTheCrossingOfTheirBisector) {
+  struct TCase {
+    const char* Name;
+    double Middle, Y, ObjectsY, HalfApart;
+  };
+  const TCase Cases[] = {{"in the data space", 50, 50, 50, 2}, {"2^52 from the origin", 0x1p52, 0, 0, 1}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TTrialState State = HandPlacedTrial({{C.Middle - C.HalfApart, C.ObjectsY}, {C.Middle + C.HalfApart, C.ObjectsY}},
+                                              C.Middle - 1, C.Y, 0, 1);
+    const TBoundary Ahead = ExactBoundary(State, 0), Slanted = ExactBoundary(State, 60);
+    EXPECT_EQ(Ahead.Event, TBoundaryEvent::Swap);
+    EXPECT_EQ(Ahead.Object, 1);
+    EXPECT_NEAR(Ahead.Distance, 1, 1e-15);
+    EXPECT_NEAR(Slanted.Distance, 2, 1e-15);
+  }
+}
+
 }  // namespace
 }  // namespace talvenor
