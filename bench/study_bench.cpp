@@ -13,41 +13,14 @@
 #include <tuple>
 
 #include "bench/ratio_report.h"
+#include "bench/study_cases.h"
 #include "procedure/study.h"
 #include "procedure/study_reports.h"
 
 namespace talvenor {
 namespace {
 
-constexpr const char* BenchSeed = "20261222";
-
 int AllCores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
-
-TStudySettings Study(int Objects, const char* Radius, int Trials, int Threads) {
-  TStudySettings Settings;
-  Settings.ObjectsText = std::to_string(Objects);
-  Settings.RadiusText = Radius;
-  Settings.TrialsText = std::to_string(Trials);
-  Settings.SeedText = BenchSeed;
-  Settings.SeedStep = 1;
-  Settings.Threads = Threads;
-  return Settings;
-}
-
-// The reporting thread's share of a command-line study: every row and every
-// per-trial output's lines written, in order.
-class TWriteAll final : public TStudyObserver {
- public:
-  TWriteAll() : Sink(std::fopen("/dev/null", "w")) {}
-  ~TWriteAll() override { std::fclose(Sink); }
-  void TrialDone(const TTrialRecord& Record) override {
-    std::fwrite(Record.Row.data(), 1, Record.Row.size(), Sink);
-    for (const std::string& Lines : Record.OutputLines) std::fwrite(Lines.data(), 1, Lines.size(), Sink);
-  }
-
- private:
-  std::FILE* Sink;
-};
 
 class TKeepRows final : public TStudyObserver {
  public:

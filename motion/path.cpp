@@ -28,6 +28,11 @@ class TPathBuilder {
 
   long double Remaining = 0;
 
+  void Reserve(std::size_t Vertices) {
+    Path.Vertices.reserve(Vertices);
+    Path.Travel.reserve(Vertices);
+  }
+
   const TDataPoint& Last() const { return Path.Vertices.back(); }
 
   void Add(TDataPoint Vertex, long double Step) {
@@ -99,6 +104,10 @@ TPath MakePath(TPathKind Kind, double StartX, double StartY, double Length, doub
     }
     case TPathKind::Walk: {
       if (!(LegLength > 0)) LegLength = Length;  // no turns at all
+      // A walk of short legs has millions of vertices: room for them at once,
+      // and for a reflection every 50 units, rather than doubling up to twice
+      // as much while it grows.
+      Builder.Reserve(static_cast<std::size_t>(Length / LegLength + Length / 50) + 4);
       long double Heading = RandomHeading(Random);
       while (true) {
         Builder.Advance(Heading, std::min<long double>(LegLength, Builder.Remaining));

@@ -1,24 +1,66 @@
 #include "procedure/study.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "trial/number_text.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "procedure/reports.h"
-#include "trial/trial_errors.h"
 #include "procedure/trial_procedure.h"
+#include "trial/number_text.h"
+#include "trial/sweep.h"
+#include "trial/trial_errors.h"
 
 namespace talvenor {
 namespace {
 
-// How far workers may run ahead of the trial being reported, per thread.
-constexpr std::int64_t LookAheadPerThread = 4;
+// The memory the trials between the one being reported and the last one
+// started may hold, whatever the thread count: their states, rows and lines,
+// and the working memory of those running.
+constexpr std::size_t InFlightBudget = std::size_t{64} << 20;
+// Per object of a trial: its state's vectors (position, flag, two signature
+// characters), and the sweep's working vectors while it runs (keys, distances,
+// ranks, buckets: about 64 bytes measured at a million objects).
+constexpr std::size_t StateBytesPerObject = sizeof(TDataPoint) + sizeof(std::int32_t) + 2;
+constexpr std::size_t WorkingBytesPerObject = 64;
+// The sweep's buffers stay with a thread for its next trial up to this many
+// objects (about 6 MB of them).
+constexpr int MostObjectsKeptHot = 100000;
+// What a record holds beside its state: a row of 361 numbers, or one trial's
+// lines of one of its files.
+constexpr std::size_t LinesBytesPerTrial = 4096;
+// Blocks of trials in flight per thread: the one it runs and one waiting to be reported.
+constexpr std::int64_t BlocksPerThread = 2;
+// A worker takes its trials in blocks, so that handing them over costs next to
+// nothing beside the trials: at most this many (each holds a state of about
+// 100 kB until reported), and at least so many blocks per thread that the
+// threads end together.
+constexpr std::int64_t MostTrialsPerBlock = 8;
+constexpr std::int64_t LeastBlocksPerThread = 8;
+// glibc gives the top of a thread's heap back to the system as soon as more
+// than 128 kB of it is free, which it is after every trial: the sweep's
+// working vectors (trial/, allocated per trial) are freed there, and each
+// giving back is a madvise that interrupts every processor running the study,
+// and faults the pages in again in the next trial. Keeping up to this much
+// free at the top of each heap ends that; blocks as large go to the system
+// directly, as they do anyway once glibc has seen one freed.
+constexpr int KeptFreeHeapBytes = 8 << 20;
+
+void KeepWorkingMemoryAcrossTrials() {
+#ifdef __GLIBC__
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    mallopt(M_MMAP_THRESHOLD, KeptFreeHeapBytes);
+    mallopt(M_TRIM_THRESHOLD, KeptFreeHeapBytes);
+  });
+#endif
+}
 
 // The seed text trial k is run with. A seed that does not read as an integer is
 // passed on as it is, so the trial fails at its seeding step as the window's does.
@@ -52,6 +94,9 @@ struct TOutcome {
   std::optional<std::string> Error;
   bool OutOfMemory = false;          ///< the trial ran out of memory: no error of its own
   TTrialStage Stage = TTrialStage::Started;
+  /// The state Record.State shows, kept for the next trial computed here
+  /// unless an observer still holds it.
+  std::shared_ptr<TTrialState> Storage;
 };
 
 TFormControls FreshControls(const TStudySettings& Settings) {
@@ -66,57 +111,44 @@ TFormControls FreshControls(const TStudySettings& Settings) {
   return Form;
 }
 
-// Trial states are large (about 100 kB) and a study makes one per trial: they
-// come back here when the last record holding one is gone, instead of going
-// back to the allocator, which returns such blocks to the system to fault them
-// in again. The pool lives as long as any of its states.
-class TStatePool : public std::enable_shared_from_this<TStatePool> {
- public:
-  /// A zeroed state, as a trial starts with.
-  std::shared_ptr<TTrialState> Take() {
-    std::unique_ptr<TTrialState> State;
-    {
-      std::lock_guard Lock(Mutex);
-      if (!Free.empty()) {
-        State = std::move(Free.back());
-        Free.pop_back();
-      }
-    }
-    if (State) {
-      State->Reset();
-    } else {
-      State = std::make_unique<TTrialState>();
-    }
-    return {State.release(), [Pool = shared_from_this()](TTrialState* Used) { Pool->Give(Used); }};
+// A zeroed state for the trial about to run in Outcome: the one it held, when
+// no observer kept it, so that a study allocates and clears its states once.
+TTrialState& FreshState(TOutcome& Outcome) {
+  Outcome.Record.State.reset();
+  if (Outcome.Storage && Outcome.Storage.use_count() == 1) {
+    // The last other holder let it go on another thread: what it read there
+    // happens before the state is written here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    Outcome.Storage->Reset();
+  } else {
+    Outcome.Storage = std::make_shared<TTrialState>();
   }
-
- private:
-  void Give(TTrialState* Used) {
-    std::unique_ptr<TTrialState> State(Used);
-    std::lock_guard Lock(Mutex);
-    Free.push_back(std::move(State));
-  }
-
-  std::mutex Mutex;
-  std::vector<std::unique_ptr<TTrialState>> Free;
-};
+  Outcome.Record.State = Outcome.Storage;
+  return *Outcome.Storage;
+}
 
 // A worker's trials: computed without pixels, or drawn on its own controls.
 class TTrialRunner {
  public:
-  TTrialRunner(const TStudySettings& Settings, std::shared_ptr<TStatePool> Pool) : Settings(Settings), Pool(std::move(Pool)) {
+  explicit TTrialRunner(const TStudySettings& Settings) : Settings(Settings) {
     if (Settings.DrawEveryTrial) Form.emplace(FreshControls(Settings));
   }
 
-  TOutcome Run(std::int64_t Trial, const std::string& SeedText) {
-    TOutcome Outcome;
+  /// Runs the trial into Outcome, reusing what it holds from an earlier trial.
+  void Run(std::int64_t Trial, const std::string& SeedText, TOutcome& Outcome) {
     TTrialRecord& Record = Outcome.Record;
     Record.Trial = Trial;
+    Record.Seed = 0;
+    Record.RandomAfterTrial = TRandomSource();
+    Record.OutputLines.clear();
+    Outcome.Error.reset();
+    Outcome.OutOfMemory = false;
+    Outcome.Stage = TTrialStage::Started;
     try {
       if (Form) {
-        Draw(Record, SeedText);
+        Draw(Outcome, SeedText);
       } else {
-        Compute(Record, SeedText, Outcome.Stage);
+        Compute(Outcome, SeedText);
       }
       Record.Seed = static_cast<std::uint32_t>(StrToInt(SeedText));
       for (const TTrialCheck& Check : Settings.TrialChecks) Check(*Record.State);
@@ -131,9 +163,8 @@ class TTrialRunner {
       Outcome.Error = Error.what();
       // A drawn trial keeps nothing of how far it got: the same trial computed
       // fails at the same step and keeps it.
-      if (Form) Failed(Record, SeedText, Outcome.Stage);
+      if (Form) Failed(Outcome, SeedText);
     }
-    return Outcome;
   }
 
  private:
@@ -142,40 +173,108 @@ class TTrialRunner {
             Settings.NearestCount};
   }
 
-  void Compute(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {
+  void Compute(TOutcome& Outcome, const std::string& SeedText) {
     TTrialInputs Texts = Inputs(SeedText);
-    std::shared_ptr<TTrialState> State = Pool->Take();
-    Record.State = State;
-    ComputeTrial(Texts, Record.RandomAfterTrial, *State, Stage);
-    Record.Row = ResultRow(*State);
+    TTrialState& State = FreshState(Outcome);
+    ComputeTrial(Texts, Outcome.Record.RandomAfterTrial, State, Outcome.Stage, &Workspace);
+    // Buffers for a trial of very many objects would stay with every thread
+    // that ever ran one, while the memory bound lets only a few run at once.
+    if (State.UsedObjects() > MostObjectsKeptHot) Workspace = TSweepWorkspace();
+    Outcome.Record.Row = ResultRow(State);
   }
 
-  void Draw(TTrialRecord& Record, const std::string& SeedText) {
+  void Draw(TOutcome& Outcome, const std::string& SeedText) {
     Form->Edit1_random = SeedText;
-    Record.State = RunTrial(*Form);
-    Record.Row = std::move(Form->Memo3.back());
+    Outcome.Record.State = RunTrial(*Form);
+    Outcome.Record.Row = std::move(Form->Memo3.back());
     Form->Memo3.clear();
-    Record.RandomAfterTrial = Form->RandomState;
+    Outcome.Record.RandomAfterTrial = Form->RandomState;
   }
 
-  void Failed(TTrialRecord& Record, const std::string& SeedText, TTrialStage& Stage) const {
+  void Failed(TOutcome& Outcome, const std::string& SeedText) {
     try {
-      Compute(Record, SeedText, Stage);
+      Compute(Outcome, SeedText);
     } catch (const std::exception&) {
     }
   }
 
   const TStudySettings& Settings;
-  const std::shared_ptr<TStatePool> Pool;
   std::optional<TFormControls> Form;
+  TSweepWorkspace Workspace;  // the sweep's buffers, kept hot for this thread's next trial
 };
 
-// Trials run on worker threads; the calling thread reports them in order.
+// A counter that threads wait on to change: whoever changes what they wait
+// for bumps it afterwards, so a waiter that looked before the change is woken.
+// Only whether it changed matters, so 32 bits, which the system's futex waits
+// on directly, are enough: it never wraps round to the same value between a
+// look and a wait.
+class TEventCount {
+ public:
+  std::uint32_t Seen() const { return Count.load(std::memory_order_acquire); }
+  void WaitPast(std::uint32_t Seen) const { Count.wait(Seen, std::memory_order_acquire); }
+  void Bump() {
+    Count.fetch_add(1, std::memory_order_acq_rel);
+    Count.notify_all();  // no system call while no one waits
+  }
+
+ private:
+  std::atomic<std::uint32_t> Count{0};
+};
+
+// The trials of one block as its worker left them, until they are reported.
+// A slot serves every block congruent to it modulo the slot count, one at a
+// time: Holds hands it from a worker to the reporter, the reported block
+// count hands it back.
+struct TBlockSlot {
+  std::vector<TOutcome> Outcomes;  ///< the first Ran are the block's trials, in order
+  std::size_t Ran = 0;
+  std::atomic<std::int64_t> Holds{-1};  ///< the block whose trials have all run
+};
+
+// The objects a state holds room for: a points file may place more than MaxObjects.
+std::size_t ObjectsPerTrial(const TStudySettings& Settings) {
+  if (!Settings.ObjectPlacer) return MaxObjects;
+  try {
+    return std::max<std::size_t>(MaxObjects, static_cast<std::size_t>(std::max(0, Settings.ObjectPlacer->ObjectCount(MaxObjects))));
+  } catch (const std::exception&) {
+    return MaxObjects;  // the trials will fail on it
+  }
+}
+
+// How a study's trials are cut into blocks, and how many blocks may be in
+// flight, from the memory a reported trial holds until it is reported.
+struct TBlockPlan {
+  std::int64_t TrialsPerBlock = 1;
+  std::int64_t Slots = 1;
+};
+
+TBlockPlan PlanBlocks(const TStudySettings& Settings, std::int64_t Trials, std::int64_t Threads) {
+  const std::size_t HeldPerTrial = ObjectsPerTrial(Settings) * (StateBytesPerObject + WorkingBytesPerObject) +
+                                   LinesBytesPerTrial * (1 + Settings.TrialOutputs.size());
+  const auto InFlight = std::max<std::int64_t>(1, static_cast<std::int64_t>(InFlightBudget / HeldPerTrial));
+  TBlockPlan Plan;
+  Plan.TrialsPerBlock = std::clamp<std::int64_t>(
+      std::min(InFlight / (BlocksPerThread * Threads), Trials / (LeastBlocksPerThread * Threads)), 1, MostTrialsPerBlock);
+  Plan.Slots = std::clamp<std::int64_t>(InFlight / Plan.TrialsPerBlock, 1, BlocksPerThread * Threads);
+  return Plan;
+}
+
+// Trials run on worker threads in blocks; the calling thread reports them in
+// order. No lock is taken: a worker claims a block from a counter, waits for
+// its slot only when the reporter is a whole ring of blocks behind, runs the
+// block into the slot and publishes it.
 class TOrderedRun {
  public:
   TOrderedRun(const TStudySettings& Settings, const TTrialRange& Trials)
-      : Settings(Settings), Seeds(Settings), NextToRun(Trials.First), NextToReport(Trials.First), StopAt(Trials.End),
-        LookAhead(LookAheadPerThread * std::max(Settings.Threads, 1)) {}
+      : Settings(Settings),
+        Seeds(Settings),
+        Trials(Trials),
+        Threads(std::min<std::int64_t>(std::max(Settings.Threads, 1), Trials.End - Trials.First)),
+        Plan(PlanBlocks(Settings, Trials.End - Trials.First, std::max<std::int64_t>(Threads, 1))),
+        Slots(static_cast<std::size_t>(Plan.Slots)),
+        StopAt(Trials.End) {
+    for (TBlockSlot& Slot : Slots) Slot.Outcomes.resize(static_cast<std::size_t>(Plan.TrialsPerBlock));
+  }
 
   template <typename TReport>
   void Run(TReport&& Report) {
@@ -183,40 +282,43 @@ class TOrderedRun {
     {
       std::vector<std::jthread> Workers;
       StartWorkers(Workers);
-      std::unique_lock Lock(Mutex);
-      for (;;) {
-        ReadyToReport.wait(Lock, [&] { return NextToReport >= StopAt || Ready.contains(NextToReport); });
-        if (NextToReport >= StopAt) break;
-        TOutcome Outcome = std::move(Ready.extract(NextToReport).mapped());
-        Lock.unlock();
-        bool Continue = false;
-        try {
-          Continue = Report(Outcome);
-        } catch (...) {
-          ReportFailure = std::current_exception();  // stop the workers before passing it on
+      for (std::int64_t Block = 0;; ++Block) {
+        TBlockSlot* Slot = WaitForBlock(Block);
+        if (Slot == nullptr) break;
+        bool Continue = true;
+        for (std::size_t K = 0; K < Slot->Ran && Continue; ++K) {
+          TOutcome& Outcome = Slot->Outcomes[K];
+          // Run before a later trial stopped the study: not reported.
+          if (Outcome.Record.Trial >= StopAt.load(std::memory_order_acquire)) {
+            Continue = false;
+            break;
+          }
+          try {
+            Continue = Report(Outcome);
+          } catch (...) {
+            ReportFailure = std::current_exception();  // stop the workers before passing it on
+            Continue = false;
+          }
         }
-        Outcome = TOutcome();  // its trial state goes back to the pool outside the lock
-        Lock.lock();
-        ++NextToReport;
-        if (!Continue) StopAt = std::min(StopAt, NextToReport);
-        // One more trial may start now (the look-ahead moved by one), or all may stop.
-        if (Continue) {
-          RoomToRun.notify_one();
-        } else {
-          RoomToRun.notify_all();
-        }
+        const bool Whole = Slot->Ran == static_cast<std::size_t>(BlockEnd(Block) - BlockFirst(Block));
+        ReportedBlocks.store(Block + 1, std::memory_order_release);
+        RoomMade.Bump();
+        if (!Continue || !Whole) break;
       }
-      RoomToRun.notify_all();
+      LowerStopAt(Trials.First);  // whatever still runs is not reported: every worker ends
     }  // the workers are joined here
     if (ReportFailure) std::rethrow_exception(ReportFailure);
   }
 
  private:
+  std::int64_t BlockFirst(std::int64_t Block) const { return Trials.First + Block * Plan.TrialsPerBlock; }
+  std::int64_t BlockEnd(std::int64_t Block) const { return std::min(Trials.End, BlockFirst(Block + 1)); }
+  TBlockSlot& SlotOf(std::int64_t Block) { return Slots[static_cast<std::size_t>(Block % Plan.Slots)]; }
+
   // No more threads than trials; when the system refuses one, the study goes
   // on with those started (the others' trials are taken by them).
   void StartWorkers(std::vector<std::jthread>& Workers) {
-    const std::int64_t Wanted = std::min<std::int64_t>(std::max(Settings.Threads, 1), StopAt - NextToRun);
-    for (std::int64_t I = 0; I < Wanted; ++I) {
+    for (std::int64_t I = 0; I < Threads; ++I) {
       try {
         Workers.emplace_back([this] { Work(); });
       } catch (const std::system_error& Error) {
@@ -226,45 +328,75 @@ class TOrderedRun {
     }
   }
 
-  void Work() {
-    TTrialRunner Runner(Settings, Pool);
+  // No trial from Trial on starts, or is reported; everyone waiting looks again.
+  void LowerStopAt(std::int64_t Trial) {
+    std::int64_t Current = StopAt.load(std::memory_order_relaxed);
+    while (Trial < Current && !StopAt.compare_exchange_weak(Current, Trial, std::memory_order_acq_rel)) {
+    }
+    Published.Bump();
+    RoomMade.Bump();
+  }
+
+  // The block's slot once all its trials have run; none when the study stops before it.
+  TBlockSlot* WaitForBlock(std::int64_t Block) {
+    TBlockSlot& Slot = SlotOf(Block);
     for (;;) {
-      std::int64_t Trial;
-      {
-        std::unique_lock Lock(Mutex);
-        RoomToRun.wait(Lock, [&] { return NextToRun >= StopAt || NextToRun < NextToReport + LookAhead; });
-        if (Settings.StopRequested != nullptr && Settings.StopRequested->load() && NextToRun < StopAt) {
-          StopAt = NextToRun;  // the reporter may be waiting for exactly this
-          RoomToRun.notify_all();
-          ReadyToReport.notify_one();
-        }
-        if (NextToRun >= StopAt) return;
-        Trial = NextToRun++;
-        if (NextToRun >= StopAt) RoomToRun.notify_all();  // nothing is left to run: let the others end
-      }
-      TOutcome Outcome = Runner.Run(Trial, Seeds.TextFor(Trial));
-      std::lock_guard Lock(Mutex);
+      const std::uint32_t Seen = Published.Seen();
+      if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return nullptr;
+      if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
+      Published.WaitPast(Seen);
+    }
+  }
+
+  // False when the study stops before the block's slot is free.
+  bool WaitForRoom(std::int64_t Block) {
+    for (;;) {
+      const std::uint32_t Seen = RoomMade.Seen();
+      if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return false;
+      if (Block < ReportedBlocks.load(std::memory_order_acquire) + Plan.Slots) return true;
+      RoomMade.WaitPast(Seen);
+    }
+  }
+
+  void Work() {
+    TTrialRunner Runner(Settings);
+    for (;;) {
+      const std::int64_t Block = NextBlock.fetch_add(1, std::memory_order_relaxed);
+      if (!WaitForRoom(Block)) return;
+      TBlockSlot& Slot = SlotOf(Block);
+      RunBlock(Runner, Block, Slot);
+      Slot.Holds.store(Block, std::memory_order_release);
+      Published.Bump();
+    }
+  }
+
+  // The block's trials up to the first that fails, or that a stop leaves unstarted.
+  void RunBlock(TTrialRunner& Runner, std::int64_t Block, TBlockSlot& Slot) {
+    Slot.Ran = 0;
+    for (std::int64_t Trial = BlockFirst(Block); Trial < BlockEnd(Block); ++Trial) {
+      if (Settings.StopRequested != nullptr && Settings.StopRequested->load(std::memory_order_relaxed)) LowerStopAt(Trial);
+      if (Trial >= StopAt.load(std::memory_order_relaxed)) return;
+      TOutcome& Outcome = Slot.Outcomes[Slot.Ran++];
+      Runner.Run(Trial, Seeds.TextFor(Trial), Outcome);
       // No trial after a failing one is run or reported.
       if (Outcome.Error || Outcome.OutOfMemory) {
-        StopAt = std::min(StopAt, Trial + 1);
-        RoomToRun.notify_all();
+        LowerStopAt(Trial + 1);
+        return;
       }
-      Ready.emplace(Trial, std::move(Outcome));
-      // The reporter waits for one trial only.
-      if (Trial == NextToReport) ReadyToReport.notify_one();
     }
   }
 
   const TStudySettings& Settings;
   const TSeedPlan Seeds;
-  const std::shared_ptr<TStatePool> Pool = std::make_shared<TStatePool>();
-  std::mutex Mutex;
-  std::condition_variable ReadyToReport, RoomToRun;
-  std::map<std::int64_t, TOutcome> Ready;
-  std::int64_t NextToRun;
-  std::int64_t NextToReport;
-  std::int64_t StopAt;
-  const std::int64_t LookAhead;
+  const TTrialRange Trials;
+  const std::int64_t Threads;
+  const TBlockPlan Plan;
+  std::vector<TBlockSlot> Slots;
+  std::atomic<std::int64_t> NextBlock{0};
+  std::atomic<std::int64_t> ReportedBlocks{0};
+  std::atomic<std::int64_t> StopAt;
+  TEventCount Published;  // a block published, or the stop moved: the reporter looks again
+  TEventCount RoomMade;   // a block reported, or the stop moved: waiting workers look again
 };
 
 }  // namespace
@@ -278,8 +410,8 @@ TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
 std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
   const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
   if (Trials.First >= Trials.End) return std::nullopt;
-  TTrialRunner Runner(Settings, std::make_shared<TStatePool>());
-  const TOutcome Outcome = Runner.Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First));
+  TOutcome Outcome;
+  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
   if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
   return Outcome.Error;
 }
@@ -312,6 +444,7 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
     ++Result.Completed;
     return true;
   };
+  KeepWorkingMemoryAcrossTrials();
   TOrderedRun Run(Settings, Result.Trials);
   bool OutOfMemory = false;
   try {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 namespace talvenor {
@@ -147,6 +146,46 @@ void FitFrame(TPoints& Points, const TWindow& Frame, std::optional<TDataPoint>* 
   }
 }
 
+// The places of a partial Fisher-Yates shuffle of 0 to N - 1 whose index is no
+// longer their own. A draw of k points touches at most k places, so a table of
+// about 2k entries stands for the whole shuffled index of a file, which may
+// hold a million points. Open addressing with linear probing; the places used
+// are remembered so that starting the next draw clears only them.
+class TDisplacedIndices {
+ public:
+  /// An identity index, with room for Draws places to move.
+  void Start(std::size_t Draws) {
+    for (std::uint32_t Slot : Used) Entries[Slot] = Empty;
+    Used.clear();
+    std::size_t Size = 16;
+    while (Size < 2 * Draws) Size *= 2;
+    if (Size > Entries.size()) Entries.assign(Size, Empty);
+    Mask = Entries.size() - 1;
+  }
+  /// The index at Place.
+  std::uint32_t At(std::uint32_t Place) const {
+    for (std::size_t Slot = Home(Place);; Slot = (Slot + 1) & Mask) {
+      if (Entries[Slot] == Empty) return Place;
+      if (static_cast<std::uint32_t>(Entries[Slot] >> 32) == Place) return static_cast<std::uint32_t>(Entries[Slot]);
+    }
+  }
+  void Set(std::uint32_t Place, std::uint32_t Index) {
+    std::size_t Slot = Home(Place);
+    while (Entries[Slot] != Empty && static_cast<std::uint32_t>(Entries[Slot] >> 32) != Place) Slot = (Slot + 1) & Mask;
+    if (Entries[Slot] == Empty) Used.push_back(static_cast<std::uint32_t>(Slot));
+    Entries[Slot] = (static_cast<std::uint64_t>(Place) << 32) | Index;
+  }
+
+ private:
+  // Place times 2^32 / golden ratio: consecutive places spread over the table.
+  std::size_t Home(std::uint32_t Place) const { return static_cast<std::size_t>((Place * 0x9E3779B97F4A7C15ULL) >> 32) & Mask; }
+  // Place and index in one word; no place is 2^32 - 1 (a file holds at most a million points).
+  static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+  std::vector<std::uint64_t> Entries;
+  std::vector<std::uint32_t> Used;
+  std::size_t Mask = 0;
+};
+
 void AppendNumber(std::string& Out, double Value) {
   char Digits[32];
   Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
@@ -256,15 +295,23 @@ void TFilePlacer::Place(std::span<TDataPoint> Objects, TRandomSource& Random) co
     std::copy_n(Points->begin(), Objects.size(), Objects.begin());
     return;
   }
-  std::vector<std::uint32_t> Index(Points->size());
-  std::iota(Index.begin(), Index.end(), 0U);
+  // Each worker keeps its table and list for the next trial: no allocation once they have grown.
+  thread_local TDisplacedIndices Index;
+  thread_local std::vector<std::uint32_t> Drawn;
+  Index.Start(Objects.size());
+  Drawn.resize(Objects.size());
+  const std::size_t Held = Points->size();
   for (std::size_t I = 0; I < Objects.size(); ++I) {
     // u * remaining is exact in extended (32 by at most 20 bits), so it lies below the remaining count.
-    const auto Remaining = static_cast<long double>(Index.size() - I);
-    const std::size_t Pick = I + static_cast<std::size_t>(Random.NextReal() * Remaining);
-    std::swap(Index[I], Index[Pick]);
-    Objects[I] = (*Points)[Index[I]];
+    const auto Remaining = static_cast<long double>(Held - I);
+    const auto Pick = static_cast<std::uint32_t>(I + static_cast<std::size_t>(Random.NextReal() * Remaining));
+    // The swap of index I with index Pick; place I is never looked at again.
+    Drawn[I] = Index.At(Pick);
+    if (Pick != I) Index.Set(Pick, Index.At(static_cast<std::uint32_t>(I)));
   }
+  // The points apart from the draws: reads scattered over a large file then
+  // overlap, instead of each waiting behind a draw.
+  for (std::size_t I = 0; I < Objects.size(); ++I) Objects[I] = (*Points)[Drawn[I]];
 }
 
 TFixedQueryPlacer::TFixedQueryPlacer(std::shared_ptr<const TObjectPlacer> Objects, TDataPoint Point)

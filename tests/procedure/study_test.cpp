@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "trial/trial_errors.h"
+#include "procedure/reports.h"
 #include "procedure/trial_procedure.h"
 
 namespace talvenor {
@@ -355,8 +356,21 @@ TEST(Study, StartsNoMoreThreadsThanTrials) {
   EXPECT_LE(Observer.Most, Before + 2);
 }
 
+// Trials whose lines are computed once a stop was requested: each began before
+// the request, on a thread that was running it then.
+class TCountLateTrials final : public TStudyFile {
+ public:
+  explicit TCountLateTrials(const std::atomic<bool>& Stop) : Stop(Stop) {}
+  std::string Header() const override { return {}; }
+  std::string TrialLines(TTrialContext&) const override {
+    if (Stop) ++Late;
+    return {};
+  }
+  const std::atomic<bool>& Stop;
+  mutable std::atomic<int> Late{0};
+};
+
 TEST(Study, AStopRequestStartsNoFurtherTrialAndReportsThoseStartedInOrder) {
-  std::atomic<bool> Stop{false};
   class TStopAtTen final : public TStudyObserver {
    public:
     explicit TStopAtTen(std::atomic<bool>& Stop) : Stop(Stop) {}
@@ -366,17 +380,85 @@ TEST(Study, AStopRequestStartsNoFurtherTrialAndReportsThoseStartedInOrder) {
     }
     std::atomic<bool>& Stop;
     std::vector<std::int64_t> Trials;
-  } Observer(Stop);
-  TStudySettings Settings = Stepped(4);
-  Settings.TrialsText = "100000";
-  Settings.StopRequested = &Stop;
-  const TStudyResult Result = RunStudy(Settings, Observer);
-  EXPECT_FALSE(Result.Error);
-  ASSERT_GE(Result.Completed, 11);
-  // Only trials already started finish: at most the look-ahead of four per thread.
-  EXPECT_LE(Result.Completed, 11 + 4 * 4);
-  ASSERT_EQ(Observer.Trials.size(), static_cast<std::size_t>(Result.Completed));
-  for (std::size_t K = 0; K < Observer.Trials.size(); ++K) EXPECT_EQ(Observer.Trials[K], static_cast<std::int64_t>(K));
+  };
+  for (int Threads : {1, 4, 16}) {
+    std::atomic<bool> Stop{false};
+    TStopAtTen Observer(Stop);
+    auto Late = std::make_shared<TCountLateTrials>(Stop);
+    TStudySettings Settings = Stepped(Threads);
+    Settings.TrialsText = "100000";
+    Settings.StopRequested = &Stop;
+    Settings.TrialOutputs = {Late};
+    const TStudyResult Result = RunStudy(Settings, Observer);
+    EXPECT_FALSE(Result.Error);
+    ASSERT_GE(Result.Completed, 11);
+    // A thread finishes the trial it was running and starts no other.
+    EXPECT_LE(Late->Late, Threads) << Threads << " threads";
+    ASSERT_EQ(Observer.Trials.size(), static_cast<std::size_t>(Result.Completed));
+    for (std::size_t K = 0; K < Observer.Trials.size(); ++K) EXPECT_EQ(Observer.Trials[K], static_cast<std::int64_t>(K));
+  }
+}
+
+// Trials go to the threads in blocks: the records are the same for studies of
+// one trial, of a few, and of many blocks, on one thread, on more threads than
+// trials, and on a count that divides nothing.
+TEST(Study, BlocksOfTrialsGiveTheRecordsOfOneThread) {
+  for (const char* Trials : {"1", "2", "17", "300"}) {
+    TStudySettings Settings = Stepped(1);
+    Settings.TrialsText = Trials;
+    TRecordAll One;
+    RunStudy(Settings, One);
+    for (int Threads : {7, 16}) {
+      Settings.Threads = Threads;
+      TRecordAll Many;
+      EXPECT_EQ(RunStudy(Settings, Many).Completed, std::stoll(Trials));
+      EXPECT_EQ(Many.Trials, One.Trials) << Trials << " trials on " << Threads;
+      EXPECT_EQ(Many.Rows, One.Rows) << Trials << " trials on " << Threads;
+    }
+  }
+}
+
+// States are used again for later trials, but never one an observer still holds.
+TEST(Study, AStateAnObserverKeepsIsNeverUsedAgain) {
+  class TKeepEveryState final : public TStudyObserver {
+   public:
+    void TrialDone(const TTrialRecord& Record) override {
+      if (Record.Trial % 3 == 0) Kept.emplace_back(Record.State, Record.Row);
+    }
+    std::vector<std::pair<std::shared_ptr<const TTrialState>, std::string>> Kept;
+  };
+  for (int Threads : {1, 7}) {
+    TStudySettings Settings = Stepped(Threads);
+    Settings.TrialsText = "400";
+    TKeepEveryState Observer;
+    RunStudy(Settings, Observer);
+    ASSERT_EQ(Observer.Kept.size(), 134U);
+    for (const auto& [State, Row] : Observer.Kept) ASSERT_EQ(ResultRow(*State), Row) << Threads << " threads";
+  }
+}
+
+// A trial failing inside a block, on any thread, ends the study after every
+// earlier trial, none of the trials run after it reported.
+TEST(Study, AFailureInsideABlockEndsTheStudyAfterEveryEarlierTrial) {
+  class TFailAt final : public TStudyFile {
+   public:
+    std::string Header() const override { return {}; }
+    std::string TrialLines(TTrialContext& Trial) const override {
+      if (Trial.Record.Trial == 137) throw std::runtime_error("no room for trial 137");
+      return {};
+    }
+  };
+  for (int Threads : {1, 7, 16}) {
+    TStudySettings Settings = Stepped(Threads);
+    Settings.TrialsText = "1000";
+    Settings.TrialOutputs = {std::make_shared<TFailAt>()};
+    TRecordAll Seen;
+    const TStudyResult Result = RunStudy(Settings, Seen);
+    EXPECT_EQ(Result.Completed, 137) << Threads << " threads";
+    EXPECT_EQ(Result.Error, "no room for trial 137");
+    ASSERT_EQ(Seen.Trials.size(), 137U);
+    EXPECT_EQ(Seen.Trials.back(), 136);
+  }
 }
 
 }  // namespace

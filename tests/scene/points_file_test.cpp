@@ -266,6 +266,37 @@ TEST(FilePlacer, ASubsetIsDistinctReproducibleAndFair) {
   for (int Count : Times) EXPECT_NEAR(Count, 9000, 5 * std::sqrt(30000 * 0.3 * 0.7));
 }
 
+// The shuffle as it reads: a partial Fisher-Yates shuffle of an index of the whole file.
+std::vector<TDataPoint> DrawFromWholeIndex(const TPoints& Points, int Count, std::uint32_t Seed) {
+  TRandomSource Random;
+  Random.Seed(Seed);
+  std::vector<std::uint32_t> Index(Points.size());
+  for (std::size_t I = 0; I < Index.size(); ++I) Index[I] = static_cast<std::uint32_t>(I);
+  std::vector<TDataPoint> Objects;
+  for (std::size_t I = 0; I < static_cast<std::size_t>(Count); ++I) {
+    const std::size_t Pick = I + static_cast<std::size_t>(Random.NextReal() * static_cast<long double>(Index.size() - I));
+    std::swap(Index[I], Index[Pick]);
+    Objects.push_back(Points[Index[I]]);
+  }
+  return Objects;
+}
+
+// A draw keeps only the places it moved; it must be the same points, in the
+// same order, as the shuffle of the whole index, from a large file or a small
+// one, drawing all of it or a few, one draw after another on one thread.
+TEST(FilePlacer, ASubsetIsTheShuffleOfAWholeIndex) {
+  const std::shared_ptr<const TPoints> Large = Numbered(200000), Small = Numbered(300);
+  const std::tuple<std::shared_ptr<const TPoints>, int, std::uint32_t> Cases[] = {
+      {Large, 5000, 1}, {Large, 37, 2}, {Small, 300, 3}, {Small, 299, 4}, {Large, 4999, 5}, {Small, 1, 6}, {Small, 150, 7}};
+  for (const auto& [Points, Count, Seed] : Cases) {
+    const std::vector<TDataPoint> Drawn = Draw(TFilePlacer(Points, true, "pts.txt"), Count, Seed);
+    const std::vector<TDataPoint> Expected = DrawFromWholeIndex(*Points, Count, Seed);
+    ASSERT_EQ(Drawn.size(), Expected.size());
+    EXPECT_EQ(std::memcmp(Drawn.data(), Expected.data(), Drawn.size() * sizeof(TDataPoint)), 0)
+        << Count << " of " << Points->size();
+  }
+}
+
 TEST(FilePlacer, ACountAboveTheFilesIsAnError) {
   const TFilePlacer Subset(Numbered(12), true, "pts.txt");
   EXPECT_EQ(Subset.ObjectCount(12), 12);
