@@ -78,7 +78,8 @@ enum class TMergeRule {
 
 /// A file gathered over the trials: partial sums that do not depend on the
 /// order or the grouping of the trials added, so any split over threads or
-/// shards reports the same bytes.
+/// shards reports the same bytes. A summary rebuilt FromRecords may instead
+/// need the trials in the study's order, which the writer and the merger keep.
 class TStudySummary {
  public:
   virtual ~TStudySummary() = default;
