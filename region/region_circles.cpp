@@ -132,9 +132,8 @@ void TRegionCircles::AddHullCorners(std::vector<int>& InAnswer) {
   for (int Object : Corners) AddCorner(Object);
 }
 
-std::vector<int> TRegionCircles::ObjectsOn(int C) const {
-  std::vector<int> Objects;
-  if (C <= 0) return Objects;
+void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
+  if (C <= 0) return;
   const TCircle& Circle = Circles[C].Circle;
   const long double Reach = 1 + std::fabs(Circle.X) + std::fabs(Circle.Y);
   // The objects on it share its centre exactly: look in its cell only.
@@ -142,8 +141,6 @@ std::vector<int> TRegionCircles::ObjectsOn(int C) const {
                    Circle.Y + EstimateSlack * Reach, [&](int Object) {
                      if (Trial.Objects[Object].X == Circle.X && Trial.Objects[Object].Y == Circle.Y) Objects.push_back(Object);
                    });
-  std::sort(Objects.begin(), Objects.end());
-  return Objects;
 }
 
 const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {

@@ -64,8 +64,7 @@ class TFigures {
     Region.Holes = Loops.Holes;
     std::sort(GuardCircles.begin(), GuardCircles.end());
     GuardCircles.erase(std::unique(GuardCircles.begin(), GuardCircles.end()), GuardCircles.end());
-    for (int C : GuardCircles)
-      for (int Object : Circles.ObjectsOn(C)) Region.Guards.push_back(Object);
+    for (int C : GuardCircles) Circles.AddObjectsOn(C, Region.Guards);
     std::sort(Region.Guards.begin(), Region.Guards.end());
     Region.Guards.erase(std::unique(Region.Guards.begin(), Region.Guards.end()), Region.Guards.end());
     return Region;
