@@ -41,6 +41,7 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
     : Trial(State), Grid(std::span<const TDataPoint>(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects())),
                          State.Radius, MaxTravel) {
   const TCircle Clip{State.QueryX, State.QueryY, MaxTravel};
+  Circles.reserve(static_cast<std::size_t>(State.UsedObjects()) + 1);
   Circles.push_back({Clip, -1, true, TCircleRelation::Coincident});
   const int Count = State.UsedObjects();
   CircleOfObject.assign(Count, -1);

@@ -119,13 +119,14 @@ class TLoopFinder {
       }
     }
     // The other clusters, from left to right.
-    std::vector<int> Order;
+    // Sorted as (x, circle) pairs side by side: no lookups while sorting.
+    std::vector<std::pair<double, int>> ByX;
     for (int H = 0; H < static_cast<int>(Leftmost.size()); ++H)
-      if (Leftmost[H] > 0 && !Accepted[H]) Order.push_back(H);
-    std::sort(Order.begin(), Order.end(), [&](int A, int B) {
-      const double Xa = Circles[Leftmost[A]].Circle.X, Xb = Circles[Leftmost[B]].Circle.X;
-      return Xa < Xb || (Xa == Xb && Leftmost[A] < Leftmost[B]);
-    });
+      if (Leftmost[H] > 0 && !Accepted[H]) ByX.push_back({Circles[Leftmost[H]].Circle.X, Leftmost[H]});
+    std::sort(ByX.begin(), ByX.end());
+    std::vector<int> Order;
+    Order.reserve(ByX.size());
+    for (const auto& [X, C] : ByX) Order.push_back(Cluster[C]);
     const std::vector<int> Enclosing = MayEnclose();
     for (int H : Order) {
       if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
