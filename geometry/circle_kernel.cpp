@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -443,6 +444,11 @@ TPointKey PointKey(const TCirclePoint& P) {
   Key.ErrorTurn = Spread / (Size - Spread) * BoundSlack + 0x1p-58L;
   if (Key.Turn - Key.ErrorTurn <= 0 || Key.Turn + Key.ErrorTurn >= 4) Key.ErrorTurn = 4;  // across the wrap
   return Key;
+}
+
+TPointKey UndecidedKey(const TCirclePoint& P) {
+  constexpr long double Unbounded = std::numeric_limits<long double>::infinity();
+  return TPointKey{P, 0, Unbounded, 0, Unbounded};
 }
 
 int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {

@@ -135,7 +135,8 @@ class TLoopFinder {
         continue;
       }
       if (Members[H] == 1) {
-        const TPointKey Key = PointKey(LeftmostPoint(H));
+        // A whole circle's ends are never compared: no direction to evaluate.
+        const TPointKey Key = UndecidedKey(LeftmostPoint(H));
         Accept(TTracedLoop{{{Leftmost[H], Key, Key, true}}, true});
       } else {
         Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
