@@ -258,7 +258,7 @@ TMergeResult MergeShards(const std::string& FolderName) {
         throw TMergeError(Where + Name + ": " + Error.what());
       }
     };
-    const auto Merger = Rule("", [&] { return std::make_unique<TStudyFileMerger>(*File); });
+    const auto Merger = Rule("", [&File = File] { return std::make_unique<TStudyFileMerger>(*File); });
     TOutputFile& Out = *Outputs.emplace_back(std::make_unique<TOutputFile>((Folder / Name).string()));
     for (std::int64_t K = 0; K < Included; ++K) {
       if (!Wrote(K)) continue;

@@ -19,8 +19,12 @@ export QT_QPA_PLATFORM=offscreen
 phase "normal build" bash tools/build.sh build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 phase "normal tests" ctest --test-dir build -j "$jobs" --output-on-failure
 
+# The sanitizer build is optimised at -O1, as the sanitizers' own manuals
+# suggest: it compiles in about two thirds of -O2's time under the
+# instrumentation, keeps reports exact, and computes the same bits (no
+# -ffast-math at any level; the stored-hash and differential tests run in it).
 phase "AddressSanitizer and UndefinedBehaviorSanitizer build" bash tools/build.sh build-sanitize \
-  -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DTALVENOR_SANITIZE=ON -DTALVENOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 # The suites labelled long run more trials of code the others cover; the
 # sanitizers see that code in the others, so the long runs stay in the normal build.
 phase "sanitized tests" env LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" ctest --test-dir build-sanitize -j "$jobs" -LE long --output-on-failure

@@ -143,7 +143,8 @@ class TExactRays {
   // The boundary from the objects whose keys lie within Reach; false when an
   // object beyond may still decide it (step 10).
   bool Decide(int Direction, long double Reach, TBoundary& Boundary) {
-    const auto [Cos, Sin] = IdealBearings()[Direction];
+    // Named, not bound: a lambda may not capture a structured binding before C++20, and clang 14 does not yet.
+    const long double Cos = IdealBearings()[Direction].Cos, Sin = IdealBearings()[Direction].Sin;
     Crossings.Clear();
     const auto Look = [&](int Object) {
       long double Crossing;

@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   const TStudySettings& Study = Options.Study;
   if (Study.Threads < 1 || Study.Threads > MaxStudyThreads) FuzzFailure("a thread count outside the usage");
-  if (Options.TrialFiles.size() != Study.TrialOutputs.size()) FuzzFailure("study files and their outputs differ");
+  // The study files in their order, then standard output's rows or table.
+  if (Options.TrialFiles.size() + 1 != Study.TrialOutputs.size()) FuzzFailure("study files and their outputs differ");
+  if (!Options.StandardOutput || Study.TrialOutputs.back() != Options.StandardOutput)
+    FuzzFailure("standard output's lines are not the last study file");
   for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I) {
     if (Options.TrialFiles[I].Path.empty()) FuzzFailure("a study file without a name");
     if (Options.TrialFiles[I].Output != Study.TrialOutputs[I]) FuzzFailure("a study file with another's output");
