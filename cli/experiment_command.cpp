@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "cli/cli_options.h"
@@ -113,22 +114,14 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& Argume
   return Options;
 }
 
-// The experiment's files as its trials complete: the summary built a
-// configuration at a time, the figures and the per-trial files.
+// The experiment's files as its trials complete: the summary and the
+// figures, each through its study file's writer, and the per-trial files.
 class TExperimentFiles final : public TExperimentObserver {
  public:
   TExperimentFiles(const TExperiment& Experiment, const TExperimentOptions& Options)
-      : Experiment(Experiment), Builder(Experiment), Progress(Options.Progress) {
-    if (!Options.Sharded) {
-      Summary = std::make_unique<TOutputFile>(Options.Summary);
-      Summary->Write(SummaryHeader(Experiment) + '\n');
-    }
-    if (!Options.Metrics.empty()) {
-      Metrics = std::make_unique<TOutputFile>(Options.Metrics);
-      std::string Header = "configuration\t";
-      for (const TAxis& Axis : Experiment.Axes) Header += Axis.Name + '\t';
-      Metrics->Write(Header + "trial\t" + TTrialMetricsOutput(Experiment.Metrics, nullptr).Header() + '\n');
-    }
+      : SummaryFile(Experiment), MetricsFile(Experiment), Progress(Options.Progress) {
+    if (!Options.Sharded) Summary.emplace(Options.Summary, SummaryFile);
+    if (!Options.Metrics.empty()) Metrics.emplace(Options.Metrics, MetricsFile);
     for (std::size_t I = 0; I < Options.TrialFilePaths.size(); ++I) {
       TrialFiles.push_back(std::make_unique<TOutputFile>(Options.TrialFilePaths[I]));
       TrialFiles.back()->Write(TrialFileHeader(Experiment, Options.Run.TrialFiles[I]) + '\n');
@@ -137,40 +130,40 @@ class TExperimentFiles final : public TExperimentObserver {
 
   void ExperimentStarted(std::int64_t Trials) override { Total = Trials; }
 
-  void TrialDone(const TConfiguration& Cell, const TTrialRecord& Record) override {
-    if (Summary) {
-      Builder.Add(Cell.Index, Record.OutputLines[0], Pending);
-      Summary->Write(Pending);
-      Pending.clear();
-    }
-    if (Metrics) {
-      std::string Line = std::to_string(Cell.Index) + '\t';
-      for (const TAxis& Axis : Experiment.Axes) Line += Cell.Value(Axis.Name) + '\t';
-      Metrics->Write(Line + std::to_string(Record.Trial) + '\t' + Record.OutputLines[0]);
-    }
-    for (std::size_t I = 0; I < TrialFiles.size(); ++I) TrialFiles[I]->Write(Record.OutputLines[I + 1]);
+  void TrialDone(const TConfiguration& /*Cell*/, const TTrialRecord& Record) override {
+    // The metrics file's lines are the summary's records too.
+    for (auto* File : {Summary ? &*Summary : nullptr, Metrics ? &*Metrics : nullptr})
+      if (File) File->Output.Write(File->Writer.Trial(MetricsLines(Record)));
+    for (std::size_t I = 0; I < TrialFiles.size(); ++I) TrialFiles[I]->Write(TrialFileLines(Record, I));
     Progress.Show(++Done, Total);
   }
 
   /// Completes every file, then puts them all in place.
   void Finish() {
-    if (Summary) {
-      Builder.Finish(Pending);
-      Summary->Write(Pending);
-    }
     std::vector<TOutputFile*> Files;
-    for (auto* File : {Summary.get(), Metrics.get()})
-      if (File) Files.push_back(File);
+    for (auto* File : {Summary ? &*Summary : nullptr, Metrics ? &*Metrics : nullptr})
+      if (File) {
+        File->Output.Write(File->Writer.Finish());
+        Files.push_back(&File->Output);
+      }
     for (auto& File : TrialFiles) Files.push_back(File.get());
     for (TOutputFile* File : Files) File->Complete();
     for (TOutputFile* File : Files) File->Commit();
   }
 
  private:
-  const TExperiment& Experiment;
-  TSummaryBuilder Builder;
-  std::string Pending;
-  std::unique_ptr<TOutputFile> Summary, Metrics;
+  // A study file being written to its path.
+  struct TWrittenFile {
+    TWrittenFile(const std::string& Path, const TStudyFile& File) : Output(Path), Writer(File) {
+      Output.Write(Writer.Start());
+    }
+    TOutputFile Output;
+    TStudyFileWriter Writer;
+  };
+
+  const TExperimentSummaryFile SummaryFile;
+  const TExperimentMetricsFile MetricsFile;
+  std::optional<TWrittenFile> Summary, Metrics;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;
   std::int64_t Total = 0, Done = 0;
   TProgressLine Progress;

@@ -9,6 +9,7 @@
 #include "cli/experiment_command.h"
 #include "cli/merge.h"
 #include "experiment/experiment_file.h"
+#include "experiment/metrics_file.h"
 #include "experiment/summary.h"
 #include "output/output_file.h"
 #include "trial/error_text.h"
@@ -67,8 +68,7 @@ TExperimentManifest ReadManifest(const std::string& Path) {
 }
 
 // The lines of a shard's file after its header line.
-std::string Body(const std::string& Path) {
-  const std::string Text = ReadShardFile(Path);
+std::string Body(const std::string& Text) {
   const std::size_t Header = Text.find('\n');
   return Header == std::string::npos ? std::string() : Text.substr(Header + 1);
 }
@@ -93,35 +93,26 @@ void MergeExperiment(const std::string& Folder) {
   if (fs::exists(ShardFolder(Folder, First.Count)))
     throw TMergeError("shard-" + std::to_string(First.Count) + " is one too many");
 
-  // The summary from the figures in the experiment's order, as one machine builds it.
+  // The metrics by trial; the summary, by its rule, rebuilt from them in the
+  // experiment's order, as one machine builds it.
+  const TExperimentMetricsFile MetricsFile(Experiment);
+  const TExperimentSummaryFile SummaryFile(Experiment);
+  TStudyFileMerger MetricsMerger(MetricsFile), SummaryMerger(SummaryFile);
   TOutputFile Summary(Folder + '/' + First.Summary);
-  Summary.Write(SummaryHeader(Experiment) + '\n');
   TOutputFile Metrics(Folder + '/' + First.Metrics);
-  Metrics.Write(ReadShardFile(Shards[0] + '/' + First.Metrics)
-                    .substr(0, ReadShardFile(Shards[0] + '/' + First.Metrics).find('\n') + 1));
-  TSummaryBuilder Builder(Experiment);
-  std::string Pending;
-  const std::size_t Leading = Experiment.Axes.size() + 2;  // configuration, the axes, trial
   for (const std::string& Shard : Shards) {
-    const std::string Lines = Body(Shard + '/' + First.Metrics);
-    Metrics.Write(Lines);
-    for (const std::string& Line : SplitFields(Lines, '\n')) {
-      if (Line.empty()) continue;
-      std::size_t Figures = 0;
-      for (std::size_t Tab = 0; Tab < Leading; ++Tab) Figures = Line.find('\t', Figures) + 1;
-      Builder.Add(std::stoll(Line), Line.substr(Figures), Pending);
-      Summary.Write(Pending);
-      Pending.clear();
-    }
+    const std::string Text = ReadShardFile(Shard + '/' + First.Metrics);
+    Metrics.Write(MetricsMerger.Add(Text));
+    Summary.Write(SummaryMerger.Add(Body(Text)));
   }
-  Builder.Finish(Pending);
-  Summary.Write(Pending);
+  Metrics.Write(MetricsMerger.Finish());
+  Summary.Write(SummaryMerger.Finish());
   std::vector<std::unique_ptr<TOutputFile>> Files;
   for (const std::string& Name : First.Files) {
     Files.push_back(std::make_unique<TOutputFile>(Folder + '/' + Name));
     const std::string Whole = ReadShardFile(Shards[0] + '/' + Name);
     Files.back()->Write(Whole.substr(0, Whole.find('\n') + 1));
-    for (const std::string& Shard : Shards) Files.back()->Write(Body(Shard + '/' + Name));
+    for (const std::string& Shard : Shards) Files.back()->Write(Body(ReadShardFile(Shard + '/' + Name)));
   }
   Summary.Complete();
   Metrics.Complete();

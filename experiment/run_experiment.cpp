@@ -5,6 +5,7 @@
 #include <map>
 
 #include "experiment/experiment_file.h"
+#include "experiment/metrics_file.h"
 #include "experiment/summary.h"
 #include "experiment/trial_metrics.h"
 #include "motion/track_report.h"
@@ -17,6 +18,11 @@
 
 namespace talvenor {
 namespace {
+
+// Where a trial's files' lines stand in its record: the order RunExperiment
+// gives a piece's study its files in.
+constexpr std::size_t MetricsFileSlot = 0;
+constexpr std::size_t FirstTrialFileSlot = 1;
 
 double Number(const std::string& Text) {
   double Value = 0;
@@ -150,15 +156,21 @@ class TPieceObserver final : public TStudyObserver {
 
 class TSummaryObserver final : public TExperimentObserver {
  public:
-  explicit TSummaryObserver(const TExperiment& Experiment) : Builder(Experiment) {}
-  void TrialDone(const TConfiguration& Cell, const TTrialRecord& Record) override {
-    Builder.Add(Cell.Index, Record.OutputLines[0], Summary);
+  explicit TSummaryObserver(const TStudyFile& Summary) : Writer(Summary) {}
+  void TrialDone(const TConfiguration& /*Cell*/, const TTrialRecord& Record) override {
+    Text += Writer.Trial(MetricsLines(Record));
   }
-  TSummaryBuilder Builder;
-  std::string Summary;
+  TStudyFileWriter Writer;
+  std::string Text = Writer.Start();
 };
 
 }  // namespace
+
+const std::string& MetricsLines(const TTrialRecord& Record) { return Record.OutputLines.at(MetricsFileSlot); }
+
+const std::string& TrialFileLines(const TTrialRecord& Record, std::size_t File) {
+  return Record.OutputLines.at(FirstTrialFileSlot + File);
+}
 
 std::uint64_t EstimatedTrialCost(const TExperiment& Experiment, const TConfiguration& Cell) {
   const std::string Objects = Cell.Value("objects");
@@ -230,8 +242,9 @@ TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperiment
     Study.StopRequested = Run.StopRequested;
     const std::shared_ptr<TTrackStudy> Track = TrackOf(Cell);
     const std::string Columns = AxisColumns(Experiment, Cell);
-    Study.TrialOutputs.push_back(std::make_shared<TPieceOutput>(
-        std::make_shared<TTrialMetricsOutput>(Experiment.Metrics, Track), std::string(), Piece.Trials.First));
+    Study.TrialOutputs.resize(FirstTrialFileSlot);
+    Study.TrialOutputs[MetricsFileSlot] = std::make_shared<TPieceOutput>(
+        std::make_shared<TExperimentMetricsFile>(Experiment, Cell, Track), std::string(), Piece.Trials.First);
     for (TTrialFileKind Kind : Run.TrialFiles)
       Study.TrialOutputs.push_back(
           std::make_shared<TPieceOutput>(MakeOutput(Kind, Track), Columns, Piece.Trials.First));
@@ -249,11 +262,11 @@ TExperimentResult RunExperiment(const TExperiment& Experiment, const TExperiment
 std::string RunExperimentSummary(const TExperiment& Experiment, int Threads) {
   TExperimentRun Run;
   Run.Threads = Threads;
-  TSummaryObserver Observer(Experiment);
+  const TExperimentSummaryFile Summary(Experiment);
+  TSummaryObserver Observer(Summary);
   const TExperimentResult Result = RunExperiment(Experiment, Run, Observer);
   if (Result.Error) throw EExperimentError(*Result.Error);
-  Observer.Builder.Finish(Observer.Summary);
-  return SummaryHeader(Experiment) + '\n' + Observer.Summary;
+  return Observer.Text + Observer.Writer.Finish();
 }
 
 }  // namespace talvenor

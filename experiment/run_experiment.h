@@ -38,7 +38,7 @@ std::vector<TExperimentPiece> ExperimentShardPieces(const TExperiment& Experimen
 struct TExperimentRun {
   int Threads = 1;
   TStudyShard Shard;                       ///< the part of the experiment's trials to run
-  std::vector<TTrialFileKind> TrialFiles;  ///< in this order after the figures in each record's OutputLines
+  std::vector<TTrialFileKind> TrialFiles;  ///< each record's lines of them: TrialFileLines
   /// Once it reads true, no further trial starts (see TStudySettings).
   const std::atomic<bool>* StopRequested = nullptr;
 };
@@ -49,10 +49,15 @@ class TExperimentObserver {
   /// Before the first trial: how many trials the run (its shard) holds.
   virtual void ExperimentStarted(std::int64_t /*Trials*/) {}
   /// A completed trial, in the experiment's order. Record.Trial counts the
-  /// configuration's trials; OutputLines[0] is the trial's TTrialMetricsOutput
-  /// line, then the lines of each of the run's TrialFiles.
+  /// configuration's trials; its files' lines are read with MetricsLines and TrialFileLines.
   virtual void TrialDone(const TConfiguration& Configuration, const TTrialRecord& Record) = 0;
 };
+
+/// A reported trial's line of the experiment's metrics file (TExperimentMetricsFile),
+/// which are also the summary's records.
+const std::string& MetricsLines(const TTrialRecord& Record);
+/// A reported trial's lines of the run's TrialFiles[File].
+const std::string& TrialFileLines(const TTrialRecord& Record, std::size_t File);
 
 struct TExperimentResult {
   std::int64_t Trials = 0;  ///< of the run (its shard)

@@ -107,4 +107,32 @@ void TSummaryBuilder::Flush(std::string& Out) {
   Values.clear();
 }
 
+TExperimentSummary::TExperimentSummary(const TExperiment& Experiment) : Experiment(Experiment), Builder(Experiment) {}
+
+void TExperimentSummary::Add(const std::string& TrialLines) {
+  for (std::size_t Start = 0; Start < TrialLines.size();) {
+    const std::size_t End = std::min(TrialLines.find('\n', Start), TrialLines.size());
+    const TMetricsLine Line = ReadMetricsLine(Experiment, TrialLines.substr(Start, End - Start));
+    Builder.Add(Line.Configuration, Line.Figures, Completed);
+    Start = End + 1;
+  }
+}
+
+void TExperimentSummary::AddReport(const std::string& /*Report*/) {
+  throw std::runtime_error("an experiment's summary is rebuilt from its metrics, not added up from summaries");
+}
+
+std::string TExperimentSummary::Report() const {
+  // The configuration being fed is finished on a copy, so that more trials may follow.
+  TSummaryBuilder Last = Builder;
+  std::string Lines = Completed;
+  Last.Finish(Lines);
+  return SummaryHeader(Experiment) + '\n' + Lines;
+}
+
+std::string TExperimentSummaryFile::TrialLines(TTrialContext& /*Trial*/) const {
+  // A trial's line names its configuration, which only the configuration's metrics file knows.
+  throw std::logic_error("the summary's records are computed by the metrics file of the trial's configuration");
+}
+
 }  // namespace talvenor

@@ -4,11 +4,13 @@
 // over the configuration's trials.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/metrics_file.h"
 #include "experiment/trial_metrics.h"
 
 namespace talvenor {
@@ -55,6 +57,44 @@ class TSummaryBuilder {
   bool WithStrategy = false;
   std::int64_t Current = -1;
   std::vector<std::vector<double>> Values;  ///< per measure, of configuration Current
+};
+
+/// The summary as a study file's summary: added the metrics file's lines
+/// (TExperimentMetricsFile), in the experiment's order, which the study's
+/// writer and the shards' merger both keep. Its report is the whole summary.
+class TExperimentSummary final : public TStudySummary {
+ public:
+  explicit TExperimentSummary(const TExperiment& Experiment);
+  /// One or more lines of the metrics file.
+  void Add(const std::string& TrialLines) override;
+  /// Refused: a median cannot be added up from shards' medians.
+  void AddReport(const std::string& Report) override;
+  std::string Report() const override;
+
+ private:
+  const TExperiment& Experiment;
+  TSummaryBuilder Builder;
+  std::string Completed;  ///< the lines of the configurations the builder has finished
+};
+
+/// summary.tsv: its records are the metrics file's lines (so a study computes
+/// them once for both files), and shards merge by rebuilding it from their
+/// metrics files, since its medians need every value.
+class TExperimentSummaryFile final : public TStudyFile {
+ public:
+  explicit TExperimentSummaryFile(const TExperiment& Experiment) : Experiment(Experiment) {}
+  /// None: the header is the summary's report's.
+  std::string Header() const override { return {}; }
+  /// Refused (std::logic_error): the records are the lines of the metrics
+  /// file of the trial's configuration, which computes them.
+  std::string TrialLines(TTrialContext& Trial) const override;
+  TMergeRule MergeRule() const override { return TMergeRule::FromRecords; }
+  std::unique_ptr<TStudySummary> NewSummary() const override {
+    return std::make_unique<TExperimentSummary>(Experiment);
+  }
+
+ private:
+  const TExperiment& Experiment;
 };
 
 }  // namespace talvenor

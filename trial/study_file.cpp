@@ -25,6 +25,10 @@ std::string TStudyFileMerger::Add(const std::string& ShardText) {
     Summary->AddReport(ShardText);
     return {};
   }
+  if (File.MergeRule() == TMergeRule::FromRecords) {
+    Summary->Add(ShardText);
+    return {};
+  }
   // A file of lines: its header, if it has one, is its first line.
   const std::size_t Feed = ShardText.find('\n');
   const std::size_t BodyStart =

@@ -70,11 +70,16 @@ enum class TMergeRule {
   ByTrial,     ///< the header once, then every shard's lines in shard order: the trials in order
   Summary,     ///< every shard's summary read back and added up, then reported once
   WholeStudy,  ///< a summary that cannot be read back: only a whole study writes it, shards refuse it
+  /// A summary that cannot be read back (a median needs every value) but is
+  /// rebuilt from its trials' records, which the shards keep in a file of lines:
+  /// the merger is handed each shard's records, in shard order.
+  FromRecords,
 };
 
 /// A file gathered over the trials: partial sums that do not depend on the
 /// order or the grouping of the trials added, so any split over threads or
-/// shards reports the same bytes.
+/// shards reports the same bytes. A summary rebuilt FromRecords may instead
+/// need the trials in the study's order, which the writer and the merger keep.
 class TStudySummary {
  public:
   virtual ~TStudySummary() = default;
@@ -128,7 +133,8 @@ class TStudyFileWriter {
 class TStudyFileMerger {
  public:
   explicit TStudyFileMerger(const TStudyFile& File);
-  /// What goes to the whole file for the next shard's file.
+  /// What goes to the whole file for the next shard's file (for a file
+  /// rebuilt FromRecords, the shard's records: its trials' lines, no header).
   std::string Add(const std::string& ShardText);
   /// What goes to the whole file after the last shard's.
   std::string Finish() const;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 #include "experiment/experiment_file.h"
 
@@ -56,6 +58,25 @@ TEST(Summary, RowsPerConfigurationAndMeasure) {
             "radius\tmetric\tn\tmean\tsd\tci95_low\tci95_high\tmedian\tmin\tmax\n"
             "1\texact_distance\t2\t2\t1.4142135623730951\t0.04003601545994595\t3.959963984540054\t2\t1\t3\n"
             "2\texact_distance\t1\t5\t\t\t\t5\t5\t5\n");
+}
+
+// The summary as a study file's: fed the metrics file's lines (configuration,
+// radius, trial, figure), several at once as a shard's records come, and
+// reporting mid-way without ending the configuration being fed.
+TEST(Summary, ExperimentSummaryReadsTheMetricsLines) {
+  const TExperiment E = ParseExperiment("radius = [1, 2]\nmetrics = [\"exact_distance\"]\n", "e.toml");
+  const TExperimentSummaryFile File(E);
+  EXPECT_EQ(File.MergeRule(), TMergeRule::FromRecords);
+  const std::unique_ptr<TStudySummary> Summary = File.NewSummary();
+  Summary->Add("0\t1\t0\t1\n");
+  EXPECT_EQ(Summary->Report(), SummaryHeader(E) + "\n1\texact_distance\t1\t1\t\t\t\t1\t1\t1\n");
+  Summary->Add("0\t1\t1\t3\n1\t2\t0\t5\n");
+  EXPECT_EQ(Summary->Report(),
+            "radius\tmetric\tn\tmean\tsd\tci95_low\tci95_high\tmedian\tmin\tmax\n"
+            "1\texact_distance\t2\t2\t1.4142135623730951\t0.04003601545994595\t3.959963984540054\t2\t1\t3\n"
+            "2\texact_distance\t1\t5\t\t\t\t5\t5\t5\n");
+  EXPECT_THROW(Summary->Add("0\t1\n"), std::invalid_argument);  // no trial, no figures
+  EXPECT_THROW(Summary->AddReport(Summary->Report()), std::runtime_error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,10 +10,10 @@
 namespace talvenor {
 namespace {
 
-// A summary that counts the trials: its report is "trials N\n".
+// A summary that counts the trials' lines: its report is "trials N\n".
 class TCount final : public TStudySummary {
  public:
-  void Add(const std::string&) override { ++Trials; }
+  void Add(const std::string& Lines) override { Trials += static_cast<int>(std::count(Lines.begin(), Lines.end(), '\n')); }
   void AddReport(const std::string& Report) override {
     if (!Report.starts_with("trials ")) throw std::runtime_error("not a count");
     Trials += std::stoi(Report.substr(7));
@@ -79,6 +80,12 @@ TEST(StudyFileMerger, ShardsOfEveryRuleMergeIntoTheWholeStudysFile) {
     }
     EXPECT_EQ(Merged(Case.File, Shards), Written(Case.File, All)) << Case.File.Header();
   }
+}
+
+// A summary rebuilt from records is handed each shard's trials' lines, not its report.
+TEST(StudyFileMerger, ASummaryFromRecordsIsRebuiltFromTheShardsLines) {
+  const TFakeFile File("", TMergeRule::FromRecords);
+  EXPECT_EQ(Merged(File, {"0\n1\n", "", "2\n"}), Written(File, {0, 1, 2}));
 }
 
 TEST(StudyFileMerger, RefusesWhatDoesNotJoin) {
