@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -275,6 +276,16 @@ std::optional<int> FastHalf(const TBoundedDirection& D) {
   return HalfOf(0, *SignX);
 }
 
+bool SameCircle(const TCircle& A, const TCircle& B) { return A.X == B.X && A.Y == B.Y && A.R == B.R; }
+
+// Whether two points are given by the same data (then they are one point).
+bool SameDescription(const TCirclePoint& P, const TCirclePoint& Q) {
+  if (P.Kind != Q.Kind) return false;
+  if (P.Kind == TCirclePoint::TKind::Crossing)
+    return P.Crossing.Left == Q.Crossing.Left && SameCircle(P.Crossing.A, Q.Crossing.A) && SameCircle(P.Crossing.B, Q.Crossing.B);
+  return P.X == Q.X && P.Y == Q.Y && SameCircle(P.Circle, Q.Circle);
+}
+
 // The order of two points on one circle in exact numbers.
 int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q) {
   ++ExactCount;
@@ -435,7 +446,15 @@ TPointKey PointKey(const TCirclePoint& P) {
   return Key;
 }
 
+TPointKey UndecidedKey(const TCirclePoint& P) {
+  constexpr long double Unbounded = std::numeric_limits<long double>::infinity();
+  return TPointKey{P, 0, Unbounded, 0, Unbounded};
+}
+
 int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {
+  // One description is one point: the walk asks this of every vertex it
+  // comes back to, and the exact path would only confirm it.
+  if (SameDescription(P.Point, Q.Point)) return 0;
   if (P.Turn + P.ErrorTurn < Q.Turn - Q.ErrorTurn) return -1;
   if (Q.Turn + Q.ErrorTurn < P.Turn - P.ErrorTurn) return 1;
   const TBoundedDirection A{{P.X, P.ErrorX}, {P.Y, P.ErrorY}}, B{{Q.X, Q.ErrorX}, {Q.Y, Q.ErrorY}};

@@ -96,6 +96,10 @@ struct TPointKey {
   long double Turn = 0, ErrorTurn = 4;
 };
 TPointKey PointKey(const TCirclePoint& P);
+/// A key for P whose bounds decide nothing, so that every order asked of it
+/// is exact: for points that are kept but seldom or never compared (the
+/// ends of a whole circle), where evaluating the direction would be wasted.
+TPointKey UndecidedKey(const TCirclePoint& P);
 /// PointOrder(P.Point, Q.Point), from the keys when their bounds allow.
 int PointKeyOrder(const TPointKey& P, const TPointKey& Q);
 

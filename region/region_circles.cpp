@@ -41,6 +41,7 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
     : Trial(State), Grid(std::span<const TDataPoint>(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects())),
                          State.Radius, MaxTravel) {
   const TCircle Clip{State.QueryX, State.QueryY, MaxTravel};
+  Circles.reserve(static_cast<std::size_t>(State.UsedObjects()) + 1);
   Circles.push_back({Clip, -1, true, TCircleRelation::Coincident});
   const int Count = State.UsedObjects();
   CircleOfObject.assign(Count, -1);
@@ -132,9 +133,8 @@ void TRegionCircles::AddHullCorners(std::vector<int>& InAnswer) {
   for (int Object : Corners) AddCorner(Object);
 }
 
-std::vector<int> TRegionCircles::ObjectsOn(int C) const {
-  std::vector<int> Objects;
-  if (C <= 0) return Objects;
+void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
+  if (C <= 0) return;
   const TCircle& Circle = Circles[C].Circle;
   const long double Reach = 1 + std::fabs(Circle.X) + std::fabs(Circle.Y);
   // The objects on it share its centre exactly: look in its cell only.
@@ -142,8 +142,6 @@ std::vector<int> TRegionCircles::ObjectsOn(int C) const {
                    Circle.Y + EstimateSlack * Reach, [&](int Object) {
                      if (Trial.Objects[Object].X == Circle.X && Trial.Objects[Object].Y == Circle.Y) Objects.push_back(Object);
                    });
-  std::sort(Objects.begin(), Objects.end());
-  return Objects;
 }
 
 const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {

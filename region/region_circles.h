@@ -45,8 +45,8 @@ class TRegionCircles {
   /// MaxTravel when that is less, rounded once.
   double ClearanceOfQuery() const { return Grid.ClearanceAt(Trial.QueryX, Trial.QueryY); }
   const std::vector<int>& InsideCircles() const { return InCircles; }
-  /// The objects that lie on circle C (ascending).
-  std::vector<int> ObjectsOn(int C) const;
+  /// Appends to Objects the objects that lie on circle C (in no set order).
+  void AddObjectsOn(int C, std::vector<int>& Objects) const;
 
   /// The circles that cross or touch circle C.
   const std::vector<TNeighbour>& Neighbours(int C) const;

@@ -42,9 +42,12 @@ class TFigures {
     TSafeRegion Region;
     std::vector<int> GuardCircles;
     long double Area = 0, Perimeter = 0, Error = 0;
+    Region.Loops.reserve(Loops.Loops.size());
+    GuardCircles.reserve(Loops.Loops.size());
     for (std::size_t L = 0; L < Loops.Loops.size(); ++L) {
       TRegionLoop Loop;
       Loop.Hole = L > 0;
+      Loop.Arcs.reserve(Loops.Loops[L].Arcs.size());
       long double Signed = 0;
       for (const TTracedArc& Arc : Loops.Loops[L].Arcs) {
         const TArcFigures F = Figures(Arc);
@@ -64,8 +67,8 @@ class TFigures {
     Region.Holes = Loops.Holes;
     std::sort(GuardCircles.begin(), GuardCircles.end());
     GuardCircles.erase(std::unique(GuardCircles.begin(), GuardCircles.end()), GuardCircles.end());
-    for (int C : GuardCircles)
-      for (int Object : Circles.ObjectsOn(C)) Region.Guards.push_back(Object);
+    Region.Guards.reserve(GuardCircles.size());
+    for (int C : GuardCircles) Circles.AddObjectsOn(C, Region.Guards);
     std::sort(Region.Guards.begin(), Region.Guards.end());
     Region.Guards.erase(std::unique(Region.Guards.begin(), Region.Guards.end()), Region.Guards.end());
     return Region;

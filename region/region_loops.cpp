@@ -45,6 +45,8 @@ constexpr long double EstimateSlack = 0x1p-40L;
 // A cluster cell's side, in radii: below sqrt(2), so that two centres in one
 // cell lie nearer than 2r and their circles cross.
 constexpr long double ClusterCell = 1.4L;
+// Beyond this many cells from q a cell's index is clamped.
+constexpr long double LargestCell = 0x1p50L;
 
 class TUnionFind {
  public:
@@ -117,13 +119,14 @@ class TLoopFinder {
       }
     }
     // The other clusters, from left to right.
-    std::vector<int> Order;
+    // Sorted as (x, circle) pairs side by side: no lookups while sorting.
+    std::vector<std::pair<double, int>> ByX;
     for (int H = 0; H < static_cast<int>(Leftmost.size()); ++H)
-      if (Leftmost[H] > 0 && !Accepted[H]) Order.push_back(H);
-    std::sort(Order.begin(), Order.end(), [&](int A, int B) {
-      const double Xa = Circles[Leftmost[A]].Circle.X, Xb = Circles[Leftmost[B]].Circle.X;
-      return Xa < Xb || (Xa == Xb && Leftmost[A] < Leftmost[B]);
-    });
+      if (Leftmost[H] > 0 && !Accepted[H]) ByX.push_back({Circles[Leftmost[H]].Circle.X, Leftmost[H]});
+    std::sort(ByX.begin(), ByX.end());
+    std::vector<int> Order;
+    Order.reserve(ByX.size());
+    for (const auto& [X, C] : ByX) Order.push_back(Cluster[C]);
     const std::vector<int> Enclosing = MayEnclose();
     for (int H : Order) {
       if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
@@ -131,8 +134,13 @@ class TLoopFinder {
       } else if (!OnKnownLoop(FirstLeftOf(Leftmost[H]))) {
         continue;
       }
-      Accept(Members[H] == 1 ? TTracedLoop{{{Leftmost[H], PointKey(LeftmostPoint(H)), PointKey(LeftmostPoint(H)), true}}, true}
-                             : Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
+      if (Members[H] == 1) {
+        // A whole circle's ends are never compared: no direction to evaluate.
+        const TPointKey Key = UndecidedKey(LeftmostPoint(H));
+        Accept(TTracedLoop{{{Leftmost[H], Key, Key, true}}, true});
+      } else {
+        Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
+      }
       Accepted[H] = 1;
     }
     Result.Loops = std::move(Known);
@@ -201,50 +209,12 @@ class TLoopFinder {
   void FindClusters() {
     const std::vector<int>& Outside = Circles.OutsideCircles();
     TUnionFind Parts(Circles.Count());
-    const long double Side = ClusterCell * Circles.State().Radius;
-    std::unordered_map<std::pair<long long, long long>, std::vector<int>, TCellHash> Cells;
-    auto CellKey = [](long long X, long long Y) { return std::make_pair(X, Y); };
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    constexpr long double Largest = 0x1p50L;
-    const bool CellsDecide = (MaxTravel + Circles.State().Radius) / Side < Largest;
-    auto CellOf = [&](int C, long long& X, long long& Y) {
-      X = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.X - Query.X) / Side), -Largest, Largest));
-      Y = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.Y - Query.Y) / Side), -Largest, Largest));
-    };
-    for (int C : Outside) {
-      long long X, Y;
-      CellOf(C, X, Y);
-      std::vector<int>& Cell = Cells[CellKey(X, Y)];
-      // Centres in one cell lie nearer than 2r: their discs overlap (or are one).
-      if (CellsDecide && !Cell.empty()) Parts.Join(Cell.front(), C);
-      if (!CellsDecide)
-        for (int B : Cell)
-          if (Relate(Circles[B].Circle, Circles[C].Circle) == TCircleRelation::Crossing) Parts.Join(B, C);
-      Cell.push_back(C);
-    }
-    for (const auto& [Key, Members] : Cells) {
-      long long X, Y;
-      CellOf(Members.front(), X, Y);
-      for (long long Dx = -2; Dx <= 2; ++Dx)
-        for (long long Dy = -2; Dy <= 2; ++Dy) {
-          if (Dx == 0 && Dy == 0) continue;
-          const auto Other = Cells.find(CellKey(X + Dx, Y + Dy));
-          if (Other == Cells.end()) continue;
-          const std::vector<int>& Them = Other->second;
-          if (Parts.Find(Members.front()) == Parts.Find(Them.front())) continue;
-          for (int A : Members) {
-            bool Joined = false;
-            for (int B : Them)
-              if (Relate(Circles[A].Circle, Circles[B].Circle) == TCircleRelation::Crossing) {
-                Parts.Join(A, B);
-                Joined = true;
-                break;
-              }
-            if (Joined) break;
-          }
-        }
-    }
+    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
+      JoinCrossingOrOne(Parts);
+    else
+      JoinInClampedCells(Parts);
     Cluster.assign(Circles.Count(), -1);
     std::vector<int> Index(Circles.Count(), -1);
     for (int C : Outside) {
@@ -270,6 +240,71 @@ class TLoopFinder {
       if (Circles[C].Circle.X < Circles[Leftmost[H]].Circle.X) Leftmost[H] = C;
     }
     Accepted.assign(Leftmost.size(), 0);
+    Known.reserve(Leftmost.size() + 1);
+    LastArcOn.assign(Circles.Count(), -1);
+  }
+
+  // Joins the discs that cross or are one (the same centre), through the
+  // circles' grid: two circles of radius r meet only when their centres lie
+  // within 2r. The components are those of that relation whatever the order.
+  void JoinCrossingOrOne(TUnionFind& Parts) const {
+    const long double R = Circles.State().Radius, Diameter2 = 4 * R * R;
+    const long double Reach = 2 * R * (1 + EstimateSlack);
+    for (int C : Circles.OutsideCircles()) {
+      const TCircle& Own = Circles[C].Circle;
+      Circles.ForEachOutsideNear(Own.X - Reach, Own.X + Reach, Own.Y - Reach, Own.Y + Reach, [&](int B) {
+        if (B <= C || Parts.Find(B) == Parts.Find(C)) return;
+        const TCircle& Other = Circles[B].Circle;
+        const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
+        const long double D2 = Dx * Dx + Dy * Dy;
+        if (D2 > Diameter2 * (1 + EstimateSlack)) return;
+        // The estimate settles all but the pairs near touching (as Neighbours does).
+        if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) Parts.Join(B, C);
+      });
+    }
+  }
+
+  // The same for radii so small that cells are clamped: cells join nothing
+  // by themselves, and every pair of neighbouring cells is asked.
+  void JoinInClampedCells(TUnionFind& Parts) const {
+    const long double Side = ClusterCell * Circles.State().Radius;
+    std::unordered_map<std::pair<long long, long long>, std::vector<int>, TCellHash> Cells;
+    auto CellKey = [](long long X, long long Y) { return std::make_pair(X, Y); };
+    constexpr long double Largest = LargestCell;
+    auto CellOf = [&](int C, long long& X, long long& Y) {
+      X = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.X - Query.X) / Side), -Largest, Largest));
+      Y = static_cast<long long>(std::clamp<long double>(std::floor((Circles[C].Circle.Y - Query.Y) / Side), -Largest, Largest));
+    };
+    for (int C : Circles.OutsideCircles()) {
+      long long X, Y;
+      CellOf(C, X, Y);
+      std::vector<int>& Cell = Cells[CellKey(X, Y)];
+      for (int B : Cell)
+        if (Relate(Circles[B].Circle, Circles[C].Circle) == TCircleRelation::Crossing) Parts.Join(B, C);
+      Cell.push_back(C);
+    }
+    for (const auto& [Key, Members] : Cells) {
+      long long X, Y;
+      CellOf(Members.front(), X, Y);
+      for (long long Dx = -2; Dx <= 2; ++Dx)
+        for (long long Dy = -2; Dy <= 2; ++Dy) {
+          if (Dx == 0 && Dy == 0) continue;
+          const auto Other = Cells.find(CellKey(X + Dx, Y + Dy));
+          if (Other == Cells.end()) continue;
+          const std::vector<int>& Them = Other->second;
+          if (Parts.Find(Members.front()) == Parts.Find(Them.front())) continue;
+          for (int A : Members) {
+            bool Joined = false;
+            for (int B : Them)
+              if (Relate(Circles[A].Circle, Circles[B].Circle) == TCircleRelation::Crossing) {
+                Parts.Join(A, B);
+                Joined = true;
+                break;
+              }
+            if (Joined) break;
+          }
+        }
+    }
   }
 
   // When q's outer loop is the whole clipping circle, a cluster is a hole
@@ -359,19 +394,22 @@ class TLoopFinder {
 
   bool OnKnownLoop(const std::vector<TPointOn>& Hit) const {
     for (const auto& [C, Point] : Hit) {
-      const auto Arcs = ArcsOn.find(C);
-      if (Arcs == ArcsOn.end()) continue;
+      if (LastArcOn[C] < 0) continue;
       const TPointKey Key = PointKey(Point);
-      for (const auto& [Loop, Arc] : Arcs->second)
-        if (Tracer.OnArc(Known[Loop].Arcs[Arc], Key)) return true;
+      for (int K = LastArcOn[C]; K >= 0; K = ArcsOn[K].Previous)
+        if (Tracer.OnArc(Known[ArcsOn[K].Loop].Arcs[ArcsOn[K].Arc], Key)) return true;
     }
     return false;
   }
 
-  void Accept(const TTracedLoop& Loop) {
+  void Accept(TTracedLoop Loop) {
     const int Index = static_cast<int>(Known.size());
-    Known.push_back(Loop);
-    for (int A = 0; A < static_cast<int>(Loop.Arcs.size()); ++A) ArcsOn[Loop.Arcs[A].Circle].push_back({Index, A});
+    for (int A = 0; A < static_cast<int>(Loop.Arcs.size()); ++A) {
+      int& Last = LastArcOn[Loop.Arcs[A].Circle];
+      ArcsOn.push_back({Index, A, Last});
+      Last = static_cast<int>(ArcsOn.size()) - 1;
+    }
+    Known.push_back(std::move(Loop));
   }
 
   const TRegionCircles& Circles;
@@ -386,7 +424,13 @@ class TLoopFinder {
   std::vector<int> Members;  // of each cluster: how many discs
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
   std::vector<TTracedLoop> Known;  // the outer loop first
-  std::unordered_map<int, std::vector<std::pair<int, int>>> ArcsOn;  // circle: (loop, arc)
+  // The arcs of the known loops on each circle, as chains through ArcsOn
+  // (a circle's last arc in LastArcOn, -1 for none): no allocation per circle.
+  struct TArcOn {
+    int Loop, Arc, Previous;
+  };
+  std::vector<TArcOn> ArcsOn;
+  std::vector<int> LastArcOn;
 };
 
 }  // namespace
