@@ -9,11 +9,9 @@ cd "$(dirname "$0")/.."
 source tools/phase.sh
 seconds=${1:-30}
 targets=(number_text_fuzz cli_options_fuzz experiment_file_fuzz)
-# Line tables (-g1) are all a crash report needs to name the file and line;
-# -O1 is how libFuzzer's own guide builds targets: most of -O2's speed under
-# the instrumentation for two thirds of its compile time.
+# Line tables (-g1) are all a crash report needs to name the file and line.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTALVENOR_FUZZ=ON -DTALVENOR_BUILD_APP=OFF -DTALVENOR_BUILD_TESTS=OFF -DTALVENOR_BUILD_BENCH=OFF > /dev/null
 # Only the targets and the libraries they link: the programs and their manual
 # pages would be built under the fuzzer's instrumentation for nothing.
