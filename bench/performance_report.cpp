@@ -33,10 +33,8 @@
 
 #ifdef TALVENOR_PERFORMANCE_WINDOW
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 
-#include "app/form1.h"
+#include "bench/window_batch.h"
 #endif
 
 namespace talvenor {
@@ -176,25 +174,9 @@ void HeadlessTrial(benchmark::State& Bench, const std::string& Objects, const st
   }
 }
 
-// What a trial cannot do without: seed, read, place, the answer at the query
-// point, and its row.
-void TrialFloor(benchmark::State& Bench, const std::string& Objects, const std::string& Radius) {
-  TTrialState State;
-  for (auto _ : Bench) {
-    State.Reset();
-    std::string RadiusText = Radius, ObjectsText = Objects;
-    TRandomSource Random;
-    Random.SeedFromText(BenchSeed);
-    ReadRadius(State, RadiusText);
-    ReadObjectCount(State, ObjectsText);
-    PlaceObjectsAndQuery(State, Random);
-    ComputeStartSignature(State);
-    benchmark::DoNotOptimize(ResultRow(State).data());
-  }
-}
-
-void LiteralSweep(benchmark::State& Bench, const std::string& Objects, const std::string& Radius) {
-  TTrialState State;
+// A trial up to its sweep: seeded, its texts read, placed, the answer at the
+// query point.
+void StartTrial(TTrialState& State, const std::string& Objects, const std::string& Radius) {
   std::string RadiusText = Radius, ObjectsText = Objects;
   TRandomSource Random;
   Random.SeedFromText(BenchSeed);
@@ -202,6 +184,21 @@ void LiteralSweep(benchmark::State& Bench, const std::string& Objects, const std
   ReadObjectCount(State, ObjectsText);
   PlaceObjectsAndQuery(State, Random);
   ComputeStartSignature(State);
+}
+
+// What a trial cannot do without: its start, and its row.
+void TrialFloor(benchmark::State& Bench, const std::string& Objects, const std::string& Radius) {
+  TTrialState State;
+  for (auto _ : Bench) {
+    State.Reset();
+    StartTrial(State, Objects, Radius);
+    benchmark::DoNotOptimize(ResultRow(State).data());
+  }
+}
+
+void LiteralSweep(benchmark::State& Bench, const std::string& Objects, const std::string& Radius) {
+  TTrialState State;
+  StartTrial(State, Objects, Radius);
   TNoTrail Trail;
   for (auto _ : Bench) {
     SweepReference(State, Trail);
@@ -216,24 +213,7 @@ const char* const WindowObjects = "200";
 const char* const WindowRadius = "10";
 
 #ifdef TALVENOR_PERFORMANCE_WINDOW
-void WindowBatch(benchmark::State& Bench) {
-  for (auto _ : Bench) {
-    Bench.PauseTiming();
-    TForm1 Form;
-    Form.show();
-    const auto Type = [&](const char* Name, const char* Text) {
-      Form.findChild<QLineEdit*>(QLatin1String(Name))->setText(QLatin1String(Text));
-    };
-    Type("Edit_numtrials", WindowTrials);
-    Type("Edit_queries", WindowObjects);
-    Type("Edit_radius", WindowRadius);
-    Type("Edit1_random", BenchSeed);
-    QApplication::processEvents();
-    Bench.ResumeTiming();
-    Form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    QApplication::processEvents();  // the rows and pictures are painted
-  }
-}
+void WindowBatch(benchmark::State& Bench) { ClickWindowBatch(Bench, WindowTrials, WindowObjects, WindowRadius, BenchSeed); }
 #endif
 
 // ---- the table -----------------------------------------------------------

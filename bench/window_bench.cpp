@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <cstdio>
 
 #include "app/form1.h"
 #include "app/memo.h"
 #include "bench/ratio_report.h"
+#include "bench/window_batch.h"
 #include "procedure/study.h"
 #include "procedure/trial_procedure.h"
 
@@ -24,24 +23,7 @@ const char* const Radius = "10";
 const char* const Seed = "42";
 
 
-void WindowBatch(benchmark::State& Bench) {
-  for (auto _ : Bench) {
-    Bench.PauseTiming();
-    TForm1 Form;
-    Form.show();
-    auto Type = [&](const char* Name, const char* Text) {
-      Form.findChild<QLineEdit*>(QLatin1String(Name))->setText(QLatin1String(Text));
-    };
-    Type("Edit_numtrials", Trials);
-    Type("Edit_queries", Objects);
-    Type("Edit_radius", Radius);
-    Type("Edit1_random", Seed);
-    QApplication::processEvents();
-    Bench.ResumeTiming();
-    Form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    QApplication::processEvents();  // the rows and pictures are painted
-  }
-}
+void WindowBatch(benchmark::State& Bench) { ClickWindowBatch(Bench, Trials, Objects, Radius, Seed); }
 
 // The same batch on the window's headless model alone: the trials computed
 // and the last presented, with no widget shown.
