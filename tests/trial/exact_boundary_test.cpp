@@ -130,8 +130,7 @@ TEST(ExactBoundary, FarObjectsAndHugeRadiiStayWithinTheStatedBound) {
 // ExactBoundaries takes each ray's boundary from the few objects that can
 // decide it; ExactBoundary, ray by ray, scans every object in order as the
 // boundary is defined. They must agree to the last bit, object and event
-// included, whether the sweep's distances are there to hint at the reach
-// (Swept) or not.
+// included, whether the sweep has run (Swept) or not: nothing of it decides them.
 void ExpectBoundariesAgree(TTrialState State, bool Swept) {
   if (Swept) {
     TNoTrail Trail;
