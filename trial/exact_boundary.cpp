@@ -233,30 +233,37 @@ class TExactRays {
     if (ConesReady) return;
     ConesReady = true;
     const long double Reach = R + std::max(ConeMargin, RelativeConeMargin * R);
-    std::vector<std::pair<int, int>> Cones(Order.size(), {1, 0});
-    NarrowStart.assign(DirectionSlots + 1, 0);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
-      const int Object = Order[Slot];
-      auto& [First, Last] = Cones[Slot];
+    const auto& Gaps = DegreeGaps();
+    // In object order first, where the coordinates are read in sequence: at
+    // small radii the table rules out most objects here, without a cone.
+    struct TCone {
+      int First = 1, Last = 0;  // the degrees of a narrow cone; none by default
+      bool Wide = false;        // looked at along every ray
+    };
+    std::vector<TCone> Cones(Distance.size());
+    for (std::size_t Object = 0; Object < Cones.size(); ++Object) {
+      TCone& Cone = Cones[Object];
+      if (BucketOf[Object] < 0) continue;
       if (State.StartSignature[Object] == '1' || !(Distance[Object] > Reach)) {
-        Wide.push_back(Object);
+        Cone.Wide = true;
         continue;
       }
       const double Dx = State.Objects[Object].X - State.QueryX, Dy = State.Objects[Object].Y - State.QueryY;
-      if (!ConeMayHoldWholeDegree(Dx, Dy, static_cast<double>(Reach / Distance[Object]))) continue;
-      if (!NarrowApproachCone(Dx, Dy, Distance[Object], Reach, First, Last)) {
-        Wide.push_back(Object);
-        First = 1, Last = 0;
-        continue;
-      }
-      ForEachConeDirection(First, Last, [&](int Direction) { ++NarrowStart[Direction + 1]; });
+      if (!ConeMayHoldWholeDegree(Gaps, Dx, Dy, Distance[Object], static_cast<double>(Reach))) continue;
+      if (!NarrowApproachCone(Dx, Dy, Distance[Object], Reach, Cone.First, Cone.Last)) Cone = {1, 0, true};
+    }
+    // Then in key-bucket order, so that each list ends at its ray's limit.
+    NarrowStart.assign(DirectionSlots + 1, 0);
+    for (int Object : Order) {
+      if (Cones[Object].Wide) Wide.push_back(Object);
+      ForEachConeDirection(Cones[Object].First, Cones[Object].Last, [&](int Direction) { ++NarrowStart[Direction + 1]; });
     }
     for (int D = 0; D <= DirectionCountValue; ++D) NarrowStart[D + 1] += NarrowStart[D];
     Narrow.assign(static_cast<std::size_t>(NarrowStart.back()), 0);
     std::vector<int> Fill(NarrowStart.begin(), NarrowStart.end() - 1);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot)
-      ForEachConeDirection(Cones[Slot].first, Cones[Slot].second,
-                           [&](int Direction) { Narrow[Fill[Direction]++] = Order[Slot]; });
+    for (int Object : Order)
+      ForEachConeDirection(Cones[Object].First, Cones[Object].Last,
+                           [&](int Direction) { Narrow[Fill[Direction]++] = Object; });
   }
 
   const TTrialState& State;

@@ -20,9 +20,8 @@ bool ConeHoldsWholeDegree(double Dx, double Dy, double Distance, long double Rea
 
 void ExpectNeverRulesOutAHeldDegree(double Dx, double Dy, long double Reach) {
   const double Distance = std::sqrt(Dx * Dx + Dy * Dy);
-  const double Ratio = static_cast<double>(Reach / Distance);
   if (ConeHoldsWholeDegree(Dx, Dy, Distance, Reach)) {
-    EXPECT_TRUE(ConeMayHoldWholeDegree(Dx, Dy, Ratio)) << Dx << ' ' << Dy << ' ' << static_cast<double>(Reach);
+    EXPECT_TRUE(ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Distance, static_cast<double>(Reach))) << Dx << ' ' << Dy << ' ' << static_cast<double>(Reach);
   }
 }
 
@@ -78,7 +77,7 @@ TEST(DegreeGap, KeepsEveryHeldDegreeAndRulesOutMostSmallCones) {
     ExpectNeverRulesOutAHeldDegree(Dx, Dy, Reach);
     if (Reach < 1e-3L && Distance > 10) {
       ++Small;
-      RuledOut += !ConeMayHoldWholeDegree(Dx, Dy, static_cast<double>(Reach / Distance));
+      RuledOut += !ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Distance, static_cast<double>(Reach));
     }
   }
   EXPECT_GT(RuledOut, 0.9 * Small);
