@@ -21,13 +21,14 @@ namespace talvenor {
 inline constexpr int DegreeGapCells = 2048;
 
 /// Per cell of folded tangents, how far their bearings lie from the nearest
-/// whole degree, in degrees: 0 when the cell holds one.
-const std::array<double, DegreeGapCells>& DegreeGaps();
+/// whole degree, in degrees: 0 when the cell holds one. In float, rounded
+/// down, so that the table stays in the first-level cache beside the objects.
+const std::array<float, DegreeGapCells>& DegreeGaps();
 
 /// False only when NarrowApproachCone(Dx, Dy, Distance, Reach) surely gives a
 /// narrow cone holding no whole degree (First > Last); Reach in double. Gaps
 /// is DegreeGaps(), passed in so that a loop over many objects reads it once.
-inline bool ConeMayHoldWholeDegree(const std::array<double, DegreeGapCells>& Gaps, double Dx, double Dy,
+inline bool ConeMayHoldWholeDegree(const std::array<float, DegreeGapCells>& Gaps, double Dx, double Dy,
                                    double Distance, double Reach) {
   // asin(x) <= AsinBound * x up to x = 0.4 (asin(x) / x grows with x and is
   // 1.02879 there); beyond, the cone spans more than 45 degrees anyway.
