@@ -92,10 +92,13 @@ class TCrossings {
     Found.clear();
     Least = MaxTravel;
   }
-  void Add(long double Crossing, int Object) {
-    if (!(Crossing < MaxTravel)) return;
+  /// True when the crossing is the nearest so far.
+  bool Add(long double Crossing, int Object) {
+    if (!(Crossing < MaxTravel)) return false;
     Found.push_back({Crossing, Object});
-    Least = std::min(Least, Crossing);
+    if (!(Crossing < Least)) return false;
+    Least = Crossing;
+    return true;
   }
   bool Any() const { return !Found.empty(); }
   /// The nearest crossing, as ExactBoundary stores it.
@@ -146,9 +149,10 @@ class TExactRays {
   }
 
  private:
-  void Look(int Object, long double Cos, long double Sin) {
+  // True when the object's crossing is the nearest so far.
+  bool Look(int Object, long double Cos, long double Sin) {
     long double Crossing;
-    if (ObjectCrossing(State, Object, Cos, Sin, Crossing)) Crossings.Add(Crossing, Object);
+    return ObjectCrossing(State, Object, Cos, Sin, Crossing) && Crossings.Add(Crossing, Object);
   }
 
   // No object whose key exceeds this can be near the nearest crossing found
@@ -168,8 +172,7 @@ class TExactRays {
       const int Object = Order[Slot];  // read after the sort, which may move it
       if (Key[Object] > Limit) return true;
       if (Slot == FewCandidates) return false;
-      Look(Object, Cos, Sin);
-      Limit = KeyLimit();
+      if (Look(Object, Cos, Sin)) Limit = KeyLimit();
     }
     return true;
   }
@@ -183,8 +186,7 @@ class TExactRays {
       for (double Limit = KeyLimit(); From != To; ++From) {
         if (BucketOf[*From] > BucketOfKey(Limit)) break;
         if (Key[*From] > Limit) continue;
-        Look(*From, Cos, Sin);
-        Limit = KeyLimit();
+        if (Look(*From, Cos, Sin)) Limit = KeyLimit();
       }
     };
     LookUpToLimit(Wide.data(), Wide.data() + Wide.size());
