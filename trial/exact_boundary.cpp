@@ -243,15 +243,18 @@ class TExactRays {
       bool Wide = false;        // looked at along every ray
     };
     std::vector<TCone> Cones(Distance.size());
+    // Objects up to ReachUp away are looked at along every ray: those within
+    // Reach must be, the few between may be (so no extended compare per object).
+    const double ReachUp = RoundedUp(Reach);
     for (std::size_t Object = 0; Object < Cones.size(); ++Object) {
       TCone& Cone = Cones[Object];
       if (BucketOf[Object] < 0) continue;
-      if (State.StartSignature[Object] == '1' || !(Distance[Object] > Reach)) {
+      if (State.StartSignature[Object] == '1' || !(Distance[Object] > ReachUp)) {
         Cone.Wide = true;
         continue;
       }
       const double Dx = State.Objects[Object].X - State.QueryX, Dy = State.Objects[Object].Y - State.QueryY;
-      if (!ConeMayHoldWholeDegree(Gaps, Dx, Dy, Distance[Object], static_cast<double>(Reach))) continue;
+      if (!ConeMayHoldWholeDegree(Gaps, Dx, Dy, Distance[Object], ReachUp)) continue;
       if (!NarrowApproachCone(Dx, Dy, Distance[Object], Reach, Cone.First, Cone.Last)) Cone = {1, 0, true};
     }
     // Then in key-bucket order, so that each list ends at its ray's limit.
