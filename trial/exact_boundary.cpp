@@ -198,19 +198,15 @@ class TExactRays {
     const int Count = State.UsedObjects();
     Distance.resize(Count);
     Key.resize(Count);
+    BucketOf.resize(Count);
+    BucketStart.assign(BucketCount + 1, 0);
     const double Radius = State.Radius;
-    // Apart from the bucketing so that it vectorises: the square roots are most of the cost.
     for (int I = 0; I < Count; ++I) {
       const double Dx = State.Objects[I].X - State.QueryX, Dy = State.Objects[I].Y - State.QueryY;
       Distance[I] = std::sqrt(Dx * Dx + Dy * Dy);
       Key[I] = std::fabs(Distance[I] - Radius);
-    }
-    BucketOf.assign(Count, -1);
-    BucketStart.assign(BucketCount + 1, 0);
-    for (int I = 0; I < Count; ++I) {
-      if (!(Key[I] <= FullReach)) continue;
-      BucketOf[I] = BucketOfKey(Key[I]);
-      ++BucketStart[BucketOf[I] + 1];
+      BucketOf[I] = Key[I] <= FullReach ? BucketOfKey(Key[I]) : -1;
+      if (BucketOf[I] >= 0) ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
     std::vector<int> Fill(BucketStart.begin(), BucketStart.end() - 1);
