@@ -98,7 +98,7 @@ bool TStarSweeper::ProbeBand(double X, double Y, long double Room, long double S
     const TDataPoint& O = State.Objects[I];
     const long double Dx = static_cast<long double>(O.X) - X, Dy = static_cast<long double>(O.Y) - Y;
     const long double Key = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R);
-    if (Key <= Width) Band.push_back({Key, O, IsInRange(X, Y, O, State.Radius)});
+    if (Key <= Width) Band.push_back({static_cast<double>(Key), O, IsInRange(X, Y, O, State.Radius)});
   });
   std::sort(Band.begin(), Band.end(), [](const TBandObject& A, const TBandObject& B) { return A.Key < B.Key; });
   const auto& Samples = TravelSamples();
@@ -110,7 +110,7 @@ bool TStarSweeper::ProbeBand(double X, double Y, long double Room, long double S
     for (int K = 1; K < SampleCount && Samples[K] <= Room && Change == 0; ++K) {
       const double Px = ProbeCoordinate(Bearing.Cos, Samples[K], X), Py = ProbeCoordinate(Bearing.Sin, Samples[K], Y);
       // An object whose circle lies farther than the travel keeps its flag here (step 3).
-      const long double Reach = Samples[K] + 2 * Slack;
+      const double Reach = static_cast<double>(Samples[K] + 2 * Slack);
       for (const TBandObject& Object : Band) {
         if (Object.Key > Reach) break;
         if (InRange(Px, Py, Object.Point) != Object.StartsIn) {

@@ -41,7 +41,7 @@ class TStarSweeper {
   bool ProbeBand(double X, double Y, long double Room, long double Slack);
 
   struct TBandObject {
-    long double Key = 0;  // |distance - radius| from the position
+    double Key = 0;  // |distance - radius| from the position, rounded once
     TDataPoint Point;
     bool StartsIn = false;
   };
