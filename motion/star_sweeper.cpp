@@ -27,8 +27,8 @@ constexpr long double LeastFirstRoom = 0.5L;
 // beyond this are swept (sparse trials, long rays).
 constexpr long double LargestProbedRoom = 4;
 
-// Squared distances in double are within 5e-16 of the exact square: clear of
-// the squared radius by this share, they settle the answer test (step 5).
+// Squared distances in double are within 1e-15 of the exact square, relative:
+// clear of the squared radius by this share, they settle the answer test (step 5).
 constexpr double SquareShare = 1e-12;
 constexpr double LeastFilteredRadius = 1e-100, LargestFilteredRadius = 1e100;
 
