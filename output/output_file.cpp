@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,7 +99,8 @@ mode_t NewFileMode() { return 0666 & ~ReportedUmask().value_or(StartingUmask); }
 
 }  // namespace
 
-TOutputFile::TOutputFile(const std::string& FileName) : Name(FileName) {
+TOutputFile::TOutputFile(const std::string& FileName, TContentKeeping Keeping)
+    : Name(FileName), Digest(Keeping == TContentKeeping::Summarized ? std::make_unique<TContentDigest>() : nullptr) {
   // The kernel follows the links of an existing target, /dev/stdout's too.
   struct stat Info;
   const bool Exists = ::stat(Name.c_str(), &Info) == 0;
@@ -155,8 +157,13 @@ void TOutputFile::Flush() {
 void TOutputFile::Write(std::string_view Bytes) {
   if (Failed || Completed || Done) throw EWriteError(Name, EIO);
   Pending.append(Bytes);
-  Digest.Add(Bytes);
+  if (Digest) Digest->Add(Bytes);
   if (Pending.size() >= BlockSize) Flush();
+}
+
+TContentSummary TOutputFile::Content() const {
+  if (!Digest) throw std::logic_error(Name + " keeps no summary of its bytes");
+  return Digest->Summary();
 }
 
 void TOutputFile::Complete() {
