@@ -276,6 +276,9 @@ class TOrderedRun {
     for (TBlockSlot& Slot : Slots) Slot.Outcomes.resize(static_cast<std::size_t>(Plan.TrialsPerBlock));
   }
 
+  /// The study's first trial, run already: reported as if run in the study.
+  void StartWith(TOutcome&& Outcome) { FirstRun = std::move(Outcome); }
+
   template <typename TReport>
   void Run(TReport&& Report) {
     std::exception_ptr ReportFailure;
@@ -377,7 +380,13 @@ class TOrderedRun {
       if (Settings.StopRequested != nullptr && Settings.StopRequested->load(std::memory_order_relaxed)) LowerStopAt(Trial);
       if (Trial >= StopAt.load(std::memory_order_relaxed)) return;
       TOutcome& Outcome = Slot.Outcomes[Slot.Ran++];
-      Runner.Run(Trial, Seeds.TextFor(Trial), Outcome);
+      // Only the one worker that claims the first block reads FirstRun.
+      if (Trial == Trials.First && FirstRun) {
+        Outcome = std::move(*FirstRun);
+        FirstRun.reset();
+      } else {
+        Runner.Run(Trial, Seeds.TextFor(Trial), Outcome);
+      }
       // No trial after a failing one is run or reported.
       if (Outcome.Error || Outcome.OutOfMemory) {
         LowerStopAt(Trial + 1);
@@ -392,6 +401,7 @@ class TOrderedRun {
   const std::int64_t Threads;
   const TBlockPlan Plan;
   std::vector<TBlockSlot> Slots;
+  std::optional<TOutcome> FirstRun;  // set before the workers start
   std::atomic<std::int64_t> NextBlock{0};
   std::atomic<std::int64_t> ReportedBlocks{0};
   std::atomic<std::int64_t> StopAt;
@@ -407,16 +417,25 @@ TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
   return {First, First + Size + (Shard.Index < Extra ? 1 : 0)};
 }
 
-std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
-  const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
-  if (Trials.First >= Trials.End) return std::nullopt;
+struct TFirstTrial::TRan {
+  const TStudySettings* Settings;  ///< what it was run with
   TOutcome Outcome;
-  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
-  if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
-  return Outcome.Error;
+};
+
+TFirstTrial::TFirstTrial(const TStudySettings& Settings) {
+  const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
+  if (Trials.First >= Trials.End) return;
+  Ran = std::make_unique<TRan>(TRan{&Settings, {}});
+  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Ran->Outcome);
+  if (Ran->Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
+  TrialError = Ran->Outcome.Error;
 }
 
-TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) {
+TFirstTrial::~TFirstTrial() = default;
+
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings) { return TFirstTrial(Settings).Error(); }
+
+TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer, TFirstTrial* First) {
   TStudyResult Result;
   Result.TrialCount = StrToInt(Settings.TrialsText);
   Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Settings.Shard);
@@ -446,6 +465,11 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
   };
   KeepWorkingMemoryAcrossTrials();
   TOrderedRun Run(Settings, Result.Trials);
+  // A drawn trial also leaves its worker's controls as the next trial starts
+  // from them: drawn studies run their first trial again.
+  if (First && First->Ran && First->Ran->Settings == &Settings && !Settings.DrawEveryTrial)
+    Run.StartWith(std::move(First->Ran->Outcome));
+  if (First) First->Ran.reset();
   bool OutOfMemory = false;
   try {
     Run.Run([&](TOutcome& Outcome) {
