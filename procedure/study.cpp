@@ -222,12 +222,16 @@ class TEventCount {
 };
 
 // The trials of one block as its worker left them, until they are reported.
-// A slot serves every block congruent to it modulo the slot count, one at a
-// time: Holds hands it from a worker to the reporter, the reported block
-// count hands it back.
+// A slot serves one block at a time: a worker takes it (Taken) once the block
+// it held is reported, Holds hands it to the reporter. Each worker takes its
+// own slots first, so that the trials' states and buffers it reuses are still
+// in its core's caches, and were allocated from its own heap: a slot passed
+// round the threads made every trial fetch its state from another core, and
+// free another thread's strings.
 struct TBlockSlot {
   std::vector<TOutcome> Outcomes;  ///< the first Ran are the block's trials, in order
   std::size_t Ran = 0;
+  std::atomic<std::int64_t> Taken{-1};  ///< the block run, or to be run, in it
   std::atomic<std::int64_t> Holds{-1};  ///< the block whose trials have all run
 };
 
@@ -316,14 +320,30 @@ class TOrderedRun {
  private:
   std::int64_t BlockFirst(std::int64_t Block) const { return Trials.First + Block * Plan.TrialsPerBlock; }
   std::int64_t BlockEnd(std::int64_t Block) const { return std::min(Trials.End, BlockFirst(Block + 1)); }
-  TBlockSlot& SlotOf(std::int64_t Block) { return Slots[static_cast<std::size_t>(Block % Plan.Slots)]; }
+
+  // A slot whose block is reported, the worker's own first: one is free, as at
+  // most Slots blocks from the first unreported one on may hold slots, and
+  // this block is one of them. (Another worker may take the one seen free
+  // first; then another is.)
+  TBlockSlot& TakeSlot(std::int64_t Block, std::size_t Worker) {
+    const std::size_t Count = Slots.size(), Own = Worker * Count / static_cast<std::size_t>(Threads);
+    for (;;) {
+      for (std::size_t K = 0; K < Count; ++K) {
+        TBlockSlot& Slot = Slots[(Own + K) % Count];
+        std::int64_t Was = Slot.Taken.load(std::memory_order_acquire);
+        if (Was < ReportedBlocks.load(std::memory_order_acquire) &&
+            Slot.Taken.compare_exchange_strong(Was, Block, std::memory_order_acq_rel))
+          return Slot;
+      }
+    }
+  }
 
   // No more threads than trials; when the system refuses one, the study goes
   // on with those started (the others' trials are taken by them).
   void StartWorkers(std::vector<std::jthread>& Workers) {
     for (std::int64_t I = 0; I < Threads; ++I) {
       try {
-        Workers.emplace_back([this] { Work(); });
+        Workers.emplace_back([this, I] { Work(static_cast<std::size_t>(I)); });
       } catch (const std::system_error& Error) {
         if (Workers.empty()) throw EThreadStart(Error.code().message());
         break;
@@ -342,11 +362,11 @@ class TOrderedRun {
 
   // The block's slot once all its trials have run; none when the study stops before it.
   TBlockSlot* WaitForBlock(std::int64_t Block) {
-    TBlockSlot& Slot = SlotOf(Block);
     for (;;) {
       const std::uint32_t Seen = Published.Seen();
       if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return nullptr;
-      if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
+      for (TBlockSlot& Slot : Slots)
+        if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
       Published.WaitPast(Seen);
     }
   }
@@ -361,12 +381,12 @@ class TOrderedRun {
     }
   }
 
-  void Work() {
+  void Work(std::size_t Worker) {
     TTrialRunner Runner(Settings);
     for (;;) {
       const std::int64_t Block = NextBlock.fetch_add(1, std::memory_order_relaxed);
       if (!WaitForRoom(Block)) return;
-      TBlockSlot& Slot = SlotOf(Block);
+      TBlockSlot& Slot = TakeSlot(Block, Worker);
       RunBlock(Runner, Block, Slot);
       Slot.Holds.store(Block, std::memory_order_release);
       Published.Bump();
