@@ -57,6 +57,7 @@ class TOutputFile {
 
  private:
   void Flush();
+  void WriteBehind();
 
   std::string Name;        ///< as the caller gave it, for messages
   std::string Target;      ///< Name with symbolic links followed
@@ -66,6 +67,8 @@ class TOutputFile {
   bool Completed = false;
   bool Done = false;       ///< committed or abandoned
   std::string Pending;
+  std::size_t Offset = 0;      ///< bytes written to the descriptor
+  std::size_t SentToDisk = 0;  ///< of them, those whose writing to the disk has been started
   std::unique_ptr<TContentDigest> Digest;  ///< none when Unsummarized
 };
 
