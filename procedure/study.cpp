@@ -40,9 +40,14 @@ constexpr std::int64_t BlocksPerThread = 2;
 // A worker takes its trials in blocks, so that handing them over costs next to
 // nothing beside the trials: at most this many (each holds a state of about
 // 100 kB until reported), and at least so many blocks per thread that the
-// threads end together.
+// threads end together: the last block a thread takes may end up to a block
+// after the others, here a thirty-second of a thread's share (at 8 blocks a
+// thread, 1500 trials on 15 threads ran in blocks of 8, each 8 % of a share).
 constexpr std::int64_t MostTrialsPerBlock = 8;
-constexpr std::int64_t LeastBlocksPerThread = 8;
+constexpr std::int64_t LeastBlocksPerThread = 32;
+// What one thread writes often and others read sits on a cache line of its
+// own, so that the writes do not slow every reader of its neighbours.
+constexpr std::size_t CacheLine = 64;
 // glibc gives the top of a thread's heap back to the system as soon as more
 // than 128 kB of it is free, which it is after every trial: the sweep's
 // working vectors (trial/, allocated per trial) are freed there, and each
@@ -228,7 +233,7 @@ class TEventCount {
 // in its core's caches, and were allocated from its own heap: a slot passed
 // round the threads made every trial fetch its state from another core, and
 // free another thread's strings.
-struct TBlockSlot {
+struct alignas(CacheLine) TBlockSlot {
   std::vector<TOutcome> Outcomes;  ///< the first Ran are the block's trials, in order
   std::size_t Ran = 0;
   std::atomic<std::int64_t> Taken{-1};  ///< the block run, or to be run, in it
@@ -422,11 +427,11 @@ class TOrderedRun {
   const TBlockPlan Plan;
   std::vector<TBlockSlot> Slots;
   std::optional<TOutcome> FirstRun;  // set before the workers start
-  std::atomic<std::int64_t> NextBlock{0};
-  std::atomic<std::int64_t> ReportedBlocks{0};
-  std::atomic<std::int64_t> StopAt;
-  TEventCount Published;  // a block published, or the stop moved: the reporter looks again
-  TEventCount RoomMade;   // a block reported, or the stop moved: waiting workers look again
+  alignas(CacheLine) std::atomic<std::int64_t> NextBlock{0};
+  alignas(CacheLine) std::atomic<std::int64_t> ReportedBlocks{0};
+  alignas(CacheLine) std::atomic<std::int64_t> StopAt;  // read before every trial
+  alignas(CacheLine) TEventCount Published;  // a block published, or the stop moved: the reporter looks again
+  alignas(CacheLine) TEventCount RoomMade;   // a block reported, or the stop moved: waiting workers look again
 };
 
 }  // namespace
