@@ -35,8 +35,12 @@ constexpr int MostObjectsKeptHot = 100000;
 // What a record holds beside its state: a row of 361 numbers, or one trial's
 // lines of one of its files.
 constexpr std::size_t LinesBytesPerTrial = 4096;
-// Blocks of trials in flight per thread: the one it runs and one waiting to be reported.
-constexpr std::int64_t BlocksPerThread = 2;
+// Blocks of trials in flight per thread: the one it runs and those waiting to
+// be reported. The trials are reported in order, so every block after one a
+// thread is still running (a thread the system set aside for a while, say)
+// waits: at 2 a thread, the others filled the ring and waited for room about
+// once every two blocks of a study of 200 objects on 15 threads.
+constexpr std::int64_t BlocksPerThread = 4;
 // A worker takes its trials in blocks, so that handing them over costs next to
 // nothing beside the trials: at most this many (each holds a state of about
 // 100 kB until reported), and at least so many blocks per thread that the
@@ -258,9 +262,15 @@ struct TBlockPlan {
 };
 
 TBlockPlan PlanBlocks(const TStudySettings& Settings, std::int64_t Trials, std::int64_t Threads) {
-  const std::size_t HeldPerTrial = ObjectsPerTrial(Settings) * (StateBytesPerObject + WorkingBytesPerObject) +
-                                   LinesBytesPerTrial * (1 + Settings.TrialOutputs.size());
-  const auto InFlight = std::max<std::int64_t>(1, static_cast<std::int64_t>(InFlightBudget / HeldPerTrial));
+  const std::size_t HeldPerTrial =
+      ObjectsPerTrial(Settings) * StateBytesPerObject + LinesBytesPerTrial * (1 + Settings.TrialOutputs.size());
+  const std::size_t WorkingPerTrial = ObjectsPerTrial(Settings) * WorkingBytesPerObject;
+  // Only the trials running hold working memory, one a thread at the most.
+  const auto Running = static_cast<std::size_t>(Threads);
+  const std::size_t InFlightTrials = InFlightBudget >= Running * (HeldPerTrial + WorkingPerTrial)
+                                         ? (InFlightBudget - Running * WorkingPerTrial) / HeldPerTrial
+                                         : InFlightBudget / (HeldPerTrial + WorkingPerTrial);
+  const auto InFlight = std::max<std::int64_t>(1, static_cast<std::int64_t>(InFlightTrials));
   TBlockPlan Plan;
   Plan.TrialsPerBlock = std::clamp<std::int64_t>(
       std::min(InFlight / (BlocksPerThread * Threads), Trials / (LeastBlocksPerThread * Threads)), 1, MostTrialsPerBlock);
