@@ -38,8 +38,9 @@ constexpr std::size_t LinesBytesPerTrial = 4096;
 // Blocks of trials in flight per thread: the one it runs and those waiting to
 // be reported. The trials are reported in order, so every block after one a
 // thread is still running (a thread the system set aside for a while, say)
-// waits: at 2 a thread, the others filled the ring and waited for room about
-// once every two blocks of a study of 200 objects on 15 threads.
+// waits: at 2 a thread, in a study of 200 objects on 15 threads of a busy
+// machine, the others filled the ring and waited for room about every second
+// block (a trace of its waits).
 constexpr std::int64_t BlocksPerThread = 4;
 // A worker takes its trials in blocks, so that handing them over costs next to
 // nothing beside the trials: at most this many (each holds a state of about
