@@ -22,8 +22,10 @@ void TContentDigest::Add(std::string_view Bytes) {
   EVP_DigestUpdate(State->Context, Bytes.data(), Bytes.size());
   this->Bytes += Bytes.size();
   // memchr is vectorised; std::count over chars is not at -O2 and cost more than the hash.
+  // (An empty view may have no data at all, which memchr must not be given.)
   for (const char *At = Bytes.data(), *End = At + Bytes.size();
-       (At = static_cast<const char*>(std::memchr(At, '\n', static_cast<std::size_t>(End - At)))) != nullptr; ++At)
+       At != End && (At = static_cast<const char*>(std::memchr(At, '\n', static_cast<std::size_t>(End - At)))) != nullptr;
+       ++At)
     ++Lines;
 }
 
