@@ -63,6 +63,7 @@ class TRegionCircles {
 
  private:
   void AddHullCorners(std::vector<int>& InAnswer);
+  void DropCoveredDiscs();
   void AddCorner(int Object);
 
   const TTrialState& Trial;
