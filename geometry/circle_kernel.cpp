@@ -431,9 +431,10 @@ int PointHalf(const TCirclePoint& P) {
 
 int PointOrder(const TCirclePoint& P, const TCirclePoint& Q) { return PointKeyOrder(PointKey(P), PointKey(Q)); }
 
-TPointKey PointKey(const TCirclePoint& P) {
-  const TBoundedDirection D = FastDirection(P);
-  TPointKey Key{P, D.X.V, D.X.E, D.Y.V, D.Y.E};
+namespace {
+
+// The key's diamond angle and its bound, from its direction and the direction's bounds.
+TPointKey WithTurn(TPointKey Key) {
   // The diamond angle moves by at most (dx + dy) / (|x| + |y|) when the
   // direction moves by (dx, dy) (along the move |x| + |y| stays above
   // |X| + |Y| - EX - EY), and its own rounding is a few units of 2^-64.
@@ -444,6 +445,33 @@ TPointKey PointKey(const TCirclePoint& P) {
   Key.ErrorTurn = Spread / (Size - Spread) * BoundSlack + 0x1p-58L;
   if (Key.Turn - Key.ErrorTurn <= 0 || Key.Turn + Key.ErrorTurn >= 4) Key.ErrorTurn = 4;  // across the wrap
   return Key;
+}
+
+// Crossings of circles of one radius whose centre line is this much better
+// conditioned than touching are keyed by EqualRadiiCrossingKey.
+constexpr long double LargestLoss = 0x1p20L;
+
+}  // namespace
+
+TPointKey PointKey(const TCirclePoint& P) {
+  const TBoundedDirection D = FastDirection(P);
+  return WithTurn({P, D.X.V, D.X.E, D.Y.V, D.Y.E});
+}
+
+TPointKey EqualRadiiCrossingKey(const TCircle& On, const TCircle& Other, bool Left) {
+  const TCirclePoint P = CrossingPoint(On, Other, Left);
+  // The direction D v + s sqrt(D (4 r^2 - D)) perp(v), the kernel's with t = D;
+  // circle_kernel_exactness.md bounds its error by 16 u Loss (|D vx| + |S vy|)
+  // (and likewise for y), Loss = (4 r^2 + D) / (4 r^2 - D).
+  const long double Vx = static_cast<long double>(Other.X) - On.X, Vy = static_cast<long double>(Other.Y) - On.Y;
+  const long double D = Vx * Vx + Vy * Vy, Four = 4 * (static_cast<long double>(On.R) * On.R), Room = Four - D;
+  if (On.R != Other.R || !(D > 0) || !(Room > 0) || !std::isfinite(Four)) return PointKey(P);
+  const long double Loss = (Four + D) / Room;
+  if (!(Loss < LargestLoss)) return PointKey(P);
+  const long double S = Left ? std::sqrt(D * Room) : -std::sqrt(D * Room);
+  const long double Bound = 16 * Unit * Loss;
+  const long double DVx = D * Vx, DVy = D * Vy, SVx = S * Vx, SVy = S * Vy;
+  return WithTurn({P, DVx - SVy, Bound * (std::fabs(DVx) + std::fabs(SVy)), DVy + SVx, Bound * (std::fabs(DVy) + std::fabs(SVx))});
 }
 
 TPointKey UndecidedKey(const TCirclePoint& P) {

@@ -103,13 +103,15 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   TPointKey First;
   // A loop passes each crossing at most once or twice: more steps than that mean a fault.
   const long Budget = 1024 + StepsPerCircle * static_cast<long>(Circles.Count());
+  // The neighbours keyed in a step, in their order (passed over ones close
+  // the way past the end, never at it): few, and kept from step to step.
+  std::vector<std::pair<std::size_t, TPointKey>> Keys;
   for (long Step = 0;; ++Step) {
     const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
     // The first closing point after Here in the direction of travel: those
     // not past the start of the angles come first, then the wrapped ones.
-    std::vector<TPointKey> Keys(Near.size());
-    std::vector<char> Keyed(Near.size(), 0);  // passed over neighbours close the way past the end, never at it
+    Keys.clear();
     int Best = -1;
     bool BestWraps = false;
     // How far past Here, as a diamond angle in the direction of travel, the
@@ -132,20 +134,22 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
         const long double Spread = Error + Here.ErrorTurn + 0x1p-50L, Rel = Past(Turn);
         if (Error < 1 && Rel - Spread > BestPast + BestPastError && Rel + Spread < 4) continue;
       }
-      Keys[N] = PointKey(Closing(C, B));
-      Keyed[N] = 1;
-      const int Order = Ccw ? PointKeyOrder(Here, Keys[N]) : PointKeyOrder(Keys[N], Here);
+      // The circles of objects share one radius; the clipping circle has its own.
+      Keys.emplace_back(N, C > 0 && B > 0 ? EqualRadiiCrossingKey(Own, Circles[B].Circle, Ccw == Circles[B].Inside)
+                                          : PointKey(Closing(C, B)));
+      const TPointKey& Key = Keys.back().second;
+      const int Order = Ccw ? PointKeyOrder(Here, Key) : PointKeyOrder(Key, Here);
       if (Order == 0) continue;
       const bool Wraps = Order > 0;
       if (Best >= 0) {
-        if (Wraps != BestWraps ? Wraps : (Ccw ? PointKeyOrder(Keys[Best], Keys[N]) : PointKeyOrder(Keys[N], Keys[Best])) <= 0)
-          continue;
+        const TPointKey& BestKey = Keys[Best].second;
+        if (Wraps != BestWraps ? Wraps : (Ccw ? PointKeyOrder(BestKey, Key) : PointKeyOrder(Key, BestKey)) <= 0) continue;
       }
-      Best = static_cast<int>(N);
+      Best = static_cast<int>(Keys.size()) - 1;
       BestWraps = Wraps;
-      if (Keys[N].ErrorTurn < 1e-3 && Here.ErrorTurn < 1e-3) {
-        BestPast = Past(Keys[N].Turn);
-        BestPastError = Keys[N].ErrorTurn + Here.ErrorTurn + 0x1p-50L;
+      if (Key.ErrorTurn < 1e-3 && Here.ErrorTurn < 1e-3) {
+        BestPast = Past(Key.Turn);
+        BestPastError = Key.ErrorTurn + Here.ErrorTurn + 0x1p-50L;
         // A best so near Here that the wrap is in doubt decides nothing.
         if (BestPast - BestPastError <= 0 || BestPast + BestPastError >= 4) BestPastError = 8;
       } else {
@@ -158,7 +162,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
       else Loop.Closed = false;
       return Loop;
     }
-    const TPointKey& End = Keys[Best];
+    const TPointKey End = Keys[Best].second;
     if (!Loop.Arcs.empty() && C == Start && PointKeyOrder(End, First) == 0) {
       Loop.Arcs.front().From = Here;  // the first arc began at the start point: it begins here
       return Loop;
@@ -168,11 +172,14 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     // The circles through the end: C, those that close the way there, and
     // those that touch C there.
     std::vector<TPointOn> Through{{C, End.Point}};
+    std::size_t Keyed = 0;  // the next keyed neighbour
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
-        if (Keyed[N] && (static_cast<int>(N) == Best || PointKeyOrder(Keys[N], End) == 0))
-          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Keys[N].Point.Crossing.Left)});
+        if (Keyed == Keys.size() || Keys[Keyed].first != N) continue;
+        const TPointKey& Key = Keys[Keyed].second;
+        if (static_cast<int>(Keyed++) == Best || PointKeyOrder(Key, End) == 0)
+          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Key.Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
       }

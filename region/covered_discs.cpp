@@ -30,9 +30,9 @@ namespace talvenor {
 namespace {
 
 constexpr int Directions = 8;
-constexpr long double Diagonal = 0.70710678118654752440L;
-constexpr std::array<long double, Directions> Ux{1, Diagonal, 0, -Diagonal, -1, -Diagonal, 0, Diagonal};
-constexpr std::array<long double, Directions> Uy{0, Diagonal, 1, Diagonal, 0, -Diagonal, -1, -Diagonal};
+constexpr double Diagonal = 0.70710678118654752440;
+constexpr std::array<double, Directions> Ux{1, Diagonal, 0, -Diagonal, -1, -Diagonal, 0, Diagonal};
+constexpr std::array<double, Directions> Uy{0, Diagonal, 1, Diagonal, 0, -Diagonal, -1, -Diagonal};
 // A cell's side, in radii.
 constexpr long double CellSide = 0.25L;
 // Levels of anchors: a level's anchors may be left out for the next's.
@@ -45,9 +45,11 @@ constexpr int LeastCrowd = 6;
 constexpr long double LeastCover = 0.25L;
 // Cells are looked up in a table of at most this many entries (or 64 a disc).
 constexpr double LargestTable = 1 << 18;
-// The squared distance of two centres in extended is good to a few units of
-// 2^-64: below r^2 by this factor it is below r^2 exactly.
-constexpr long double NearSlack = 0x1p-40L;
+// The squared distance of two centres in double, when above LeastSquare (so
+// that no part of it underflows to matter), is good to a few units of 2^-53:
+// below r^2 by this factor it is below r^2 exactly.
+constexpr double NearSlack = 0x1p-40;
+constexpr double LeastSquare = 0x1p-1000;
 
 struct TCell {
   long long X = 0, Y = 0;
@@ -167,7 +169,7 @@ class TCoverFinder {
     for (std::size_t K = 0; K < Cells.size(); ++K) Dense[(Cells[K].X - MinCellX) * DenseHeight + (Cells[K].Y - MinCellY)] = static_cast<int>(K);
   }
 
-  long double Reach(int Disc, int Direction) const {
+  double Reach(int Disc, int Direction) const {
     return Ux[Direction] * Discs[Disc].X + Uy[Direction] * Discs[Disc].Y;
   }
 
@@ -195,21 +197,21 @@ class TCoverFinder {
   // The anchor of each direction nearest to the circle's point in that direction.
   std::vector<int> Helpers(int I) const {
     const TCircle& Own = Discs[I];
-    const long double R = Own.R, Near2 = R * R * (1 - NearSlack);
+    const double R = Own.R, Near2 = R * R * (1 - NearSlack);
     std::vector<int> Found;
     std::array<const TCell*, 9> Around{};
     for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
     for (int D = 0; D < Directions; ++D) {
       int Best = -1;
-      long double BestGain = 0;
+      double BestGain = 0;
       auto Consider = [&](const TCell* Cell) {
         if (!Cell) return;
         const int A = Cell->Anchor[D];
-        const long double Wx = static_cast<long double>(Discs[A].X) - Own.X, Wy = static_cast<long double>(Discs[A].Y) - Own.Y;
-        const long double D2 = Wx * Wx + Wy * Wy;
-        if (!(D2 > 0) || !(D2 < Near2)) return;
+        const double Wx = Discs[A].X - Own.X, Wy = Discs[A].Y - Own.Y;
+        const double D2 = Wx * Wx + Wy * Wy;
+        if (!(D2 > LeastSquare) || !(D2 < Near2)) return;
         // r^2 less the squared distance from the anchor to the circle's point in direction D.
-        const long double Gain = 2 * R * (Ux[D] * Wx + Uy[D] * Wy) - D2;
+        const double Gain = 2 * R * (Ux[D] * Wx + Uy[D] * Wy) - D2;
         if (Best < 0 || Gain > BestGain) {
           Best = A;
           BestGain = Gain;
@@ -237,8 +239,8 @@ class TCoverFinder {
     };
     std::vector<TArc> Arcs;
     for (int J : With) {
-      const TPointKey In = PointKey(CrossingPoint(Discs[I], Discs[J], false));
-      const TPointKey Out = PointKey(CrossingPoint(Discs[I], Discs[J], true));
+      const TPointKey In = EqualRadiiCrossingKey(Discs[I], Discs[J], false);
+      const TPointKey Out = EqualRadiiCrossingKey(Discs[I], Discs[J], true);
       if (!(In.ErrorTurn < 1e-3L) || !(Out.ErrorTurn < 1e-3L)) continue;
       // A neighbour nearer than r holds more than a third of the circle: a
       // length far from that says the ends are not what they seem.
