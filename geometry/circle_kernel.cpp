@@ -286,14 +286,17 @@ bool SameDescription(const TCirclePoint& P, const TCirclePoint& Q) {
   return P.X == Q.X && P.Y == Q.Y && SameCircle(P.Circle, Q.Circle);
 }
 
-// The order of two points on one circle in exact numbers.
-int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q) {
+// The order of two points on one circle in exact numbers; a half the filter
+// has settled is not evaluated again.
+int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q, std::optional<int> KnownHalfP,
+                    std::optional<int> KnownHalfQ) {
   ++ExactCount;
   SetExactUnit(P, Q);
-  const int HalfP = ExactPointHalf(P), HalfQ = ExactPointHalf(Q);
+  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
+  auto HalfOfParts = [](const TPointParts<mpz_class>& X) { return HalfOf(RootSign(X.C, X.D, X.K), RootSign(X.A, X.B, X.K)); };
+  const int HalfP = KnownHalfP ? *KnownHalfP : HalfOfParts(A), HalfQ = KnownHalfQ ? *KnownHalfQ : HalfOfParts(B);
   if (HalfP != HalfQ) return HalfP < HalfQ ? -1 : 1;
   // cross(p, q) = (Ap + Bp r1)(Cq + Dq r2) - (Cp + Dp r1)(Aq + Bq r2).
-  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
   const int Cross = TwoRootSign(A.A * B.C - A.C * B.A, A.B * B.C - A.D * B.A, A.A * B.D - A.C * B.B, A.B * B.D - A.D * B.B,
                                 A.K, B.K);
   return -Cross;
@@ -491,7 +494,7 @@ int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {
     if (*HalfP != *HalfQ) return *HalfP < *HalfQ ? -1 : 1;
     if (const std::optional<int> Cross = SignOf(A.X * B.Y - A.Y * B.X)) return -*Cross;
   }
-  return ExactPointOrder(P.Point, Q.Point);
+  return ExactPointOrder(P.Point, Q.Point, HalfP, HalfQ);
 }
 
 int LevelOrder(const TCirclePoint& P, const TCirclePoint& Q) {

@@ -105,7 +105,15 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   const long Budget = 1024 + StepsPerCircle * static_cast<long>(Circles.Count());
   // The neighbours keyed in a step, in their order (passed over ones close
   // the way past the end, never at it): few, and kept from step to step.
-  std::vector<std::pair<std::size_t, TPointKey>> Keys;
+  // Each remembers the best it was found to be one point with, if any: the
+  // best is only ever replaced by a point strictly before it, so the points
+  // at the end are the last best and those found one with it.
+  struct TKeyed {
+    std::size_t Neighbour;
+    TPointKey Key;
+    int SameAs = -1;
+  };
+  std::vector<TKeyed> Keys;
   for (long Step = 0;; ++Step) {
     const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
@@ -135,15 +143,21 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
         if (Error < 1 && Rel - Spread > BestPast + BestPastError && Rel + Spread < 4) continue;
       }
       // The circles of objects share one radius; the clipping circle has its own.
-      Keys.emplace_back(N, C > 0 && B > 0 ? EqualRadiiCrossingKey(Own, Circles[B].Circle, Ccw == Circles[B].Inside)
-                                          : PointKey(Closing(C, B)));
-      const TPointKey& Key = Keys.back().second;
+      Keys.push_back({N, C > 0 && B > 0 ? EqualRadiiCrossingKey(Own, Circles[B].Circle, Ccw == Circles[B].Inside)
+                                        : PointKey(Closing(C, B))});
+      const TPointKey& Key = Keys.back().Key;
       const int Order = Ccw ? PointKeyOrder(Here, Key) : PointKeyOrder(Key, Here);
       if (Order == 0) continue;
       const bool Wraps = Order > 0;
       if (Best >= 0) {
-        const TPointKey& BestKey = Keys[Best].second;
-        if (Wraps != BestWraps ? Wraps : (Ccw ? PointKeyOrder(BestKey, Key) : PointKeyOrder(Key, BestKey)) <= 0) continue;
+        if (Wraps != BestWraps) {
+          if (Wraps) continue;
+        } else {
+          const TPointKey& BestKey = Keys[Best].Key;
+          const int Before = Ccw ? PointKeyOrder(BestKey, Key) : PointKeyOrder(Key, BestKey);
+          if (Before == 0) Keys.back().SameAs = Best;
+          if (Before <= 0) continue;
+        }
       }
       Best = static_cast<int>(Keys.size()) - 1;
       BestWraps = Wraps;
@@ -162,7 +176,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
       else Loop.Closed = false;
       return Loop;
     }
-    const TPointKey End = Keys[Best].second;
+    const TPointKey End = Keys[Best].Key;
     if (!Loop.Arcs.empty() && C == Start && PointKeyOrder(End, First) == 0) {
       Loop.Arcs.front().From = Here;  // the first arc began at the start point: it begins here
       return Loop;
@@ -176,10 +190,10 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
-        if (Keyed == Keys.size() || Keys[Keyed].first != N) continue;
-        const TPointKey& Key = Keys[Keyed].second;
-        if (static_cast<int>(Keyed++) == Best || PointKeyOrder(Key, End) == 0)
-          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Key.Point.Crossing.Left)});
+        if (Keyed == Keys.size() || Keys[Keyed].Neighbour != N) continue;
+        const TKeyed& Entry = Keys[Keyed];
+        if (static_cast<int>(Keyed++) == Best || Entry.SameAs == Best)
+          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Entry.Key.Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
       }
