@@ -25,6 +25,8 @@ namespace {
 
 // Far above the rounding of a distance computed in extended.
 constexpr long double EstimateSlack = 0x1p-40L;
+// Lists of neighbours longer than this are made again when asked again.
+constexpr std::size_t LongestKeptList = 128;
 
 bool Meets(TCircleRelation Relation) {
   return Relation == TCircleRelation::Crossing || Relation == TCircleRelation::ExternallyTangent ||
@@ -165,7 +167,8 @@ void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
 const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   std::optional<std::vector<TNeighbour>>& Cached = NeighbourCache[C];
   if (Cached) return *Cached;
-  std::vector<TNeighbour> Found;
+  std::vector<TNeighbour>& Found = LongNeighbours;
+  Found.clear();
   const TRegionCircle& Own = Circles[C];
   if (Meets(Own.ToClip)) Found.push_back({0, Relate(Own.Circle, Circles[0].Circle)});
   // Two circles of radius r with distinct centres cross when the centres lie
@@ -186,7 +189,10 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   // Two circles of radius r meet only when their centres lie within 2r.
   const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
   ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);
-  Cached = std::move(Found);
+  // A crowd's lists are long and each is walked about once: kept, they would
+  // hold memory in proportion to the square of the crowd.
+  if (Found.size() > LongestKeptList) return Found;
+  Cached = Found;
   return *Cached;
 }
 
