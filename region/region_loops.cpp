@@ -33,9 +33,11 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "geometry/answer.h"
+#include "region/pocket_boxes.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -127,9 +129,9 @@ class TLoopFinder {
     std::vector<int> Order;
     Order.reserve(ByX.size());
     for (const auto& [X, C] : ByX) Order.push_back(Cluster[C]);
-    const std::vector<int> Enclosing = MayEnclose();
+    const std::optional<TPocketBoxes> Pockets = MayEnclose();
     for (int H : Order) {
-      if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
+      if (Pockets && !InPocketBox(*Pockets, H)) {
         // Nothing can hold it in a pocket: it is a hole of the component that reaches the clipping circle.
       } else if (!OnKnownLoop(FirstLeftOf(Leftmost[H]))) {
         continue;
@@ -309,30 +311,27 @@ class TLoopFinder {
 
   // When q's outer loop is the whole clipping circle, a cluster is a hole
   // unless it lies in a pocket of another, which needs three discs at least
-  // and lies within that cluster's box: the clusters that may hold pockets,
-  // after a -1 that says the test applies; empty when rays must decide.
-  std::vector<int> MayEnclose() const {
-    constexpr std::size_t MostBoxes = 64;
+  // and lies within that cluster's box: the boxes of the clusters that may
+  // hold pockets, widened by a radius and the estimates' slack; none when
+  // rays must decide.
+  std::optional<TPocketBoxes> MayEnclose() const {
     const TTracedLoop& Outer = Known.front();
-    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return {};
-    std::vector<int> Result{-1};
-    for (int H = 0; H < static_cast<int>(Members.size()); ++H)
-      if (Members[H] >= 3) Result.push_back(H);
-    if (Result.size() > MostBoxes + 1) return {};
-    return Result;
+    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return std::nullopt;
+    const long double R = Circles.State().Radius;
+    std::vector<TPocketBox> Enclosing;
+    for (int H = 0; H < static_cast<int>(Members.size()); ++H) {
+      if (Members[H] < 3) continue;
+      const TBox& Box = Boxes[H];
+      const long double Slack = EstimateSlack * (std::fabs(Box.MinX) + std::fabs(Box.MaxX) + std::fabs(Box.MinY) + std::fabs(Box.MaxY) + R);
+      Enclosing.push_back({Box.MinX - R - Slack, Box.MaxX + R + Slack, Box.MinY - R - Slack, Box.MaxY + R + Slack, H});
+    }
+    return TPocketBoxes(std::move(Enclosing));
   }
 
-  bool InBoxOf(const std::vector<int>& Enclosing, int H) const {
+  // Whether cluster H's leftmost point lies in the box of another that may hold a pocket.
+  bool InPocketBox(const TPocketBoxes& Pockets, int H) const {
     const TCircle& Circle = Circles[Leftmost[H]].Circle;
-    const long double R = Circle.R, X = Circle.X - R, Y = Circle.Y;
-    for (std::size_t K = 1; K < Enclosing.size(); ++K) {
-      const TBox& Box = Boxes[Enclosing[K]];
-      const long double Slack = EstimateSlack * (std::fabs(Box.MinX) + std::fabs(Box.MaxX) + std::fabs(Box.MinY) + std::fabs(Box.MaxY) + R);
-      if (Enclosing[K] != H && X >= Box.MinX - R - Slack && X <= Box.MaxX + R + Slack && Y >= Box.MinY - R - Slack &&
-          Y <= Box.MaxY + R + Slack)
-        return true;
-    }
-    return false;
+    return Pockets.InAnotherBox(static_cast<long double>(Circle.X) - Circle.R, Circle.Y, H);
   }
 
   TCirclePoint LeftmostPoint(int H) const {
