@@ -103,13 +103,17 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   TPointKey First;
   // A loop passes each crossing at most once or twice: more steps than that mean a fault.
   const long Budget = 1024 + StepsPerCircle * static_cast<long>(Circles.Count());
+  // Kept across the steps: one allocation a loop, not three a step.
+  std::vector<TPointKey> Keys;
+  std::vector<char> Keyed;  // passed over neighbours close the way past the end, never at it
+  std::vector<TPointOn> Through;
   for (long Step = 0;; ++Step) {
     const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
     // The first closing point after Here in the direction of travel: those
     // not past the start of the angles come first, then the wrapped ones.
-    std::vector<TPointKey> Keys(Near.size());
-    std::vector<char> Keyed(Near.size(), 0);  // passed over neighbours close the way past the end, never at it
+    Keys.resize(Near.size());
+    Keyed.assign(Near.size(), 0);
     int Best = -1;
     bool BestWraps = false;
     // How far past Here, as a diamond angle in the direction of travel, the
@@ -167,7 +171,8 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     Loop.Arcs.push_back({C, Here, End, false});
     // The circles through the end: C, those that close the way there, and
     // those that touch C there.
-    std::vector<TPointOn> Through{{C, End.Point}};
+    Through.assign(1, {C, End.Point});
+    bool OnlyCrossings = true;
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
@@ -175,9 +180,14 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
           Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Keys[N].Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
+        OnlyCrossings = false;
       }
     }
-    const int Next = Leaving(Through);
+    // Where C crosses one circle alone, C passes there to its wrong side (that
+    // closes the way) and that circle's arc leaves on C's side: the region is
+    // the corner between the two, bounded by C's arc coming in and the other's
+    // going out. Leaving would find the same with four more decisions.
+    const int Next = Through.size() == 2 && OnlyCrossings ? 1 : Leaving(Through);
     if (Next < 0 || Step > Budget) {
       Loop.Closed = false;
       return Loop;
