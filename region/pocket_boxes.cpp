@@ -30,7 +30,7 @@ TPocketBoxes::TPocketBoxes(std::vector<TPocketBox> Given) : Boxes(std::move(Give
   }
   // About one cell a box.
   const int PerSide = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Boxes.size())))), 1, MostCells);
-  Side = std::max(MaxX - MinX, MaxY - MinY) / PerSide;
+  Side = static_cast<double>(std::max(MaxX - MinX, MaxY - MinY) / PerSide);
   if (!(Side > 0) || !std::isfinite(Side)) {
     for (int B = 0; B < static_cast<int>(Boxes.size()); ++B) Wide.push_back(B);
     return;
@@ -68,8 +68,9 @@ TPocketBoxes::TPocketBoxes(std::vector<TPocketBox> Given) : Boxes(std::move(Give
 }
 
 int TPocketBoxes::CellOf(long double Coordinate, long double Origin) const {
-  const long double Cell = std::floor((Coordinate - Origin) / Side);
-  return static_cast<int>(std::clamp<long double>(Cell, 0, Cells - 1));
+  // In double: as monotonic as in extended, and far cheaper to floor.
+  const double Cell = std::floor(static_cast<double>(Coordinate - Origin) / Side);
+  return static_cast<int>(std::clamp<double>(Cell, 0, Cells - 1));
 }
 
 bool TPocketBoxes::Holds(const TPocketBox& Box, long double X, long double Y, int Own) const {

@@ -29,7 +29,8 @@ class TPocketBoxes {
   std::vector<int> Wide;       // boxes over too many cells: asked at every point
   std::vector<int> CellStart;  // the boxes of cell C at Members[CellStart[C] .. CellStart[C + 1])
   std::vector<int> Members;
-  long double OriginX = 0, OriginY = 0, Side = 1;
+  long double OriginX = 0, OriginY = 0;
+  double Side = 1;
   int Cells = 0;  // per side; 0 when every box is wide
 };
 

@@ -90,7 +90,8 @@ class TLoopFinder {
     if (First < 0) return Result;
     const TTracedLoop Loop = Tracer.Trace(Start[First].first, Start[First].second);
     if (Circles.AnswerCuts()) {
-      Result.Loops.push_back(Loop);
+      Result.Loops.push_back({0, -1});
+      Result.Traced.push_back(Loop);
       return Result;
     }
     FindClusters();
@@ -137,15 +138,14 @@ class TLoopFinder {
         continue;
       }
       if (Members[H] == 1) {
-        // A whole circle's ends are never compared: no direction to evaluate.
-        const TPointKey Key = UndecidedKey(LeftmostPoint(H));
-        Accept(TTracedLoop{{{Leftmost[H], Key, Key, true}}, true});
+        AcceptWhole(Leftmost[H]);
       } else {
         Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
       }
       Accepted[H] = 1;
     }
     Result.Loops = std::move(Known);
+    Result.Traced = std::move(Traced);
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -243,6 +243,7 @@ class TLoopFinder {
     }
     Accepted.assign(Leftmost.size(), 0);
     Known.reserve(Leftmost.size() + 1);
+    ArcsOn.reserve(Circles.Count());
     LastArcOn.assign(Circles.Count(), -1);
   }
 
@@ -315,7 +316,7 @@ class TLoopFinder {
   // hold pockets, widened by a radius and the estimates' slack; none when
   // rays must decide.
   std::optional<TPocketBoxes> MayEnclose() const {
-    const TTracedLoop& Outer = Known.front();
+    const TTracedLoop& Outer = Traced[Known.front().Walked];
     if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return std::nullopt;
     const long double R = Circles.State().Radius;
     std::vector<TPocketBox> Enclosing;
@@ -396,7 +397,7 @@ class TLoopFinder {
       if (LastArcOn[C] < 0) continue;
       const TPointKey Key = PointKey(Point);
       for (int K = LastArcOn[C]; K >= 0; K = ArcsOn[K].Previous)
-        if (Tracer.OnArc(Known[ArcsOn[K].Loop].Arcs[ArcsOn[K].Arc], Key)) return true;
+        if (ArcsOn[K].Arc < 0 || Tracer.OnArc(Traced[Known[ArcsOn[K].Loop].Walked].Arcs[ArcsOn[K].Arc], Key)) return true;
     }
     return false;
   }
@@ -408,7 +409,15 @@ class TLoopFinder {
       ArcsOn.push_back({Index, A, Last});
       Last = static_cast<int>(ArcsOn.size()) - 1;
     }
-    Known.push_back(std::move(Loop));
+    Known.push_back({static_cast<int>(Traced.size()), -1});
+    Traced.push_back(std::move(Loop));
+  }
+
+  // A lone disc's loop: its whole circle, whose ends are never compared.
+  void AcceptWhole(int C) {
+    ArcsOn.push_back({static_cast<int>(Known.size()), -1, LastArcOn[C]});
+    LastArcOn[C] = static_cast<int>(ArcsOn.size()) - 1;
+    Known.push_back({-1, C});
   }
 
   const TRegionCircles& Circles;
@@ -422,11 +431,12 @@ class TLoopFinder {
   };
   std::vector<int> Members;  // of each cluster: how many discs
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
-  std::vector<TTracedLoop> Known;  // the outer loop first
+  std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
+  std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn
   // (a circle's last arc in LastArcOn, -1 for none): no allocation per circle.
   struct TArcOn {
-    int Loop, Arc, Previous;
+    int Loop, Arc, Previous;  // Arc -1: the loop is a whole circle
   };
   std::vector<TArcOn> ArcsOn;
   std::vector<int> LastArcOn;
