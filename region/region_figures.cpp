@@ -40,10 +40,12 @@ class TFigures {
 
   TSafeRegion Build(const TRegionLoops& Loops) {
     TSafeRegion Region;
-    std::vector<int> GuardCircles;
+    // Marked per object, then read in order: ascending without a sort.
+    std::vector<char> Guard(static_cast<std::size_t>(Circles.State().UsedObjects()), 0);
+    std::vector<char> Seen(static_cast<std::size_t>(Circles.Count()), 0);
+    std::vector<int> OnCircle;
     long double Area = 0, Perimeter = 0, Error = 0;
     Region.Loops.reserve(Loops.Loops.size());
-    GuardCircles.reserve(Loops.Loops.size());
     for (std::size_t L = 0; L < Loops.Loops.size(); ++L) {
       TRegionLoop Loop;
       Loop.Hole = L > 0;
@@ -54,7 +56,15 @@ class TFigures {
         Signed += F.Area;
         Perimeter += F.Length;
         Error += F.Error;
-        if (Circle > 0) GuardCircles.push_back(Circle);
+        if (Circle <= 0 || Seen[Circle]) return;
+        Seen[Circle] = 1;
+        if (Arc == nullptr && Loops.LoneDiscsUnshared) {
+          Guard[Circles[Circle].Object] = 1;  // no other object lies on its circle
+          return;
+        }
+        OnCircle.clear();
+        Circles.AddObjectsOn(Circle, OnCircle);
+        for (int Object : OnCircle) Guard[Object] = 1;
       };
       const TRegionLoops::TLoop& Of = Loops.Loops[L];
       if (Of.Walked < 0) {
@@ -73,12 +83,8 @@ class TFigures {
     Region.AreaError = static_cast<double>(Error) + 0.5 * std::fabs(Region.Area) * 0x1p-52;
     Region.Perimeter = static_cast<double>(Perimeter);
     Region.Holes = Loops.Holes;
-    std::sort(GuardCircles.begin(), GuardCircles.end());
-    GuardCircles.erase(std::unique(GuardCircles.begin(), GuardCircles.end()), GuardCircles.end());
-    Region.Guards.reserve(GuardCircles.size());
-    for (int C : GuardCircles) Circles.AddObjectsOn(C, Region.Guards);
-    std::sort(Region.Guards.begin(), Region.Guards.end());
-    Region.Guards.erase(std::unique(Region.Guards.begin(), Region.Guards.end()), Region.Guards.end());
+    for (int Object = 0; Object < static_cast<int>(Guard.size()); ++Object)
+      if (Guard[Object]) Region.Guards.push_back(Object);
     return Region;
   }
 

@@ -37,6 +37,7 @@
 #include <unordered_map>
 
 #include "geometry/answer.h"
+#include "region/near_pairs.h"
 #include "region/pocket_boxes.h"
 #include "trial/travel_samples.h"
 
@@ -146,6 +147,7 @@ class TLoopFinder {
     }
     Result.Loops = std::move(Known);
     Result.Traced = std::move(Traced);
+    Result.LoneDiscsUnshared = LoneDiscsUnshared;
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -213,7 +215,9 @@ class TLoopFinder {
     TUnionFind Parts(Circles.Count());
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
+    // Only the first joins discs of one centre.
+    LoneDiscsUnshared = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
+    if (LoneDiscsUnshared)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
@@ -247,24 +251,21 @@ class TLoopFinder {
     LastArcOn.assign(Circles.Count(), -1);
   }
 
-  // Joins the discs that cross or are one (the same centre), through the
-  // circles' grid: two circles of radius r meet only when their centres lie
-  // within 2r. The components are those of that relation whatever the order.
+  // Joins the discs that cross or are one (the same centre): two circles of
+  // radius r meet only when their centres lie within 2r, and the pairs that
+  // near are found cell by cell (near_pairs.h). The components are those of
+  // that relation whatever the order of the pairs.
   void JoinCrossingOrOne(TUnionFind& Parts) const {
     const long double R = Circles.State().Radius, Diameter2 = 4 * R * R;
-    const long double Reach = 2 * R * (1 + EstimateSlack);
-    for (int C : Circles.OutsideCircles()) {
-      const TCircle& Own = Circles[C].Circle;
-      Circles.ForEachOutsideNear(Own.X - Reach, Own.X + Reach, Own.Y - Reach, Own.Y + Reach, [&](int B) {
-        if (B <= C || Parts.Find(B) == Parts.Find(C)) return;
-        const TCircle& Other = Circles[B].Circle;
-        const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
-        const long double D2 = Dx * Dx + Dy * Dy;
-        if (D2 > Diameter2 * (1 + EstimateSlack)) return;
-        // The estimate settles all but the pairs near touching (as Neighbours does).
-        if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) Parts.Join(B, C);
-      });
-    }
+    const TNearPairs Pairs(Circles, Circles.OutsideCircles(), 2 * R * (1 + EstimateSlack));
+    Pairs.ForEachPair([&](int A, int B) {
+      const TCircle &Own = Circles[A].Circle, &Other = Circles[B].Circle;
+      const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
+      const long double D2 = Dx * Dx + Dy * Dy;
+      if (D2 > Diameter2 * (1 + EstimateSlack) || Parts.Find(A) == Parts.Find(B)) return;
+      // The estimate settles all but the pairs near touching (as Neighbours does).
+      if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) Parts.Join(A, B);
+    });
   }
 
   // The same for radii so small that cells are clamped: cells join nothing
@@ -431,6 +432,7 @@ class TLoopFinder {
   };
   std::vector<int> Members;  // of each cluster: how many discs
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
+  bool LoneDiscsUnshared = false;
   std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
   std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn
