@@ -74,6 +74,14 @@ struct TCellHash {
   }
 };
 
+// LevelOrder, but 0 at once for two descriptions of one point (the same
+// circle, line and half): the exact evaluation would only confirm it, and a
+// ray meets the best point's own circle again in every strip it scans.
+int LevelCompare(const TCirclePoint& P, const TCirclePoint& Q) {
+  const bool Same = P.Circle.X == Q.Circle.X && P.Circle.Y == Q.Circle.Y && P.Circle.R == Q.Circle.R && P.X == Q.X && P.Y == Q.Y;
+  return Same ? 0 : LevelOrder(P, Q);
+}
+
 long double LevelX(const TCirclePoint& P) {
   const long double Dy = static_cast<long double>(P.Y) - P.Circle.Y;
   return P.Circle.X + P.X * std::sqrt(std::fmax(0.0L, static_cast<long double>(P.Circle.R) * P.Circle.R - Dy * Dy));
@@ -372,20 +380,20 @@ class TLoopFinder {
         Near.push_back(C);
         if (LevelMeets(Circle, Y) == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
-        if (LevelOrder(Hit, Start) >= 0 || LevelOrder(Hit, Best) <= 0) return;
+        if (LevelCompare(Hit, Start) >= 0 || LevelCompare(Hit, Best) <= 0) return;
         Best = Hit;
         BestX = LevelX(Hit);
       });
       if (Low <= BestX - R - Slack) break;
     }
     std::vector<TPointOn> Through;
-    if (LevelOrder(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
+    if (LevelCompare(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
     std::sort(Near.begin(), Near.end());
     Near.erase(std::unique(Near.begin(), Near.end()), Near.end());
     for (int C : Near)
       for (bool Right : {true, false}) {
         const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
-        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelOrder(Point, Best) == 0) {
+        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelCompare(Point, Best) == 0) {
           Through.push_back({C, Point});
           break;
         }
