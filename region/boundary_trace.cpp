@@ -103,17 +103,19 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   TPointKey First;
   // A loop passes each crossing at most once or twice: more steps than that mean a fault.
   const long Budget = 1024 + StepsPerCircle * static_cast<long>(Circles.Count());
+  // Kept across the steps: one allocation a loop, not some a step.
   // The neighbours keyed in a step, in their order (passed over ones close
-  // the way past the end, never at it): few, and kept from step to step.
-  // Each remembers the best it was found to be one point with, if any: the
-  // best is only ever replaced by a point strictly before it, so the points
-  // at the end are the last best and those found one with it.
+  // the way past the end, never at it). Each remembers the best it was found
+  // to be one point with, if any: the best is only ever replaced by a point
+  // strictly before it, so the points at the end are the last best and those
+  // found one with it.
   struct TKeyed {
     std::size_t Neighbour;
     TPointKey Key;
     int SameAs = -1;
   };
   std::vector<TKeyed> Keys;
+  std::vector<TPointOn> Through;
   for (long Step = 0;; ++Step) {
     const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
@@ -185,8 +187,9 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     Loop.Arcs.push_back({C, Here, End, false});
     // The circles through the end: C, those that close the way there, and
     // those that touch C there.
-    std::vector<TPointOn> Through{{C, End.Point}};
+    Through.assign(1, {C, End.Point});
     std::size_t Keyed = 0;  // the next keyed neighbour
+    bool OnlyCrossings = true;
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
@@ -196,9 +199,14 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
           Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Entry.Key.Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
+        OnlyCrossings = false;
       }
     }
-    const int Next = Leaving(Through);
+    // Where C crosses one circle alone, C passes there to its wrong side (that
+    // closes the way) and that circle's arc leaves on C's side: the region is
+    // the corner between the two, bounded by C's arc coming in and the other's
+    // going out. Leaving would find the same with four more decisions.
+    const int Next = Through.size() == 2 && OnlyCrossings ? 1 : Leaving(Through);
     if (Next < 0 || Step > Budget) {
       Loop.Closed = false;
       return Loop;
