@@ -223,9 +223,11 @@ class TLoopFinder {
     TUnionFind Parts(Circles.Count());
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    // Only the first joins discs of one centre.
-    LoneDiscsUnshared = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
-    if (LoneDiscsUnshared)
+    // Only the first joins discs of one centre (unless the region circles
+    // kept one disc of each centre: then a lone disc may carry several objects).
+    const bool Unclamped = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
+    LoneDiscsUnshared = Unclamped && !Circles.LeftOutSharedCentres();
+    if (Unclamped)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
