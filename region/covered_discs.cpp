@@ -197,14 +197,12 @@ class TCoverFinder {
     return Count >= LeastCrowd;
   }
 
-  // The anchor of each direction nearest to the circle's point in that direction.
-  std::vector<int> Helpers(int I) const {
+  // For the directions First, First + Step, ..., the anchor of each nearest
+  // to the circle's point in that direction, added to Found when not there yet.
+  void AddHelpers(int I, int First, int Step, const std::array<const TCell*, 9>& Around, std::vector<int>& Found) const {
     const TCircle& Own = Discs[I];
     const double R = Own.R, Near2 = R * R * (1 - NearSlack);
-    std::vector<int> Found;
-    std::array<const TCell*, 9> Around{};
-    for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
-    for (int D = 0; D < Directions; ++D) {
+    for (int D = First; D < Directions; D += Step) {
       int Best = -1;
       double BestGain = 0;
       auto Consider = [&](const TCell* Cell) {
@@ -228,20 +226,35 @@ class TCoverFinder {
           for (long long Dy = -1; Dy <= 1; ++Dy) Consider(CellAt(Tx + Dx, Ty + Dy));
       if (Best >= 0 && std::find(Found.begin(), Found.end(), Best) == Found.end()) Found.push_back(Best);
     }
-    return Found;
   }
 
   // Whether the closed discs of the helpers cover circle I, from the keys of
   // the arcs' ends: each arc shrunk by twice its ends' bounds (once for the
   // bound, once for the rounding of the shrinking) lies inside the exact arc.
+  // Four directions a quarter turn apart mostly suffice inside a crowd; the
+  // other four are asked when they do not.
   bool Covered(int I) const {
-    const std::vector<int> With = Helpers(I);
-    if (With.size() < 3) return false;
-    struct TArc {
-      long double Start, End;  // diamond angles; counter-clockwise from Start to End
-    };
+    std::array<const TCell*, 9> Around{};
+    for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
+    std::vector<int> With;
     std::vector<TArc> Arcs;
-    for (int J : With) {
+    AddHelpers(I, 0, 2, Around, With);
+    AddArcs(I, With, 0, Arcs);
+    if (CoverCircle(Arcs)) return true;
+    const std::size_t Asked = With.size();
+    AddHelpers(I, 1, 2, Around, With);
+    AddArcs(I, With, Asked, Arcs);
+    return CoverCircle(Arcs);
+  }
+
+  struct TArc {
+    long double Start, End;  // diamond angles; counter-clockwise from Start to End
+  };
+
+  // The shrunk arcs of circle I inside the closed discs of With[From ...].
+  void AddArcs(int I, const std::vector<int>& With, std::size_t From, std::vector<TArc>& Arcs) const {
+    for (std::size_t K = From; K < With.size(); ++K) {
+      const int J = With[K];
       const TPointKey In = EqualRadiiCrossingKey(Discs[I], Discs[J], false);
       const TPointKey Out = EqualRadiiCrossingKey(Discs[I], Discs[J], true);
       if (!(In.ErrorTurn < 1e-3L) || !(Out.ErrorTurn < 1e-3L)) continue;
@@ -255,6 +268,9 @@ class TCoverFinder {
       if (End < 0) End += 4;
       Arcs.push_back({Start, End});
     }
+  }
+
+  static bool CoverCircle(const std::vector<TArc>& Arcs) {
     if (Arcs.size() < 3) return false;
     auto Holds = [](const TArc& Arc, long double X) { return Arc.Start <= Arc.End ? Arc.Start <= X && X < Arc.End : X >= Arc.Start || X < Arc.End; };
     // Covered when the points just past every arc's end lie in another arc:
