@@ -41,8 +41,10 @@ constexpr int Levels = 3;
 constexpr double LargestCell = 0x1p50;
 // Fewer discs than this in the cells around a disc seldom cover it: it is not examined.
 constexpr int LeastCrowd = 6;
-// Discs whose areas add up to less than this share of their box are not examined.
-constexpr long double LeastCover = 0.25L;
+// Unless one disc in this many has this many in the 3 x 3 cells of side r
+// around its own (it and its neighbours), none is examined.
+constexpr std::size_t LeastCrowdedShare = 20;
+constexpr int LeastNear = 8;
 // Cells are looked up in a table of at most this many entries (or 64 a disc).
 constexpr double LargestTable = 1 << 18;
 // The squared distance of two centres in double, when above LeastSquare (so
@@ -81,7 +83,9 @@ class TCoverFinder {
   }
 
  private:
-  // Whether the discs cover their box too thinly for any to be worth examining.
+  // Whether too few discs have enough others near them for any to be worth
+  // examining: counted in cells of side r (a table over the discs' box, when
+  // that is not too large; else the discs are examined).
   bool Sparse() const {
     double MinX = Discs.front().X, MaxX = MinX, MinY = Discs.front().Y, MaxY = MinY;
     for (const TCircle& Disc : Discs) {
@@ -90,9 +94,29 @@ class TCoverFinder {
       MinY = std::min(MinY, Disc.Y);
       MaxY = std::max(MaxY, Disc.Y);
     }
-    const long double R = Discs.front().R;
-    const long double Box = (static_cast<long double>(MaxX) - MinX + 2 * R) * (static_cast<long double>(MaxY) - MinY + 2 * R);
-    return Discs.size() * 3.15L * R * R < LeastCover * Box;
+    const double R = Discs.front().R;
+    const double Width = std::floor((MaxX - MinX) / R) + 1, Height = std::floor((MaxY - MinY) / R) + 1;
+    if (!(Width * Height <= LargestTable)) return false;
+    const int W = static_cast<int>(Width), H = static_cast<int>(Height);
+    auto CellOf = [&](const TCircle& Disc, int& X, int& Y) {
+      X = std::clamp(static_cast<int>((Disc.X - MinX) / R), 0, W - 1);
+      Y = std::clamp(static_cast<int>((Disc.Y - MinY) / R), 0, H - 1);
+    };
+    std::vector<int> Count(static_cast<std::size_t>(W) * H, 0);
+    for (const TCircle& Disc : Discs) {
+      int X, Y;
+      CellOf(Disc, X, Y);
+      ++Count[static_cast<std::size_t>(X) * H + Y];
+    }
+    std::size_t Crowded = 0;
+    for (const TCircle& Disc : Discs) {
+      int X, Y, Near = 0;
+      CellOf(Disc, X, Y);
+      for (int Dx = std::max(X - 1, 0); Dx <= std::min(X + 1, W - 1); ++Dx)
+        for (int Dy = std::max(Y - 1, 0); Dy <= std::min(Y + 1, H - 1); ++Dy) Near += Count[static_cast<std::size_t>(Dx) * H + Dy];
+      Crowded += Near >= LeastNear;
+    }
+    return Crowded * LeastCrowdedShare < Discs.size();
   }
 
   // Of discs with one centre, all but the first are the first again.

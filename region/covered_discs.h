@@ -19,9 +19,10 @@ struct TCoveredDiscs {
 
 /// For discs of one radius (open discs; in the order given): marks each disc
 /// whose open disc lies inside the union of the open discs not marked,
-/// decided exactly. Of discs with one centre only the first is kept. Only
-/// discs that crowd their box are examined, and of those only one with
-/// enough others near it, so that sparse discs cost about a pass over them.
+/// decided exactly. Of discs with one centre only the first is kept. Discs
+/// are examined only when a share of them have many others within a few
+/// radii, and then only those that have, so that sparse discs cost about two
+/// passes over them.
 TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs);
 
 }  // namespace talvenor
