@@ -48,7 +48,7 @@ class TRegionCircles {
   /// Appends to Objects the objects that lie on circle C (in no set order).
   void AddObjectsOn(int C, std::vector<int>& Objects) const;
 
-  /// The circles that cross or touch circle C.
+  /// The circles that cross or touch circle C; a long list lasts only until the next call.
   const std::vector<TNeighbour>& Neighbours(int C) const;
 
   /// Calls Visit(C) for every circle outside the answer whose centre may lie
@@ -63,6 +63,7 @@ class TRegionCircles {
 
  private:
   void AddHullCorners(std::vector<int>& InAnswer);
+  void DropCoveredDiscs();
   void AddCorner(int Object);
 
   const TTrialState& Trial;
@@ -73,6 +74,7 @@ class TRegionCircles {
   std::vector<int> ClipNeighbours;     // circles crossing or touching the clipping circle
   TObjectGrid Grid;
   mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
+  mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
 };
 
 }  // namespace talvenor

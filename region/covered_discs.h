@@ -1,0 +1,22 @@
+#pragma once
+// Discs of one radius that the others' union covers: in a crowd most discs
+// lie inside the union of their neighbours, take nothing from the region
+// that the others do not take, and carry no arc of its boundary. Leaving them
+// out keeps the region and its holes as they are (region_exactness.md says
+// why) and makes the cost follow the crowd's boundary instead of its size.
+
+#include <span>
+#include <vector>
+
+#include "geometry/circle_kernel.h"
+
+namespace talvenor {
+
+/// For discs of one radius (open discs; in the order given): 1 for each disc
+/// whose open disc lies inside the union of the open discs marked 0, decided
+/// exactly. Of discs with one centre only the first is kept. Only discs that
+/// crowd their box are examined, and of those only one with enough others
+/// near it, so that sparse discs cost about a pass over them.
+std::vector<char> CoveredDiscs(std::span<const TCircle> Discs);
+
+}  // namespace talvenor
