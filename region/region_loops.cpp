@@ -155,7 +155,6 @@ class TLoopFinder {
     }
     Result.Loops = std::move(Known);
     Result.Traced = std::move(Traced);
-    Result.LoneDiscsUnshared = LoneDiscsUnshared;
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -223,9 +222,7 @@ class TLoopFinder {
     TUnionFind Parts(Circles.Count());
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    // Only the first joins discs of one centre.
-    LoneDiscsUnshared = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
-    if (LoneDiscsUnshared)
+    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
@@ -440,7 +437,6 @@ class TLoopFinder {
   };
   std::vector<int> Members;  // of each cluster: how many discs
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
-  bool LoneDiscsUnshared = false;
   std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
   std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn
