@@ -46,6 +46,7 @@ std::pair<double, double> RoughClosing(double Cx, double Cy, double Bx, double B
 }
 
 constexpr long StepsPerCircle = 64;
+constexpr std::size_t SmallLoop = 4;
 
 // The point of C that a neighbour touching it shares with it.
 TCirclePoint Touching(const TCircle& C, const TCircle& B) { return CrossingPoint(C, B, true); }
@@ -98,6 +99,7 @@ bool TBoundaryTracer::OnArc(const TTracedArc& Arc, const TPointKey& Point) const
 
 TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   TTracedLoop Loop;
+  Loop.Arcs.reserve(SmallLoop);  // most loops are of a few discs: no growth for them
   int C = Start;
   TPointKey Here = PointKey(At);
   TPointKey First;

@@ -30,6 +30,7 @@
 #include "region/region_loops.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -148,6 +149,9 @@ class TLoopFinder {
       }
       if (Members[H] == 1) {
         AcceptWhole(Leftmost[H]);
+      } else if (LonePair(H)) {
+        const int L = Leftmost[H], B = FirstTwo[H][0] == L ? FirstTwo[H][1] : FirstTwo[H][0];
+        Accept(PairLoop(L, B));
       } else {
         Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
       }
@@ -155,7 +159,6 @@ class TLoopFinder {
     }
     Result.Loops = std::move(Known);
     Result.Traced = std::move(Traced);
-    Result.LoneDiscsUnshared = LoneDiscsUnshared;
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -223,11 +226,8 @@ class TLoopFinder {
     TUnionFind Parts(Circles.Count());
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    // Only the first joins discs of one centre (unless the region circles
-    // kept one disc of each centre: then a lone disc may carry several objects).
-    const bool Unclamped = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
-    LoneDiscsUnshared = Unclamped && !Circles.LeftOutSharedCentres();
-    if (Unclamped)
+    MayMeetOthers.assign(Circles.Count(), 1);
+    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
@@ -243,8 +243,9 @@ class TLoopFinder {
       if (static_cast<int>(Members.size()) <= H) {
         Members.push_back(0);
         Boxes.push_back({Circles[C].Circle.X, Circles[C].Circle.X, Circles[C].Circle.Y, Circles[C].Circle.Y});
+        FirstTwo.push_back({C, -1});
       }
-      ++Members[H];
+      if (++Members[H] == 2) FirstTwo[H][1] = C;
       TBox& Box = Boxes[H];
       Box = {std::min(Box.MinX, Circles[C].Circle.X), std::max(Box.MaxX, Circles[C].Circle.X), std::min(Box.MinY, Circles[C].Circle.Y),
              std::max(Box.MaxY, Circles[C].Circle.Y)};
@@ -265,16 +266,21 @@ class TLoopFinder {
   // radius r meet only when their centres lie within 2r, and the pairs that
   // near are found cell by cell (near_pairs.h). The components are those of
   // that relation whatever the order of the pairs.
-  void JoinCrossingOrOne(TUnionFind& Parts) const {
+  void JoinCrossingOrOne(TUnionFind& Parts) {
     const long double R = Circles.State().Radius, Diameter2 = 4 * R * R;
     const TNearPairs Pairs(Circles, Circles.OutsideCircles(), 2 * R * (1 + EstimateSlack));
+    for (int C : Circles.OutsideCircles()) MayMeetOthers[C] = 0;
     Pairs.ForEachPair([&](int A, int B) {
       const TCircle &Own = Circles[A].Circle, &Other = Circles[B].Circle;
       const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
       const long double D2 = Dx * Dx + Dy * Dy;
       if (D2 > Diameter2 * (1 + EstimateSlack) || Parts.Find(A) == Parts.Find(B)) return;
       // The estimate settles all but the pairs near touching (as Neighbours does).
-      if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) Parts.Join(A, B);
+      if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) {
+        Parts.Join(A, B);
+      } else {
+        MayMeetOthers[A] = MayMeetOthers[B] = 1;  // touching, or apart by less than the estimate's reach
+      }
     });
   }
 
@@ -319,6 +325,33 @@ class TLoopFinder {
           }
         }
     }
+  }
+
+  // Whether cluster H is two crossing discs that no other circle meets:
+  // their neighbours are each other alone.
+  bool LonePair(int H) const {
+    if (Members[H] != 2) return false;
+    const int A = FirstTwo[H][0], B = FirstTwo[H][1];
+    const TCircle &Ac = Circles[A].Circle, &Bc = Circles[B].Circle;
+    return !MayMeetOthers[A] && !MayMeetOthers[B] && Circles[A].ToClip == TCircleRelation::Nested &&
+           Circles[B].ToClip == TCircleRelation::Nested && (Ac.X != Bc.X || Ac.Y != Bc.Y);
+  }
+
+  // The loop the walk finds round two crossing discs alone, L the leftmost,
+  // built without it. The walk starts at L's leftmost point (no crossing:
+  // one there would put B's centre on L's), goes clockwise along L (the
+  // region lies outside) to where L enters B's disc, the left crossing of L
+  // to B; there it turns onto B, at the right crossing of B to L, which it
+  // leaves clockwise to B's left crossing of B to L; back on L, at L's right
+  // crossing, it goes on to where it began and ends, its first arc now
+  // starting there. The keys are those the walk would take.
+  TTracedLoop PairLoop(int L, int B) const {
+    const TCircle &Lc = Circles[L].Circle, &Bc = Circles[B].Circle;
+    TTracedLoop Loop;
+    Loop.Arcs.reserve(2);
+    Loop.Arcs.push_back({L, PointKey(CrossingPoint(Lc, Bc, false)), EqualRadiiCrossingKey(Lc, Bc, true), false});
+    Loop.Arcs.push_back({B, PointKey(CrossingPoint(Bc, Lc, false)), EqualRadiiCrossingKey(Bc, Lc, true), false});
+    return Loop;
   }
 
   // When q's outer loop is the whole clipping circle, a cluster is a hole
@@ -441,8 +474,9 @@ class TLoopFinder {
     double MinX, MaxX, MinY, MaxY;
   };
   std::vector<int> Members;  // of each cluster: how many discs
+  std::vector<std::array<int, 2>> FirstTwo;  // of each cluster: its first two discs (-1: none)
+  std::vector<char> MayMeetOthers;  // of each circle: whether a circle outside its cluster may cross or touch it
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
-  bool LoneDiscsUnshared = false;
   std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
   std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn

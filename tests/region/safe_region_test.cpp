@@ -271,6 +271,27 @@ TEST(SafeRegion, DiscsInPocketsOfManyRingsAreNoHoles) {
   EXPECT_NEAR(Region.Area, ClipArea - 80 * (Filled + Pi * R * R), 1e-4);
 }
 
+// Objects on one circle guard together: two on a lone disc, three on one of
+// a pair of crossing discs; and two on a lone disc beside a crowd, where
+// discs of one centre are kept once.
+TEST(SafeRegion, EveryObjectOnAGuardCircleIsAGuard) {
+  const TSafeRegion Lone = ComputeSafeRegion(Fixture(2, {{60, 50}, {40, 40}, {60, 50}}));
+  EXPECT_EQ(Lone.Holes, 2);
+  EXPECT_EQ(Lone.Guards, (std::vector<int>{0, 1, 2}));
+  EXPECT_NEAR(Lone.Area, ClipArea - 2 * Pi * 4, 1e-9);
+  const TSafeRegion Pair = ComputeSafeRegion(Fixture(2, {{30, 50}, {61, 50}, {60, 50}, {61, 50}, {61, 50}}));
+  EXPECT_EQ(Pair.Holes, 2);
+  EXPECT_EQ(Pair.Guards, (std::vector<int>{0, 1, 2, 3, 4}));
+  std::vector<TDataPoint> Crowd{{105.5, 60}};
+  for (int I = 0; I < 12; ++I)
+    for (int J = 0; J < 12; ++J) Crowd.push_back({60 + 3.5 * I, 40 + 3.5 * J});
+  Crowd.push_back({105.5, 60});
+  const TSafeRegion Beside = ComputeSafeRegion(Fixture(2, Crowd, 20, 50));
+  EXPECT_EQ(Beside.Holes, 2);
+  EXPECT_TRUE(std::binary_search(Beside.Guards.begin(), Beside.Guards.end(), 0));
+  EXPECT_TRUE(std::binary_search(Beside.Guards.begin(), Beside.Guards.end(), static_cast<int>(Crowd.size()) - 1));
+}
+
 // Two discs outside the answer touch at (50, 49) inside a disc of the answer
 // and cut it in two: the open discs leave the touching point in the region, so
 // the parts above and below are one component, from either side and from the
