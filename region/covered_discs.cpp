@@ -41,8 +41,10 @@ constexpr int Levels = 3;
 constexpr double LargestCell = 0x1p50;
 // Fewer discs than this in the cells around a disc seldom cover it: it is not examined.
 constexpr int LeastCrowd = 6;
-// Discs whose areas add up to less than this share of their box are not examined.
-constexpr long double LeastCover = 0.25L;
+// Unless one disc in this many has this many in the 3 x 3 cells of side r
+// around its own (it and its neighbours), none is examined.
+constexpr std::size_t LeastCrowdedShare = 20;
+constexpr int LeastNear = 8;
 // Cells are looked up in a table of at most this many entries (or 64 a disc).
 constexpr double LargestTable = 1 << 18;
 // The squared distance of two centres in double, when above LeastSquare (so
@@ -61,8 +63,8 @@ class TCoverFinder {
  public:
   explicit TCoverFinder(std::span<const TCircle> Discs) : Discs(Discs), Marks(Discs.size(), 0) {}
 
-  std::vector<char> Find() {
-    if (Discs.size() < 4 || Sparse()) return Marks;
+  TCoveredDiscs Find() {
+    if (Discs.size() < 4 || Sparse()) return {Marks, false};
     MarkRepeatedCentres();
     std::vector<int> Active;
     for (int I = 0; I < static_cast<int>(Discs.size()); ++I)
@@ -77,11 +79,13 @@ class TCoverFinder {
         else if (Crowded(I) && Covered(I)) Marks[I] = 1;
       Active = std::move(Next);
     }
-    return Marks;
+    return {Marks, SharedCentres};
   }
 
  private:
-  // Whether the discs cover their box too thinly for any to be worth examining.
+  // Whether too few discs have enough others near them for any to be worth
+  // examining: counted in cells of side r (a table over the discs' box, when
+  // that is not too large; else the discs are examined).
   bool Sparse() const {
     double MinX = Discs.front().X, MaxX = MinX, MinY = Discs.front().Y, MaxY = MinY;
     for (const TCircle& Disc : Discs) {
@@ -90,9 +94,29 @@ class TCoverFinder {
       MinY = std::min(MinY, Disc.Y);
       MaxY = std::max(MaxY, Disc.Y);
     }
-    const long double R = Discs.front().R;
-    const long double Box = (static_cast<long double>(MaxX) - MinX + 2 * R) * (static_cast<long double>(MaxY) - MinY + 2 * R);
-    return Discs.size() * 3.15L * R * R < LeastCover * Box;
+    const double R = Discs.front().R;
+    const double Width = std::floor((MaxX - MinX) / R) + 1, Height = std::floor((MaxY - MinY) / R) + 1;
+    if (!(Width * Height <= LargestTable)) return false;
+    const int W = static_cast<int>(Width), H = static_cast<int>(Height);
+    auto CellOf = [&](const TCircle& Disc, int& X, int& Y) {
+      X = std::clamp(static_cast<int>((Disc.X - MinX) / R), 0, W - 1);
+      Y = std::clamp(static_cast<int>((Disc.Y - MinY) / R), 0, H - 1);
+    };
+    std::vector<int> Count(static_cast<std::size_t>(W) * H, 0);
+    for (const TCircle& Disc : Discs) {
+      int X, Y;
+      CellOf(Disc, X, Y);
+      ++Count[static_cast<std::size_t>(X) * H + Y];
+    }
+    std::size_t Crowded = 0;
+    for (const TCircle& Disc : Discs) {
+      int X, Y, Near = 0;
+      CellOf(Disc, X, Y);
+      for (int Dx = std::max(X - 1, 0); Dx <= std::min(X + 1, W - 1); ++Dx)
+        for (int Dy = std::max(Y - 1, 0); Dy <= std::min(Y + 1, H - 1); ++Dy) Near += Count[static_cast<std::size_t>(Dx) * H + Dy];
+      Crowded += Near >= LeastNear;
+    }
+    return Crowded * LeastCrowdedShare < Discs.size();
   }
 
   // Of discs with one centre, all but the first are the first again.
@@ -104,7 +128,10 @@ class TCoverFinder {
       return P.X < Q.X || (P.X == Q.X && (P.Y < Q.Y || (P.Y == Q.Y && A < B)));
     });
     for (std::size_t K = 1; K < Order.size(); ++K)
-      if (Discs[Order[K]].X == Discs[Order[K - 1]].X && Discs[Order[K]].Y == Discs[Order[K - 1]].Y) Marks[Order[K]] = 1;
+      if (Discs[Order[K]].X == Discs[Order[K - 1]].X && Discs[Order[K]].Y == Discs[Order[K - 1]].Y) {
+        Marks[Order[K]] = 1;
+        SharedCentres = true;
+      }
   }
 
   long long CellIndex(long double Coordinate, double Origin) const {
@@ -194,14 +221,12 @@ class TCoverFinder {
     return Count >= LeastCrowd;
   }
 
-  // The anchor of each direction nearest to the circle's point in that direction.
-  std::vector<int> Helpers(int I) const {
+  // For the directions First, First + Step, ..., the anchor of each nearest
+  // to the circle's point in that direction, added to Found when not there yet.
+  void AddHelpers(int I, int First, int Step, const std::array<const TCell*, 9>& Around, std::vector<int>& Found) const {
     const TCircle& Own = Discs[I];
     const double R = Own.R, Near2 = R * R * (1 - NearSlack);
-    std::vector<int> Found;
-    std::array<const TCell*, 9> Around{};
-    for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
-    for (int D = 0; D < Directions; ++D) {
+    for (int D = First; D < Directions; D += Step) {
       int Best = -1;
       double BestGain = 0;
       auto Consider = [&](const TCell* Cell) {
@@ -225,20 +250,35 @@ class TCoverFinder {
           for (long long Dy = -1; Dy <= 1; ++Dy) Consider(CellAt(Tx + Dx, Ty + Dy));
       if (Best >= 0 && std::find(Found.begin(), Found.end(), Best) == Found.end()) Found.push_back(Best);
     }
-    return Found;
   }
 
   // Whether the closed discs of the helpers cover circle I, from the keys of
   // the arcs' ends: each arc shrunk by twice its ends' bounds (once for the
   // bound, once for the rounding of the shrinking) lies inside the exact arc.
+  // Four directions a quarter turn apart mostly suffice inside a crowd; the
+  // other four are asked when they do not.
   bool Covered(int I) const {
-    const std::vector<int> With = Helpers(I);
-    if (With.size() < 3) return false;
-    struct TArc {
-      long double Start, End;  // diamond angles; counter-clockwise from Start to End
-    };
+    std::array<const TCell*, 9> Around{};
+    for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
+    std::vector<int> With;
     std::vector<TArc> Arcs;
-    for (int J : With) {
+    AddHelpers(I, 0, 2, Around, With);
+    AddArcs(I, With, 0, Arcs);
+    if (CoverCircle(Arcs)) return true;
+    const std::size_t Asked = With.size();
+    AddHelpers(I, 1, 2, Around, With);
+    AddArcs(I, With, Asked, Arcs);
+    return CoverCircle(Arcs);
+  }
+
+  struct TArc {
+    long double Start, End;  // diamond angles; counter-clockwise from Start to End
+  };
+
+  // The shrunk arcs of circle I inside the closed discs of With[From ...].
+  void AddArcs(int I, const std::vector<int>& With, std::size_t From, std::vector<TArc>& Arcs) const {
+    for (std::size_t K = From; K < With.size(); ++K) {
+      const int J = With[K];
       const TPointKey In = EqualRadiiCrossingKey(Discs[I], Discs[J], false);
       const TPointKey Out = EqualRadiiCrossingKey(Discs[I], Discs[J], true);
       if (!(In.ErrorTurn < 1e-3L) || !(Out.ErrorTurn < 1e-3L)) continue;
@@ -252,6 +292,9 @@ class TCoverFinder {
       if (End < 0) End += 4;
       Arcs.push_back({Start, End});
     }
+  }
+
+  static bool CoverCircle(const std::vector<TArc>& Arcs) {
     if (Arcs.size() < 3) return false;
     auto Holds = [](const TArc& Arc, long double X) { return Arc.Start <= Arc.End ? Arc.Start <= X && X < Arc.End : X >= Arc.Start || X < Arc.End; };
     // Covered when the points just past every arc's end lie in another arc:
@@ -266,6 +309,7 @@ class TCoverFinder {
 
   std::span<const TCircle> Discs;
   std::vector<char> Marks;
+  bool SharedCentres = false;
   std::vector<char> Anchor;
   long double Side = 1;
   double OriginX = 0, OriginY = 0;
@@ -278,6 +322,6 @@ class TCoverFinder {
 
 }  // namespace
 
-std::vector<char> CoveredDiscs(std::span<const TCircle> Discs) { return TCoverFinder(Discs).Find(); }
+TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs) { return TCoverFinder(Discs).Find(); }
 
 }  // namespace talvenor

@@ -58,6 +58,10 @@ class TFigures {
         Error += F.Error;
         if (Circle <= 0 || Seen[Circle]) return;
         Seen[Circle] = 1;
+        if (Arc == nullptr && Loops.LoneDiscsUnshared) {
+          Guard[Circles[Circle].Object] = 1;  // no other object lies on its circle
+          return;
+        }
         OnCircle.clear();
         Circles.AddObjectsOn(Circle, OnCircle);
         for (int Object : OnCircle) Guard[Object] = 1;

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "region/safe_region.h"
+#include "tests/scenarios/scenarios.h"
 
 namespace talvenor {
 namespace {
@@ -50,7 +54,7 @@ TEST(CoveredDiscs, ACrowdKeepsItsRimAndLosesOnlyDiscsTheRimCovers) {
     std::vector<TCircle> Discs;
     for (int I = 0; I < 600; ++I) Discs.push_back({Place(Random), Place(Random), Radius});
     Discs.push_back(Discs[17]);  // the same centre twice: the later one goes
-    const std::vector<char> Marks = CoveredDiscs(Discs);
+    const std::vector<char> Marks = CoveredDiscs(Discs).Marks;
     EXPECT_TRUE(Marks.back());
     EXPECT_GT(MarkCount(Marks), 400) << "radius " << Radius;
     ExpectMarkedDiscsCovered(Discs, Marks);
@@ -64,7 +68,7 @@ TEST(CoveredDiscs, DiscsEachOnTheBoundaryOfTheUnionAreAllKept) {
   for (int K = 0; K < 40; ++K) Scenes[0].push_back({50 + 5 * std::cos(2 * Pi * K / 40), 50 + 5 * std::sin(2 * Pi * K / 40), 1});
   for (int K = 0; K < 40; ++K) Scenes[1].push_back({10 + 0.05 * K, 20, 1});
   for (int K = 0; K < 40; ++K) Scenes[2].push_back({30 + 1e-3 * std::cos(2 * Pi * K / 40), 30 + 1e-3 * std::sin(2 * Pi * K / 40), 1});
-  for (const std::vector<TCircle>& Discs : Scenes) EXPECT_EQ(MarkCount(CoveredDiscs(Discs)), 0);
+  for (const std::vector<TCircle>& Discs : Scenes) EXPECT_EQ(MarkCount(CoveredDiscs(Discs).Marks), 0);
 }
 
 TEST(CoveredDiscs, SparseDiscsAreNotExamined) {
@@ -72,7 +76,21 @@ TEST(CoveredDiscs, SparseDiscsAreNotExamined) {
   std::uniform_real_distribution<double> Place(0, 100);
   std::vector<TCircle> Discs;
   for (int I = 0; I < 2000; ++I) Discs.push_back({Place(Random), Place(Random), 0.1});
-  EXPECT_EQ(MarkCount(CoveredDiscs(Discs)), 0);
+  EXPECT_EQ(MarkCount(CoveredDiscs(Discs).Marks), 0);
+}
+
+TEST(CoveredDiscs, ObjectsOnALoneDiscLeftOnceAreAllGuards) {
+  // A crowd that is thinned, and far from it two objects on one circle:
+  // one disc is kept, and its hole's guards are both objects.
+  std::mt19937_64 Random(11);
+  std::uniform_real_distribution<double> Place(70, 72);
+  std::vector<TDataPoint> Objects{{50, 10}};
+  for (int I = 0; I < 400; ++I) Objects.push_back({Place(Random), Place(Random)});
+  Objects.push_back({50, 10});
+  const TSafeRegion Region = ComputeSafeRegion(HandPlacedTrial(Objects, 50, 50, 1));
+  EXPECT_EQ(Region.Holes, 2);
+  EXPECT_TRUE(std::binary_search(Region.Guards.begin(), Region.Guards.end(), 0));
+  EXPECT_TRUE(std::binary_search(Region.Guards.begin(), Region.Guards.end(), 401));
 }
 
 }  // namespace
