@@ -41,10 +41,10 @@ constexpr int Levels = 3;
 constexpr double LargestCell = 0x1p50;
 // Fewer discs than this in the cells around a disc seldom cover it: it is not examined.
 constexpr int LeastCrowd = 6;
-// Unless one disc in this many has this many in the 3 x 3 cells of side r
+// Unless one disc in this many (of every fourth) has this many in the 3 x 3 cells of side r
 // around its own (it and its neighbours), none is examined.
 constexpr std::size_t LeastCrowdedShare = 20;
-constexpr int LeastNear = 8;
+constexpr int LeastNear = 16;
 // Cells are looked up in a table of at most this many entries (or 64 a disc).
 constexpr double LargestTable = 1 << 18;
 // The squared distance of two centres in double, when above LeastSquare (so
@@ -74,9 +74,12 @@ class TCoverFinder {
       Side = std::ldexp(CellSide * Discs.front().R, Level);
       BuildCells(Active);
       std::vector<int> Next;
+      std::size_t Marked = 0;
       for (int I : Active)
         if (Anchor[I]) Next.push_back(I);
-        else if (Crowded(I) && Covered(I)) Marks[I] = 1;
+        else if (Crowded(I) && Covered(I)) Marks[I] = 1, ++Marked;
+      // A level that leaves out few discs says the next would leave out fewer.
+      if (Marked * LeastCrowdedShare < Active.size()) break;
       Active = std::move(Next);
     }
     return {Marks, SharedCentres};
@@ -108,15 +111,17 @@ class TCoverFinder {
       CellOf(Disc, X, Y);
       ++Count[static_cast<std::size_t>(X) * H + Y];
     }
-    std::size_t Crowded = 0;
-    for (const TCircle& Disc : Discs) {
+    // Every fourth disc is asked: a share, not a count, is wanted.
+    std::size_t Crowded = 0, Asked = 0;
+    for (std::size_t K = 0; K < Discs.size(); K += 4, ++Asked) {
+      const TCircle& Disc = Discs[K];
       int X, Y, Near = 0;
       CellOf(Disc, X, Y);
       for (int Dx = std::max(X - 1, 0); Dx <= std::min(X + 1, W - 1); ++Dx)
         for (int Dy = std::max(Y - 1, 0); Dy <= std::min(Y + 1, H - 1); ++Dy) Near += Count[static_cast<std::size_t>(Dx) * H + Dy];
       Crowded += Near >= LeastNear;
     }
-    return Crowded * LeastCrowdedShare < Discs.size();
+    return Crowded * LeastCrowdedShare < Asked;
   }
 
   // Of discs with one centre, all but the first are the first again.
