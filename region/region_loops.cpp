@@ -416,9 +416,10 @@ class TLoopFinder {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
-        if (LevelMeets(Circle, Y) < 0) return;
+        const int Meets = LevelMeets(Circle, Y);
+        if (Meets < 0) return;
         Near.push_back(C);
-        if (LevelMeets(Circle, Y) == 0) return;  // touching the line: the way goes on
+        if (Meets == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
         if (LevelCompare(Hit, Start) >= 0 || LevelCompare(Hit, Best) <= 0) return;
         Best = Hit;
