@@ -63,8 +63,8 @@ class TCoverFinder {
  public:
   explicit TCoverFinder(std::span<const TCircle> Discs) : Discs(Discs), Marks(Discs.size(), 0) {}
 
-  std::vector<char> Find() {
-    if (Discs.size() < 4 || Sparse()) return Marks;
+  TCoveredDiscs Find() {
+    if (Discs.size() < 4 || Sparse()) return {Marks, false};
     MarkRepeatedCentres();
     std::vector<int> Active;
     for (int I = 0; I < static_cast<int>(Discs.size()); ++I)
@@ -82,7 +82,7 @@ class TCoverFinder {
       if (Marked * LeastCrowdedShare < Active.size()) break;
       Active = std::move(Next);
     }
-    return Marks;
+    return {Marks, SharedCentres};
   }
 
  private:
@@ -133,7 +133,10 @@ class TCoverFinder {
       return P.X < Q.X || (P.X == Q.X && (P.Y < Q.Y || (P.Y == Q.Y && A < B)));
     });
     for (std::size_t K = 1; K < Order.size(); ++K)
-      if (Discs[Order[K]].X == Discs[Order[K - 1]].X && Discs[Order[K]].Y == Discs[Order[K - 1]].Y) Marks[Order[K]] = 1;
+      if (Discs[Order[K]].X == Discs[Order[K - 1]].X && Discs[Order[K]].Y == Discs[Order[K - 1]].Y) {
+        Marks[Order[K]] = 1;
+        SharedCentres = true;
+      }
   }
 
   long long CellIndex(long double Coordinate, double Origin) const {
@@ -311,6 +314,7 @@ class TCoverFinder {
 
   std::span<const TCircle> Discs;
   std::vector<char> Marks;
+  bool SharedCentres = false;
   std::vector<char> Anchor;
   long double Side = 1;
   double OriginX = 0, OriginY = 0;
@@ -323,6 +327,6 @@ class TCoverFinder {
 
 }  // namespace
 
-std::vector<char> CoveredDiscs(std::span<const TCircle> Discs) { return TCoverFinder(Discs).Find(); }
+TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs) { return TCoverFinder(Discs).Find(); }
 
 }  // namespace talvenor

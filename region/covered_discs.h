@@ -12,12 +12,17 @@
 
 namespace talvenor {
 
-/// For discs of one radius (open discs; in the order given): 1 for each disc
-/// whose open disc lies inside the union of the open discs marked 0,
+struct TCoveredDiscs {
+  std::vector<char> Marks;      ///< 1 for each disc left out, in the order given
+  bool SharedCentres = false;   ///< whether a disc was left out for one of the same centre
+};
+
+/// For discs of one radius (open discs; in the order given): marks each disc
+/// whose open disc lies inside the union of the open discs not marked,
 /// decided exactly. Of discs with one centre only the first is kept. Discs
 /// are examined only when a share of them have many others within a few
 /// radii, and then only those that have, so that sparse discs cost about two
 /// passes over them.
-std::vector<char> CoveredDiscs(std::span<const TCircle> Discs);
+TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs);
 
 }  // namespace talvenor

@@ -106,10 +106,11 @@ void TRegionCircles::DropCoveredDiscs() {
   std::vector<TCircle> Discs;
   Discs.reserve(Circles.size() - 1);
   for (std::size_t C = 1; C < Circles.size(); ++C) Discs.push_back(Circles[C].Circle);
-  const std::vector<char> Covered = CoveredDiscs(Discs);
+  const TCoveredDiscs Covered = CoveredDiscs(Discs);
+  SharedCentresLeftOut = Covered.SharedCentres;
   std::size_t Kept = 1;
   for (std::size_t C = 1; C < Circles.size(); ++C)
-    if (!Covered[C - 1]) Circles[Kept++] = Circles[C];
+    if (!Covered.Marks[C - 1]) Circles[Kept++] = Circles[C];
   Circles.resize(Kept);
 }
 

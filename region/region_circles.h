@@ -47,6 +47,9 @@ class TRegionCircles {
   const std::vector<int>& InsideCircles() const { return InCircles; }
   /// Appends to Objects the objects that lie on circle C (in no set order).
   void AddObjectsOn(int C, std::vector<int>& Objects) const;
+  /// Whether a circle was left out for another of the same centre: then a
+  /// lone circle may carry more objects than its own.
+  bool LeftOutSharedCentres() const { return SharedCentresLeftOut; }
 
   /// The circles that cross or touch circle C; a long list lasts only until the next call.
   const std::vector<TNeighbour>& Neighbours(int C) const;
@@ -75,6 +78,7 @@ class TRegionCircles {
   TObjectGrid Grid;
   mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
   mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
+  bool SharedCentresLeftOut = false;
 };
 
 }  // namespace talvenor

@@ -58,6 +58,10 @@ class TFigures {
         Error += F.Error;
         if (Circle <= 0 || Seen[Circle]) return;
         Seen[Circle] = 1;
+        if (Arc == nullptr && Loops.LoneDiscsUnshared) {
+          Guard[Circles[Circle].Object] = 1;  // no other object lies on its circle
+          return;
+        }
         OnCircle.clear();
         Circles.AddObjectsOn(Circle, OnCircle);
         for (int Object : OnCircle) Guard[Object] = 1;
@@ -149,10 +153,13 @@ class TFigures {
     long double Less;
     if (Theta < SeriesAngle) {
       // theta^3/3! - theta^5/5! + ...: terms fall by theta^2/20 at least.
+      // Once a term leaves the sum as it is, every later one does (each is
+      // smaller, and rounding is monotonic): stopping there gives the same bits.
       const long double T2 = Theta * Theta;
       long double Term = Theta * T2 / 6;
       Less = 0;
       for (int K = 4; Term != 0 && K < 40; K += 2) {
+        if (Less + Term == Less) break;
         Less += Term;
         Term *= -T2 / ((K) * (K + 1));
       }

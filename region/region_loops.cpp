@@ -159,6 +159,7 @@ class TLoopFinder {
     }
     Result.Loops = std::move(Known);
     Result.Traced = std::move(Traced);
+    Result.LoneDiscsUnshared = LoneDiscsUnshared;
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -227,7 +228,11 @@ class TLoopFinder {
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
     MayMeetOthers.assign(Circles.Count(), 1);
-    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
+    // Only the first joins discs of one centre (unless the region circles
+    // kept one disc of each centre: then a lone disc may carry several objects).
+    const bool Unclamped = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
+    LoneDiscsUnshared = Unclamped && !Circles.LeftOutSharedCentres();
+    if (Unclamped)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
@@ -411,9 +416,10 @@ class TLoopFinder {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
-        if (LevelMeets(Circle, Y) < 0) return;
+        const int Meets = LevelMeets(Circle, Y);
+        if (Meets < 0) return;
         Near.push_back(C);
-        if (LevelMeets(Circle, Y) == 0) return;  // touching the line: the way goes on
+        if (Meets == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
         if (LevelCompare(Hit, Start) >= 0 || LevelCompare(Hit, Best) <= 0) return;
         Best = Hit;
@@ -477,6 +483,7 @@ class TLoopFinder {
   std::vector<std::array<int, 2>> FirstTwo;  // of each cluster: its first two discs (-1: none)
   std::vector<char> MayMeetOthers;  // of each circle: whether a circle outside its cluster may cross or touch it
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
+  bool LoneDiscsUnshared = false;
   std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
   std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn

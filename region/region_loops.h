@@ -19,6 +19,9 @@ struct TRegionLoops {
   std::vector<TLoop> Loops;  ///< the outer loop first, then the holes; empty for an empty region
   std::vector<TTracedLoop> Traced;
   int Holes = 0;
+  /// Whether no other object lies on the circle of a lone disc's loop (its
+  /// cluster would hold it).
+  bool LoneDiscsUnshared = false;
 };
 
 TRegionLoops FindRegionLoops(const TRegionCircles& Circles, const TBoundaryTracer& Tracer);

@@ -54,7 +54,7 @@ TEST(CoveredDiscs, ACrowdKeepsItsRimAndLosesOnlyDiscsTheRimCovers) {
     std::vector<TCircle> Discs;
     for (int I = 0; I < 600; ++I) Discs.push_back({Place(Random), Place(Random), Radius});
     Discs.push_back(Discs[17]);  // the same centre twice: the later one goes
-    const std::vector<char> Marks = CoveredDiscs(Discs);
+    const std::vector<char> Marks = CoveredDiscs(Discs).Marks;
     EXPECT_TRUE(Marks.back());
     EXPECT_GT(MarkCount(Marks), 400) << "radius " << Radius;
     ExpectMarkedDiscsCovered(Discs, Marks);
@@ -68,7 +68,7 @@ TEST(CoveredDiscs, DiscsEachOnTheBoundaryOfTheUnionAreAllKept) {
   for (int K = 0; K < 40; ++K) Scenes[0].push_back({50 + 5 * std::cos(2 * Pi * K / 40), 50 + 5 * std::sin(2 * Pi * K / 40), 1});
   for (int K = 0; K < 40; ++K) Scenes[1].push_back({10 + 0.05 * K, 20, 1});
   for (int K = 0; K < 40; ++K) Scenes[2].push_back({30 + 1e-3 * std::cos(2 * Pi * K / 40), 30 + 1e-3 * std::sin(2 * Pi * K / 40), 1});
-  for (const std::vector<TCircle>& Discs : Scenes) EXPECT_EQ(MarkCount(CoveredDiscs(Discs)), 0);
+  for (const std::vector<TCircle>& Discs : Scenes) EXPECT_EQ(MarkCount(CoveredDiscs(Discs).Marks), 0);
 }
 
 TEST(CoveredDiscs, SparseDiscsAreNotExamined) {
@@ -76,7 +76,7 @@ TEST(CoveredDiscs, SparseDiscsAreNotExamined) {
   std::uniform_real_distribution<double> Place(0, 100);
   std::vector<TCircle> Discs;
   for (int I = 0; I < 2000; ++I) Discs.push_back({Place(Random), Place(Random), 0.1});
-  EXPECT_EQ(MarkCount(CoveredDiscs(Discs)), 0);
+  EXPECT_EQ(MarkCount(CoveredDiscs(Discs).Marks), 0);
 }
 
 TEST(CoveredDiscs, ObjectsOnALoneDiscLeftOnceAreAllGuards) {
