@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/about_box.h"
+#include "app/batch_rows.h"
 #include "app/batch_watch.h"
 #include "app/canvas_image.h"
 #include "app/caption.h"
@@ -283,13 +284,20 @@ void TForm1::Button1Click() {
   if (!ReadQuery()) return;
   RunTrials([&] {
     TBatchWatch Watch(this, ProgressAfter, CloseRequested);
+    TBatchRows Rows(Memo3, Model.Memo3.size());
     const auto Ended = [this] {
       BatchRunning = false;
       if (std::exchange(LocaleChangedDuringBatch, false)) RefreshDecimalSeparatorFromLocale();
     };
     BatchRunning = true;
     try {
-      Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
+      Watch.Run([&](const TBatchProgress& Progress) {
+        talvenor::Button1Click(Model, [&](int Done, int Total) {
+          Rows.Offer(Model.Memo3);
+          return Progress(Done, Total);
+        });
+      });
+      Rows.Finish(Model.Memo3);
     } catch (...) {
       Ended();
       throw;
