@@ -204,8 +204,8 @@ void TForm1::MirrorControls() {
     Memo5->ShowLines(Model.Memo5);
     ListBox1->clear();
     for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
-    Image1->SetPicture(CanvasImage(Model.Map));
-    if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+    Image1->SetPicture(CanvasImage(Model.Map, Image1->TakePicture()));
+    if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart, Image2->TakePicture()));
   });
   ShowFigures();
 }
