@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "trial/answer.h"
 #include "trial/approach_cone.h"
 #include "trial/bearings.h"
@@ -68,6 +72,8 @@ constexpr double LargestWindowEnd = 1e6;
 // change lies nearer than the next level's keys is settled, so dense trials
 // never prepare the cones of objects that no ray gets near to.
 constexpr int FirstLevelObjects = 64;
+// Up to this many objects within reach are ordered by a sort, more by counting.
+constexpr std::size_t FewestCountingSorted = 256;
 
 using TChanges = TPerDirection<int>;
 
@@ -101,12 +107,13 @@ class TFastSweep {
       const long double LaterKeys =
           SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
+      const int SettledBelow = SettledChangesBelow(LaterKeys);
       bool AllSettled = true;
       for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
         if (Settled[Direction]) continue;
-        const auto [Cos, Sin] = DirectionBearings()[Direction];
-        Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
-        Settled[Direction] = Samples[Change[Direction] - 1] + Margin < LaterKeys - Margin;
+        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1])
+          Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
+        Settled[Direction] = Change[Direction] < SettledBelow;
         AllSettled = AllSettled && Settled[Direction];
       }
       if (AllSettled) break;
@@ -120,40 +127,121 @@ class TFastSweep {
 
   using TLevelLists = TSweepWorkspace::TLevelLists;
 
-  // Orders the objects that can change within reach by the bucket of their key,
-  // a counting sort.
+  // The changes that no object of a later level, all of whose keys are at
+  // least LaterKeys, can come before: those below the index returned, the
+  // first Change with Samples[Change - 1] + Margin >= LaterKeys - Margin
+  // (step 4). The samples grow with the index, so the changes below it are
+  // exactly those that pass the test.
+  int SettledChangesBelow(long double LaterKeys) const {
+    const auto Unsettled = std::partition_point(Samples.begin(), Samples.begin() + SampleCount, [&](double Travel) {
+      return Travel + Margin < LaterKeys - Margin;
+    });
+    return static_cast<int>(Unsettled - Samples.begin()) + 1;
+  }
+
+  // Orders the objects that can change within reach by the bucket of their key.
   void OrderByKey() {
     // No distance is below a radius that is not positive: nothing ever enters.
     const int Count = State.Radius > 0 ? State.UsedObjects() : 0;
-    Key.assign(Count, 0);
-    StartDistance.assign(Count, 0);
-    Rank.assign(Count, 0);
-    StartsIn.assign(Count, false);
-    BucketOf.assign(Count, -1);
-    std::vector<int>& BucketStart = Buffers.BucketStart;
-    BucketStart.assign(BucketCount + 1, 0);
+    // Entries are written for the objects kept only, and only theirs are read.
+    Key.resize(Count);
+    StartDistance.resize(Count);
+    Rank.resize(Count);
+    StartsIn.resize(Count);
+    BucketOf.resize(Count);
+    std::vector<int>& Kept = Buffers.Kept;
+    Kept.resize(Count);
+    Kept.resize(static_cast<std::size_t>(KeepObjectsWithinReach(Kept.data())));
+    for (const int I : Kept) {
+      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
+      BucketOf[I] = static_cast<int>(std::min(Key[I] * BucketsPerUnit, BucketCount - 1.0));
+    }
+    if (Kept.size() <= FewestCountingSorted)
+      SortFew(Kept);
+    else
+      CountingSort(Kept);
+    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+  // Writes to Kept, in index order, the objects that can change within reach,
+  // with their start distance, key and start flag; returns how many.
+  int KeepObjectsWithinReach(int* Kept) {
+    const int Count = static_cast<int>(Key.size());
+    const TDataPoint* Objects = State.Objects.data();
+    const char* Signature = State.StartSignature.data();
     // In double, for speed: the key and the window's ends are within a few
     // roundings of 2^-53 of their extended values, which the margin absorbs.
     const double Radius = State.Radius, KeyReach = static_cast<double>(MaxTravel + Margin);
     const double WindowReach = static_cast<double>(State.Radius + Margin);
-    for (int I = 0; I < Count; ++I) {
-      StartsIn[I] = State.StartSignature[I] == '1';
-      // Within 2^-51 of the reference's distance at sample 0 (step 1).
-      const double Dx = State.QueryX - State.Objects[I].X, Dy = State.QueryY - State.Objects[I].Y;
-      StartDistance[I] = std::sqrt(Dx * Dx + Dy * Dy);
-      const double ObjectKey = std::fabs(StartDistance[I] - Radius);
-      if (ObjectKey > KeyReach) continue;  // can never change within reach (step 4)
-      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I], WindowReach)) continue;  // can never enter (step 9)
+    int KeptCount = 0;
+    const auto Keep = [&](int I, double Distance) {
+      const double ObjectKey = std::fabs(Distance - Radius);
+      const bool In = Signature[I] == '1';
+      if (ObjectKey > KeyReach) return;  // can never change within reach (step 4)
+      if (!In && !SampleNearStartDistance(Distance, WindowReach)) return;  // can never enter (step 9)
+      StartDistance[I] = Distance;
       Key[I] = ObjectKey;
-      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
-      BucketOf[I] = static_cast<int>(std::min(ObjectKey * BucketsPerUnit, BucketCount - 1.0));
-      ++BucketStart[BucketOf[I] + 1];
+      StartsIn[I] = In;
+      Kept[KeptCount++] = I;
+    };
+    int I = 0;
+#if defined(__SSE2__)
+    // Two objects at a time, with the same roundings as one at a time: most
+    // objects of a small radius are dropped here, so the pass is the sweep's
+    // cost at those radii.
+    const __m128d QueryX = _mm_set1_pd(State.QueryX), QueryY = _mm_set1_pd(State.QueryY);
+    const __m128d RadiusPair = _mm_set1_pd(Radius), KeyReachPair = _mm_set1_pd(KeyReach);
+    const __m128d WindowReachPair = _mm_set1_pd(WindowReach), Tenths = _mm_set1_pd(BucketsPerUnit);
+    const __m128d Slack = _mm_set1_pd(WindowSlack), WindowEnd = _mm_set1_pd(LargestWindowEnd);
+    const __m128d SignBit = _mm_set1_pd(-0.0), Zero = _mm_setzero_pd();
+    for (; I + 2 <= Count; I += 2) {
+      const __m128d First = _mm_loadu_pd(&Objects[I].X), Second = _mm_loadu_pd(&Objects[I + 1].X);
+      const __m128d Dx = _mm_sub_pd(QueryX, _mm_unpacklo_pd(First, Second));
+      const __m128d Dy = _mm_sub_pd(QueryY, _mm_unpackhi_pd(First, Second));
+      const __m128d Distance = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(Dx, Dx), _mm_mul_pd(Dy, Dy)));
+      const __m128d ObjectKey = _mm_andnot_pd(SignBit, _mm_sub_pd(Distance, RadiusPair));
+      const __m128d Low = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(Distance, WindowReachPair), Tenths), Slack);
+      const __m128d High = _mm_add_pd(_mm_mul_pd(_mm_add_pd(Distance, WindowReachPair), Tenths), Slack);
+      // Truncating to 32 bits is enough: windows ending beyond LargestWindowEnd are kept anyway.
+      const __m128d WholeHigh = _mm_cvtepi32_pd(_mm_cvttpd_epi32(High));
+      const __m128d NearSample =
+          _mm_or_pd(_mm_or_pd(_mm_cmple_pd(Low, Zero), _mm_cmpgt_pd(High, WindowEnd)), _mm_cmpge_pd(WholeHigh, Low));
+      const int In = (Signature[I] == '1' ? 1 : 0) | (Signature[I + 1] == '1' ? 2 : 0);
+      const int Kept2 = _mm_movemask_pd(_mm_cmpngt_pd(ObjectKey, KeyReachPair)) & (In | _mm_movemask_pd(NearSample));
+      if (Kept2 == 0) continue;
+      double Distances[2];
+      _mm_storeu_pd(Distances, Distance);
+      if ((Kept2 & 1) != 0) Keep(I, Distances[0]);
+      if ((Kept2 & 2) != 0) Keep(I + 1, Distances[1]);
     }
+#endif
+    for (; I < Count; ++I) {
+      // Within 2^-51 of the reference's distance at sample 0 (step 1).
+      const double Dx = State.QueryX - Objects[I].X, Dy = State.QueryY - Objects[I].Y;
+      Keep(I, std::sqrt(Dx * Dx + Dy * Dy));
+    }
+    return KeptCount;
+  }
+
+  // Few objects are sorted by bucket, then index: the counting sort's order,
+  // without its pass over every bucket.
+  void SortFew(const std::vector<int>& Kept) {
+    Order.resize(Kept.size());
+    std::vector<std::uint64_t>& Packed = Buffers.Packed;
+    Packed.resize(Kept.size());
+    for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot)
+      Packed[Slot] = static_cast<std::uint64_t>(BucketOf[Kept[Slot]]) << 32U | static_cast<std::uint32_t>(Kept[Slot]);
+    std::sort(Packed.begin(), Packed.end());
+    for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot) Order[Slot] = static_cast<int>(Packed[Slot] & 0xFFFFFFFFU);
+  }
+
+  void CountingSort(const std::vector<int>& Kept) {
+    std::vector<int>& BucketStart = Buffers.BucketStart;
+    BucketStart.assign(BucketCount + 1, 0);
+    for (const int I : Kept) ++BucketStart[BucketOf[I] + 1];
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
-    Order.assign(BucketStart[BucketCount], 0);
-    for (int I = 0; I < Count; ++I)
-      if (BucketOf[I] >= 0) Order[BucketStart[BucketOf[I]]++] = I;
-    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+    Order.resize(Kept.size());
+    for (const int I : Kept) Order[BucketStart[BucketOf[I]]++] = I;
   }
 
   // Whether a sample's travel may lie within the radius and the margin of an
@@ -170,7 +258,8 @@ class TFastSweep {
 
   // The first sample index below Change at which an object of the level
   // changes its flag, or Change.
-  int ScanLevel(const TLevelLists& Lists, int Direction, long double Cos, long double Sin, int Change) const {
+  int ScanLevel(const TLevelLists& Lists, int Direction, int Change) const {
+    const auto [Cos, Sin] = DirectionBearings()[Direction];
     const int* Narrow = Lists.Narrow.data() + Lists.NarrowStart[Direction];
     const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
     const int* Wide = Lists.Wide.data();
@@ -286,11 +375,11 @@ class TFastSweep {
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
   TSweepWorkspace& Buffers;
-  std::vector<long double>& Key = Buffers.Key;              // |start distance - radius| per object
+  std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
   std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
-  std::vector<bool>& StartsIn = Buffers.StartsIn;
-  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object, its key's bucket; -1 when out of reach
+  std::vector<char>& StartsIn = Buffers.StartsIn;
+  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object kept, its key's bucket
   std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
 };
 
@@ -298,14 +387,19 @@ class TFastSweep {
 
 void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   const auto& Samples = TravelSamples();
+  // A caller without buffers of its own (the window, a single trial) uses its
+  // thread's, kept for trials of up to MaxObjects objects: some 200 KB.
+  thread_local TSweepWorkspace ThreadBuffers;
   TSweepWorkspace Own;
-  TSweepWorkspace& Buffers = Workspace != nullptr ? *Workspace : Own;
+  TSweepWorkspace& Buffers = Workspace != nullptr                 ? *Workspace
+                             : State.UsedObjects() <= MaxObjects ? ThreadBuffers
+                                                                 : Own;
   const TChanges Changes =
       IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
-    State.Angle = DirectionAngle(State.Direction);
+    State.Angle = DirectionAngles()[State.Direction];
     const auto [Cos, Sin] = DirectionBearings()[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
