@@ -4,6 +4,10 @@
 #include <bitset>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drawing/chart.h"
 #include "drawing/map.h"
 #include "procedure/map_trail.h"
@@ -98,11 +102,23 @@ class TFormView final : public TTrialView {
 };
 
 // The least and the greatest x and y of Count > 0 objects, as std::min and
-// std::max taken in index order give them. Written as selections on locals,
-// and not inlined, so that all four stay in registers as the processor's min
-// and max: inside the trial's steps the compiler kept two of them in memory,
-// at several times the cost.
+// std::max taken in index order give them. Not inlined: inside the trial's
+// steps the compiler kept two of the four in memory, at several times the cost.
 [[gnu::noinline]] std::pair<TDataPoint, TDataPoint> ObjectExtremes(const TDataPoint* Objects, int Count) {
+#if defined(__SSE2__)
+  // x and y side by side: the processor's min of (a, b) is a < b ? a : b and
+  // its max a > b ? a : b, lane by lane, as the selections of the loop below.
+  __m128d Least = _mm_loadu_pd(&Objects[0].X), Greatest = Least;
+  for (int I = 1; I < Count; ++I) {
+    const __m128d Point = _mm_loadu_pd(&Objects[I].X);
+    Least = _mm_min_pd(Point, Least);
+    Greatest = _mm_max_pd(Point, Greatest);
+  }
+  TDataPoint Low, High;
+  _mm_storeu_pd(&Low.X, Least);
+  _mm_storeu_pd(&High.X, Greatest);
+  return {Low, High};
+#else
   double LeastX = Objects[0].X, GreatestX = LeastX, LeastY = Objects[0].Y, GreatestY = LeastY;
   for (int I = 1; I < Count; ++I) {
     const double X = Objects[I].X, Y = Objects[I].Y;
@@ -112,6 +128,7 @@ class TFormView final : public TTrialView {
     GreatestY = GreatestY < Y ? Y : GreatestY;
   }
   return {{LeastX, LeastY}, {GreatestX, GreatestY}};
+#endif
 }
 
 // No pixels: of the drawing, only the conversions of the radius circles' and

@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "trial/answer.h"
@@ -67,6 +69,19 @@ constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 constexpr double WindowSlack = 1e-8;
 constexpr double LargestWindowEnd = 1e6;
 
+// Windows of start distance narrower than 0.9 tenths may hold no sample; at
+// larger radii every window holds one, and the single-precision pass that
+// looks for those that hold none is left out (step 12).
+constexpr double WindowsMayHoldNoSample = 0.45;
+// The single-precision pass's bounds (step 12): its unit roundoff, and the
+// widening of a window's ends, in tenths, as a share of the distance's tenths
+// (errors of 6.2 units are counted), of the query point's largest coordinate
+// (30 units counted), and a constant above the underflows' 2.4e-21.
+constexpr double FloatUnit = 0x1p-24;
+constexpr double ShareOfTenths = 16 * FloatUnit;
+constexpr double QueryTenthsShare = 64 * FloatUnit;
+constexpr double SmallestWidening = 1e-18;
+
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
 // change lies nearer than the next level's keys is settled, so dense trials
@@ -107,6 +122,12 @@ class TFastSweep {
       const long double LaterKeys =
           SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
+      if (Lists.Wide.empty() && Lists.Narrow.empty() && SlotEnd < Ordered) {
+        // Nothing of this level meets any ray: the changes stay, and whether
+        // they are settled is asked again after the next level.
+        SlotBegin = SlotEnd;
+        continue;
+      }
       const int SettledBelow = SettledChangesBelow(LaterKeys);
       bool AllSettled = true;
       for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
@@ -163,6 +184,58 @@ class TFastSweep {
     for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
   }
 
+#if defined(__SSE2__)
+  // Hands each of the objects 0 to a multiple of 4 to Keep, with its start
+  // distance in double, unless its window of start distance surely holds no
+  // sample and it starts outside; returns how many objects it has gone through.
+  template <typename TKeep>
+  int DropFarFromSamples(TKeep&& Keep) const {
+    const int Count = static_cast<int>(Key.size()) / 4 * 4;
+    const TDataPoint* Objects = State.Objects.data();
+    const char* Signature = State.StartSignature.data();
+    const double WindowReach = static_cast<double>(State.Radius + Margin);
+    const double QueryReach = std::max(std::fabs(State.QueryX), std::fabs(State.QueryY));
+    // The widening of a window's ends in tenths: a share of the distance's
+    // tenths, and a constant for the window itself, the query's coordinates
+    // and underflow, each rounded upwards (step 12).
+    const __m128 Share = _mm_set1_ps(static_cast<float>(ShareOfTenths));
+    const __m128 Widening = _mm_set1_ps(static_cast<float>(
+        ((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) + QueryTenthsShare * QueryReach +
+         SmallestWidening) * (1 + 4 * FloatUnit)));
+    const __m128 QueryX = _mm_set1_ps(static_cast<float>(State.QueryX));
+    const __m128 QueryY = _mm_set1_ps(static_cast<float>(State.QueryY));
+    const __m128 Tenths = _mm_set1_ps(static_cast<float>(BucketsPerUnit)), Zero = _mm_setzero_ps();
+    const __m128 WindowEnd = _mm_set1_ps(static_cast<float>(LargestWindowEnd));
+    std::uint32_t AllOut;
+    std::memset(&AllOut, '0', sizeof AllOut);
+    for (int I = 0; I < Count; I += 4) {
+      // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
+      const __m128 First = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
+      const __m128 Second = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
+      const __m128 Dx = _mm_sub_ps(QueryX, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(3, 1, 3, 1)));
+      const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
+      const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
+      const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
+      // High is at most 1e6 where it counts: its truncation is its floor, and exact.
+      const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
+                                      _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
+      int Undecided = ~_mm_movemask_ps(Empty) & 0xF;
+      std::uint32_t Flags;
+      std::memcpy(&Flags, Signature + I, sizeof Flags);
+      if (Flags != AllOut)
+        for (int Lane = 0; Lane < 4; ++Lane)
+          if (Signature[I + Lane] == '1') Undecided |= 1 << Lane;
+      for (; Undecided != 0; Undecided &= Undecided - 1) {
+        const int Object = I + __builtin_ctz(static_cast<unsigned>(Undecided));
+        const double ObjectDx = State.QueryX - Objects[Object].X, ObjectDy = State.QueryY - Objects[Object].Y;
+        Keep(Object, std::sqrt(ObjectDx * ObjectDx + ObjectDy * ObjectDy));
+      }
+    }
+    return Count;
+  }
+#endif
+
   // Writes to Kept, in index order, the objects that can change within reach,
   // with their start distance, key and start flag; returns how many.
   int KeepObjectsWithinReach(int* Kept) {
@@ -186,34 +259,11 @@ class TFastSweep {
     };
     int I = 0;
 #if defined(__SSE2__)
-    // Two objects at a time, with the same roundings as one at a time: most
-    // objects of a small radius are dropped here, so the pass is the sweep's
-    // cost at those radii.
-    const __m128d QueryX = _mm_set1_pd(State.QueryX), QueryY = _mm_set1_pd(State.QueryY);
-    const __m128d RadiusPair = _mm_set1_pd(Radius), KeyReachPair = _mm_set1_pd(KeyReach);
-    const __m128d WindowReachPair = _mm_set1_pd(WindowReach), Tenths = _mm_set1_pd(BucketsPerUnit);
-    const __m128d Slack = _mm_set1_pd(WindowSlack), WindowEnd = _mm_set1_pd(LargestWindowEnd);
-    const __m128d SignBit = _mm_set1_pd(-0.0), Zero = _mm_setzero_pd();
-    for (; I + 2 <= Count; I += 2) {
-      const __m128d First = _mm_loadu_pd(&Objects[I].X), Second = _mm_loadu_pd(&Objects[I + 1].X);
-      const __m128d Dx = _mm_sub_pd(QueryX, _mm_unpacklo_pd(First, Second));
-      const __m128d Dy = _mm_sub_pd(QueryY, _mm_unpackhi_pd(First, Second));
-      const __m128d Distance = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(Dx, Dx), _mm_mul_pd(Dy, Dy)));
-      const __m128d ObjectKey = _mm_andnot_pd(SignBit, _mm_sub_pd(Distance, RadiusPair));
-      const __m128d Low = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(Distance, WindowReachPair), Tenths), Slack);
-      const __m128d High = _mm_add_pd(_mm_mul_pd(_mm_add_pd(Distance, WindowReachPair), Tenths), Slack);
-      // Truncating to 32 bits is enough: windows ending beyond LargestWindowEnd are kept anyway.
-      const __m128d WholeHigh = _mm_cvtepi32_pd(_mm_cvttpd_epi32(High));
-      const __m128d NearSample =
-          _mm_or_pd(_mm_or_pd(_mm_cmple_pd(Low, Zero), _mm_cmpgt_pd(High, WindowEnd)), _mm_cmpge_pd(WholeHigh, Low));
-      const int In = (Signature[I] == '1' ? 1 : 0) | (Signature[I + 1] == '1' ? 2 : 0);
-      const int Kept2 = _mm_movemask_pd(_mm_cmpngt_pd(ObjectKey, KeyReachPair)) & (In | _mm_movemask_pd(NearSample));
-      if (Kept2 == 0) continue;
-      double Distances[2];
-      _mm_storeu_pd(Distances, Distance);
-      if ((Kept2 & 1) != 0) Keep(I, Distances[0]);
-      if ((Kept2 & 2) != 0) Keep(I + 1, Distances[1]);
-    }
+    // Below radii of 0.045 most windows hold no sample: a pass in single
+    // precision, four objects at a time, drops most objects before their
+    // distances are taken in double, and only where its bounds show that the
+    // window in double holds no sample either (step 12).
+    if (10 * WindowReach < WindowsMayHoldNoSample) I = DropFarFromSamples(Keep);
 #endif
     for (; I < Count; ++I) {
       // Within 2^-51 of the reference's distance at sample 0 (step 1).
@@ -398,9 +448,11 @@ void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace
       IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
+  const TPerDirection<double>& Angles = DirectionAngles();
+  const TPerDirection<TBearing>& Bearings = DirectionBearings();
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
-    State.Angle = DirectionAngles()[State.Direction];
-    const auto [Cos, Sin] = DirectionBearings()[State.Direction];
+    State.Angle = Angles[State.Direction];
+    const auto [Cos, Sin] = Bearings[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
     State.SafeDist[State.Direction] = Samples[Change - 1];  // what the reference last stored (step 8)
