@@ -385,10 +385,13 @@ class TFastSweep {
     if (!In && !HasRoots) return Limit;  // the ray never comes near enough to enter
     long double From = 0, To = 0;
     if (HasRoots) {
+      // Over A, which lies within 2u of 1: the quotient's 3u are counted in step 5.
       const long double Root = std::sqrt(Discriminant);
-      From = (-B - Root) / A;
-      To = (-B + Root) / A;
+      From = -B - Root;
+      To = -B + Root;
     }
+    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
+    if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
     const int EntryStart = In ? 0 : FirstSampleAtLeast(From - TravelSlack);
     const int InsideEnd = In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0;
     auto NextCandidate = [&](int K) {
