@@ -58,6 +58,12 @@ constexpr long double RootError = 2e-7L;
 // 1099 the margin covers the roots' larger errors (step 6).
 constexpr long double TravelSlack = 1e-5L;
 static_assert(TravelSlack > 10 * RootError);
+// Up to this radius the roots and the samples' sure flags are taken in double
+// (every object kept then lies within 451 of the query point), where the
+// discriminant is at least DoubleRootsFloor: their errors stay below 4.1e-7 in
+// travel and 4e-13 in distance (step 13).
+constexpr double DoublePathRadius = 300;
+constexpr double DoubleRootsFloor = 1e-6;
 // Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
@@ -104,6 +110,9 @@ class TFastSweep {
     const long double Low = R - Margin;
     SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
     SurelyOutAbove = (R + Margin) * (R + Margin);
+    SurelyInBelowDouble = static_cast<double>(SurelyInBelow);
+    SurelyOutAboveDouble = static_cast<double>(SurelyOutAbove);
+    DoubleRoots = R <= DoublePathRadius;
     OrderByKey();
   }
 
@@ -309,7 +318,8 @@ class TFastSweep {
   // The first sample index below Change at which an object of the level
   // changes its flag, or Change.
   int ScanLevel(const TLevelLists& Lists, int Direction, int Change) const {
-    const auto [Cos, Sin] = DirectionBearings()[Direction];
+    const TBearing& Bearing = DirectionBearings()[Direction];
+    const double Cos = static_cast<double>(Bearing.Cos), Sin = static_cast<double>(Bearing.Sin);
     const int* Narrow = Lists.Narrow.data() + Lists.NarrowStart[Direction];
     const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
     const int* Wide = Lists.Wide.data();
@@ -325,7 +335,9 @@ class TFastSweep {
         if (Key[Object] - BucketWidth - Margin > Reach) break;
         continue;
       }
-      Change = std::min(Change, ObjectChange(Object, Cos, Sin, Change));
+      const int ObjectLimit = DoubleRoots ? ObjectChangeInDouble(Object, Bearing, Cos, Sin, Change)
+                                          : ObjectChange(Object, Bearing, Change);
+      Change = std::min(Change, ObjectLimit);
     }
     return Change;
   }
@@ -366,7 +378,76 @@ class TFastSweep {
 
   // The first sample index below Limit at which Object's flag differs from its
   // start flag, or Limit.
-  int ObjectChange(int Object, long double Cos, long double Sin, int Limit) const {
+  // The same in double, for radii up to DoublePathRadius: the roots where the
+  // discriminant is clear of 0, the samples' flags where they are sure; the
+  // others as ObjectChange takes them (step 13). Cos and Sin are the bearing's,
+  // rounded to double.
+  int ObjectChangeInDouble(int Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
+    const TDataPoint& Point = State.Objects[Object];
+    const double Wx = State.QueryX - Point.X, Wy = State.QueryY - Point.Y;
+    const double B = Wx * Cos + Wy * Sin, Cross = Wx * Sin - Wy * Cos;
+    const bool In = StartsIn[Object];
+    const double Threshold = In ? SurelyInBelowDouble : SurelyOutAboveDouble;
+    const double Discriminant = Threshold - Cross * Cross;
+    if (Threshold > 0 && std::fabs(Discriminant) < DoubleRootsFloor) return ObjectChange(Object, Bearing, Limit);
+    const bool HasRoots = Threshold > 0 && Discriminant > 0;
+    if (!In && !HasRoots) return Limit;  // the ray never comes near enough to enter
+    double From = 0, To = 0;
+    if (HasRoots) {
+      const double Root = std::sqrt(Discriminant);
+      From = -B - Root;
+      To = -B + Root;
+    }
+    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
+    if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
+    const TCandidates Candidates(Samples, In, HasRoots, From, To, Limit);
+    for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
+      const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
+      const double Squared = Dx * Dx + Dy * Dy;
+      const bool SurelyIn = Squared < SurelyInBelowDouble, SurelyOut = Squared > SurelyOutAboveDouble;
+      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
+      if (NowIn != In) return K;
+    }
+    return Limit;
+  }
+
+  // The reference's flag of Point at sample K along Bearing, with its own
+  // expressions and roundings.
+  bool IsInRangeAtSample(const TDataPoint& Point, const TBearing& Bearing, int K) const {
+    const double ProbeX = ProbeCoordinate(Bearing.Cos, Samples[K], State.QueryX);
+    const double ProbeY = ProbeCoordinate(Bearing.Sin, Samples[K], State.QueryY);
+    return IsInRange(ProbeX, ProbeY, Point, State.Radius);
+  }
+
+  // The samples where an object's flag may differ from its start flag, from
+  // its interval [From, To] (steps 5 and 6): within it for an object outside,
+  // outside it for one inside, or every sample for one inside without roots.
+  class TCandidates {
+   public:
+    TCandidates(const std::array<double, SampleCount + 1>& Samples, bool In, bool HasRoots, long double From,
+                long double To, int Limit)
+        : Samples(Samples), In(In), HasRoots(HasRoots), From(From), To(To), Limit(Limit),
+          EntryStart(In ? 0 : FirstSampleAtLeast(From - TravelSlack)),
+          InsideEnd(In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0) {}
+    /// The first candidate from K on, or Limit.
+    int Next(int K) const {
+      if (In) {
+        if (!HasRoots || Samples[K] <= From + TravelSlack) return K;
+        return std::max(K, InsideEnd);
+      }
+      K = std::max(K, EntryStart);
+      return K <= SampleCount && Samples[K] <= To + TravelSlack ? K : Limit;
+    }
+
+   private:
+    const std::array<double, SampleCount + 1>& Samples;
+    bool In, HasRoots;
+    long double From, To;
+    int Limit, EntryStart, InsideEnd;
+  };
+
+  int ObjectChange(int Object, const TBearing& Bearing, int Limit) const {
+    const long double Cos = Bearing.Cos, Sin = Bearing.Sin;
     const TDataPoint& Point = State.Objects[Object];
     const long double Wx = static_cast<long double>(State.QueryX) - Point.X;
     const long double Wy = static_cast<long double>(State.QueryY) - Point.Y;
@@ -392,31 +473,14 @@ class TFastSweep {
     }
     // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
     if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
-    const int EntryStart = In ? 0 : FirstSampleAtLeast(From - TravelSlack);
-    const int InsideEnd = In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0;
-    auto NextCandidate = [&](int K) {
-      if (In) {
-        if (!HasRoots || Samples[K] <= From + TravelSlack) return K;
-        return std::max(K, InsideEnd);
-      }
-      K = std::max(K, EntryStart);
-      return K <= SampleCount && Samples[K] <= To + TravelSlack ? K : Limit;
-    };
-
-    for (int K = NextCandidate(1); K < Limit; K = NextCandidate(K + 1)) {
+    const TCandidates Candidates(Samples, In, HasRoots, From, To, Limit);
+    for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const long double Dx = Cos * Samples[K] + Wx;
       const long double Dy = Sin * Samples[K] + Wy;
       const long double Squared = Dx * Dx + Dy * Dy;
       const bool SurelyIn = Squared < SurelyInBelow;
       const bool SurelyOut = Squared > SurelyOutAbove;
-      bool NowIn;
-      if (SurelyIn || SurelyOut) {
-        NowIn = SurelyIn;
-      } else {
-        const double ProbeX = ProbeCoordinate(Cos, Samples[K], State.QueryX);
-        const double ProbeY = ProbeCoordinate(Sin, Samples[K], State.QueryY);
-        NowIn = IsInRange(ProbeX, ProbeY, Point, State.Radius);
-      }
+      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
       if (NowIn != In) return K;
     }
     return Limit;
@@ -427,6 +491,8 @@ class TFastSweep {
   long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
+  double SurelyInBelowDouble = -1, SurelyOutAboveDouble = 0;  // the same, rounded to double (step 13)
+  bool DoubleRoots = false;         // whether ObjectChangeInDouble may decide (step 13)
   TSweepWorkspace& Buffers;
   std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
