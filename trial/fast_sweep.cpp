@@ -399,8 +399,8 @@ class TFastSweep {
       To = -B + Root;
     }
     // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
-    if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
-    const TCandidates Candidates(Samples, In, HasRoots, From, To, Limit);
+    if (!In && From - static_cast<double>(TravelSlack) > Samples[Limit - 1]) return Limit;
+    const TCandidates<double> Candidates(Samples, In, HasRoots, From, To, Limit);
     for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
       const double Squared = Dx * Dx + Dy * Dy;
@@ -422,27 +422,31 @@ class TFastSweep {
   // The samples where an object's flag may differ from its start flag, from
   // its interval [From, To] (steps 5 and 6): within it for an object outside,
   // outside it for one inside, or every sample for one inside without roots.
+  // Its ends and the slack in double or in extended (the slack in double,
+  // and its sums, are within 1e-13 of their extended values: step 13).
+  template <typename TReal>
   class TCandidates {
    public:
-    TCandidates(const std::array<double, SampleCount + 1>& Samples, bool In, bool HasRoots, long double From,
-                long double To, int Limit)
+    TCandidates(const std::array<double, SampleCount + 1>& Samples, bool In, bool HasRoots, TReal From, TReal To,
+                int Limit)
         : Samples(Samples), In(In), HasRoots(HasRoots), From(From), To(To), Limit(Limit),
-          EntryStart(In ? 0 : FirstSampleAtLeast(From - TravelSlack)),
-          InsideEnd(In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0) {}
+          EntryStart(In ? 0 : FirstSampleAtLeast(From - Slack)),
+          InsideEnd(In && HasRoots ? FirstSampleAtLeast(To - Slack) : 0) {}
     /// The first candidate from K on, or Limit.
     int Next(int K) const {
       if (In) {
-        if (!HasRoots || Samples[K] <= From + TravelSlack) return K;
+        if (!HasRoots || Samples[K] <= From + Slack) return K;
         return std::max(K, InsideEnd);
       }
       K = std::max(K, EntryStart);
-      return K <= SampleCount && Samples[K] <= To + TravelSlack ? K : Limit;
+      return K <= SampleCount && Samples[K] <= To + Slack ? K : Limit;
     }
 
    private:
+    static constexpr TReal Slack = static_cast<TReal>(TravelSlack);
     const std::array<double, SampleCount + 1>& Samples;
     bool In, HasRoots;
-    long double From, To;
+    TReal From, To;
     int Limit, EntryStart, InsideEnd;
   };
 
@@ -473,7 +477,7 @@ class TFastSweep {
     }
     // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
     if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
-    const TCandidates Candidates(Samples, In, HasRoots, From, To, Limit);
+    const TCandidates<long double> Candidates(Samples, In, HasRoots, From, To, Limit);
     for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const long double Dx = Cos * Samples[K] + Wx;
       const long double Dy = Sin * Samples[K] + Wy;

@@ -26,9 +26,11 @@ inline const std::array<double, SampleCount + 1>& TravelSamples() {
   return Samples;
 }
 
-/// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
-/// Inline: the fast sweep asks it for every object it looks at along a ray.
-inline int FirstSampleAtLeast(long double Travel) {
+/// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none),
+/// for a travel in double or extended. Inline: the fast sweep asks it for every
+/// object it looks at along a ray.
+template <typename TTravel>
+int FirstSampleAtLeast(TTravel Travel) {
   const auto& Samples = TravelSamples();
   if (Travel <= 0) return 0;
   if (Travel > Samples[SampleCount]) return SampleCount + 1;
