@@ -326,10 +326,10 @@ class TFastSweep {
     const int* WideEnd = Wide + Lists.Wide.size();
     // Both lists are in key-bucket order; merging them looks at the likeliest
     // enders first, so the reach shrinks fast.
+    long double Reach = Samples[Change - 1] + Margin;
     while (Narrow != NarrowEnd || Wide != WideEnd) {
       const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
       const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      const long double Reach = Samples[Change - 1] + Margin;
       if (Key[Object] > Reach) {
         // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
         if (Key[Object] - BucketWidth - Margin > Reach) break;
@@ -337,7 +337,10 @@ class TFastSweep {
       }
       const int ObjectLimit = DoubleRoots ? ObjectChangeInDouble(Object, Bearing, Cos, Sin, Change)
                                           : ObjectChange(Object, Bearing, Change);
-      Change = std::min(Change, ObjectLimit);
+      if (ObjectLimit < Change) {
+        Change = ObjectLimit;
+        Reach = Samples[Change - 1] + Margin;
+      }
     }
     return Change;
   }

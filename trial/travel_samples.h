@@ -30,7 +30,7 @@ inline const std::array<double, SampleCount + 1>& TravelSamples() {
 /// for a travel in double or extended. Inline: the fast sweep asks it for every
 /// object it looks at along a ray.
 template <typename TTravel>
-int FirstSampleAtLeast(TTravel Travel) {
+inline int FirstSampleAtLeast(TTravel Travel) {
   const auto& Samples = TravelSamples();
   if (Travel <= 0) return 0;
   if (Travel > Samples[SampleCount]) return SampleCount + 1;
