@@ -36,6 +36,8 @@ const char* const NewTrialObjects = "100";
 QString Figure(double Value) { return QString::fromStdString(FormatFloat00(Value)); }
 
 QString RangeFiguresText(const TExplorerScene& Scene) {
+  if (!Scene.Refusal.empty())
+    return QStringLiteral("Answer: %1 objects\nNo exact region: %2").arg(Scene.Answer.size()).arg(QString::fromStdString(Scene.Refusal));
   const TSafeRegion& Region = Scene.Region;
   return QStringLiteral("Answer: %1 objects\nArea: %2\nStar area: %3\nHoles: %4\nGuards: %5\nClearance: %6")
       .arg(Scene.Answer.size())
@@ -107,6 +109,7 @@ void TExplorer::CreateControls() {
   Figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Figures->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   Figures->setMinimumWidth(220);
+  Figures->setWordWrap(true);  // a refusal's reason is a sentence
 
   auto* Fit = new QPushButton(QStringLiteral("Fit"));
   connect(Fit, &QPushButton::clicked, ViewWidget, &TExplorerView::Fit);
@@ -118,8 +121,13 @@ void TExplorer::CreateControls() {
   connect(Scene, &QPushButton::clicked, this,
           [this] { AskAndSave(QStringLiteral("Points (*.txt *.tsv)"), &TExplorer::SaveScene); });
   auto* Line = new QPushButton(QStringLiteral("Save Figures..."));
-  connect(Line, &QPushButton::clicked, this,
-          [this] { AskAndSave(QStringLiteral("Region file (*.tsv *.txt)"), &TExplorer::SaveFigures); });
+  connect(Line, &QPushButton::clicked, this, [this] {
+    if (const TExplorerScene* Shown = ViewWidget->Scene(); Shown && !Shown->Refusal.empty()) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(Shown->Refusal));
+      return;
+    }
+    AskAndSave(QStringLiteral("Region file (*.tsv *.txt)"), &TExplorer::SaveFigures);
+  });
 
   auto* Side = new QVBoxLayout;
   Side->addWidget(LayersBox);

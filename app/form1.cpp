@@ -260,7 +260,11 @@ bool TForm1::ReadQuery() {
 void TForm1::ShowFigures() {
   ComputeFiguresWhile({});
   const std::optional<double> Area = Figures.RegionArea();
-  Label11->setText(Area ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(*Area)) : QString());
+  // A trial beyond the exact region's bounds shows why it has none.
+  const QString Refusal = QString::fromStdString(Figures.Refusal());
+  Label11->setText(Area ? QStringLiteral("Area ") + QString::fromStdString(FormatFloat00(*Area))
+                        : Refusal.isEmpty() ? QString() : QStringLiteral("No exact area"));
+  Label11->setToolTip(Refusal);
   TOverlayPainter RegionPainter;
   if (CheckBox1->isChecked() && Figures.Region()) RegionPainter = SafeRegionOverlay(*Figures.Region(), *Figures.Trial());
   if (CheckBox1->isChecked() && Figures.Cell()) RegionPainter = NearestCellOverlay(*Figures.Cell(), *Figures.Trial());

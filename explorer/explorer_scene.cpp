@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "region/region_range.h"
 #include "region/region_report.h"
 #include "trial/star_polygon.h"
 #include "trial/knn_answer.h"
@@ -54,10 +55,17 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
   if (!Wanted()) return std::nullopt;
 
   TExplorerScene Scene;
-  if (IsNearestQuery(*State))
+  if (IsNearestQuery(*State)) {
     Scene.Cell = ComputeNearestCell(*State);
-  else
-    Scene.Region = ComputeSafeRegion(*State);
+  } else {
+    // The figures shown keep the bounds the region files keep, or say why there are none.
+    try {
+      CheckRegionRange(*State);
+      Scene.Region = ComputeSafeRegion(*State);
+    } catch (const EOutOfRange& Refused) {
+      Scene.Refusal = Refused.what();
+    }
+  }
   if (!Wanted()) return std::nullopt;
   Scene.StarArea = StarArea(*State);
   for (int Object = 0; Object < State->UsedObjects(); ++Object)
@@ -80,6 +88,7 @@ double SceneClearance(const TExplorerScene& Scene) {
 
 std::string ExplorerRegionLine(const TExplorerScene& Scene) {
   if (Scene.Cell) return NearestCellLine(1, *Scene.State, *Scene.Cell);
+  if (!Scene.Refusal.empty()) throw EOutOfRange(Scene.Refusal);
   return RegionLine(1, *Scene.State, Scene.Region);
 }
 

@@ -44,6 +44,9 @@ struct TExplorerScene {
   std::optional<TPerDirection<TBoundary>> Boundaries;
   std::vector<int> Answer;                   ///< ascending: the objects within the radius, or the K nearest
   std::optional<TTrack> Track;
+  /// Why the region was left out: the trial lies beyond the bounds the region's
+  /// figures keep (region_range.h); empty when it is computed.
+  std::string Refusal;
 };
 
 /// Answers whether the scene being computed is still wanted; a newer position
@@ -60,7 +63,8 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
 /// The clearance of the scene's query: of its region, or of its cell.
 double SceneClearance(const TExplorerScene& Scene);
 
-/// The scene's figures as one line of the region file, with its line feed.
+/// The scene's figures as one line of the region file, with its line feed;
+/// throws EOutOfRange for a scene whose region was refused.
 std::string ExplorerRegionLine(const TExplorerScene& Scene);
 
 }  // namespace talvenor

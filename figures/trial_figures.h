@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "motion/track.h"
 #include "region/knn_cell.h"
@@ -34,6 +35,9 @@ struct TComputedFigures {
   std::optional<TSafeRegion> Region;  ///< of a range query's trial
   std::optional<TNearestCell> Cell;   ///< of a kNN trial, in place of the region
   std::shared_ptr<const TTrack> Track;
+  /// Why the region was refused: the trial lies beyond the bounds the region's
+  /// figures keep (region_range.h); empty otherwise.
+  std::string Refusal;
 };
 
 /// Runs the job: no shared state, safe on any thread.
@@ -57,6 +61,8 @@ class TTrialFigures {
   /// The area of whichever of the two the trial has, once computed.
   std::optional<double> RegionArea() const;
   std::shared_ptr<const TTrack> Track() const { return Track_; }
+  /// Why the trial has no region (see TComputedFigures); empty when it may.
+  const std::string& Refusal() const { return Refusal_; }
   const TTrialState* Trial() const { return Trial_.get(); }
 
  private:
@@ -66,6 +72,7 @@ class TTrialFigures {
   std::optional<TSafeRegion> Region_;
   std::optional<TNearestCell> Cell_;
   std::shared_ptr<const TTrack> Track_;
+  std::string Refusal_;
 };
 
 }  // namespace talvenor

@@ -85,6 +85,12 @@ TSafeRegion THeldRegion::At(double X, double Y, const std::vector<char>& Flags, 
     while (TryNear && Reach < 2 * (MaxTravel + State.Radius) && CirclesWithin(X, Y, Reach, Flags, AnswerSize, Near) &&
            2 * static_cast<int>(Near.size()) < Count) {
       TSafeRegion Region = RegionOf(Near, X, Y, Flags);
+      // No region of fewer constraints: none of all of them (step 3). Its
+      // clearance is the only figure that reads the objects left out.
+      if (Region.Loops.empty()) {
+        Region.Clearance = Grid.ClearanceAt(X, Y);
+        return Region;
+      }
       // Every point of the region lies within half its perimeter of the position (step 2).
       const long double Extent = Region.Perimeter * (0.5L + PerimeterShare) + PerimeterShare;
       if (!Region.Loops.empty() && !Clipped(Region) && Extent < Reach) {

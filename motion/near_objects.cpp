@@ -1,16 +1,6 @@
 #include "motion/near_objects.h"
 
-#include <algorithm>
-
 namespace talvenor {
-
-std::vector<int> ObjectsInBox(const TObjectGrid& Grid, long double MinX, long double MaxX, long double MinY,
-                              long double MaxY) {
-  std::vector<int> Near;
-  Grid.ForEachNear(MinX, MaxX, MinY, MaxY, [&](int I) { Near.push_back(I); });
-  std::sort(Near.begin(), Near.end());
-  return Near;
-}
 
 void TakeNearObjects(const TTrialState& From, std::span<const int> Near, double X, double Y, TTrialState& Work) {
   const std::size_t Count = Near.size();

@@ -133,6 +133,20 @@ TEST_F(Form1Region, ClearForgetsTheRegionAndTheAreaUsesTheSeparator) {
   Form->setLocale(QLocale::c());
 }
 
+// A radius below the least the region's figures keep: the label says so, its
+// tip says why, and the map has no outline; the next trial has its area again.
+TEST_F(Form1Region, ATrialBeyondTheRegionsBoundsShowsWhyItHasNoArea) {
+  Box->setChecked(true);
+  RunTrial("7", "40", "1e-12");
+  EXPECT_EQ(Area->text(), QStringLiteral("No exact area"));
+  EXPECT_TRUE(Area->toolTip().startsWith(QStringLiteral("the exact safe region is computed for circles of radius from 1e-10")))
+      << Area->toolTip().toStdString();
+  EXPECT_EQ(RegionPixels(Shown()), 0);
+  RunTrial("7", "40", "8");
+  EXPECT_TRUE(Area->text().startsWith(QStringLiteral("Area "))) << Area->text().toStdString();
+  EXPECT_EQ(Area->toolTip(), QString());
+}
+
 // An error box shows what the failed command left: the map as the trial left
 // it, without the figures of the trial before; Clear too takes them away.
 TEST_F(Form1Region, AnErrorOrClearTakesTheRegionAndTheTrackOffTheMap) {

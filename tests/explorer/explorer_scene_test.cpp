@@ -130,6 +130,17 @@ TEST(ExplorerScene, ComputesTheCostlyPartsOnlyWhenAskedFor) {
     EXPECT_EQ(Full->Track->Runs[Client].Contacts.size(), Track.Runs[Client].Contacts.size()) << Client;
 }
 
+TEST(ExplorerScene, ATrialBeyondTheRegionsBoundsShowsWhyAndSavesNoFigures) {
+  TExplorerModel Model(HandPlacedTrial({{50, 50}, {20, 70}}, 50, 50, 1e-12), TRandomSource{});
+  Model.SetPart(&TExplorerInput::WithTrack, true);
+  const std::optional<TExplorerScene> Scene = ComputeExplorerScene(Model.Input());
+  ASSERT_TRUE(Scene);
+  EXPECT_NE(Scene->Refusal.find("radius 1e-12"), std::string::npos) << Scene->Refusal;
+  EXPECT_TRUE(Scene->Track) << "the track's clients need no area";
+  EXPECT_EQ(Scene->Answer, (std::vector<int>{0})) << "the answer is still shown";
+  EXPECT_THROW(ExplorerRegionLine(*Scene), EOutOfRange);
+}
+
 TEST(ExplorerScene, StopsWhenNoLongerWanted) {
   const TSeededTrial Trial = SeededTrial(17, 150, 9);
   TExplorerModel Model(*Trial.State, Trial.Random);

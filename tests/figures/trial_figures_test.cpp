@@ -61,5 +61,23 @@ TEST(TrialFigures, AResultOfAnEarlierTrialIsDropped) {
   EXPECT_EQ(Figures.Region(), nullptr) << "nor kept after the map went";
 }
 
+// A radius below the region's least, around an object at the query point: the
+// window shows why there is no region and does not ask again.
+TEST(TrialFigures, ARegionBeyondItsBoundsIsRefusedOnceWithItsReason) {
+  TTrialFigures Figures;
+  const auto State = std::make_shared<const TTrialState>(HandPlacedTrial({{50, 50}}, 50, 50, 1e-12));
+  Figures.TrialsRan(State, TRandomSource{});
+  const TFigureJob Both = Figures.Missing(true, true);
+  const TComputedFigures Computed = ComputeFigures(Both);
+  EXPECT_FALSE(Computed.Region);
+  EXPECT_NE(Computed.Track, nullptr) << "the track's clients need no area";
+  Figures.Accept(Both, Computed);
+  EXPECT_NE(Figures.Refusal().find("object 0's circle of radius 1e-12"), std::string::npos) << Figures.Refusal();
+  EXPECT_FALSE(Figures.RegionArea());
+  EXPECT_TRUE(Figures.Missing(true, true).Empty());
+  Figures.TrialsRan(PlacedTrial(3).State, TRandomSource{});
+  EXPECT_TRUE(Figures.Refusal().empty()) << "a new trial may have its region";
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -53,6 +53,7 @@ TEST_P(HeldRegionCase, IsTheWholeTrialsRegionAtEveryExactContact) {
     EXPECT_EQ(Region.Holes, Expected.Holes);
     EXPECT_EQ(Region.Loops.size(), Expected.Loops.size());
     EXPECT_TRUE(SameBits(Region.Area, Expected.Area)) << Region.Area << " " << Expected.Area;
+    EXPECT_TRUE(SameBits(Region.Clearance, Expected.Clearance)) << Region.Clearance << " " << Expected.Clearance;
   }
 }
 
