@@ -237,13 +237,16 @@ std::string Ratio(double Value) {
 
 void PrintTable(const TTimings& T) {
   // Seconds a trial costs in a CLI run, its startup taken off.
-  const auto PerTrial = [&](const std::string& Name) {
+  // Startup is the run of no trials with the same files: a file is committed
+  // once a run (written beside its target, made durable, renamed), which on a
+  // busy disk takes as long as tens of trials and is no trial's cost.
+  const auto PerTrial = [&](const std::string& Name, const std::string& Startup = "Cli/startup") {
     const std::string Key = "Cli/" + Name;
-    if (!T.Has(Key) || !T.Has("Cli/startup")) return 0.0;
-    return std::max(T.Of(Key) - T.Of("Cli/startup"), 1e-9) / Facts[Key].Trials;
+    if (!T.Has(Key) || !T.Has(Startup)) return 0.0;
+    return std::max(T.Of(Key) - T.Of(Startup), 1e-9) / Facts[Key].Trials;
   };
-  const auto CliRatio = [&](const std::string& Over, const std::string& Under) {
-    const double A = PerTrial(Over), B = PerTrial(Under);
+  const auto CliRatio = [&](const std::string& Over, const std::string& Under, const std::string& OverStartup = "Cli/startup") {
+    const double A = PerTrial(Over, OverStartup), B = PerTrial(Under);
     return A > 0 && B > 0 ? A / B : 0.0;
   };
   const auto CpuPerTrial = [&](const std::string& Name) {
@@ -262,7 +265,8 @@ void PrintTable(const TTimings& T) {
                   T.Ratio("LiteralSweep/200/10", "HeadlessTrial/200/10"), Lower(150), false, 150});
   for (const char* Radius : {"0.001", "0.1", "1", "10", "50"})
     Rows.push_back({2, std::string("--exact / plain, 5000 objects r") + Radius,
-                    CliRatio(std::string("exact/5000/") + Radius, std::string("plain/5000/") + Radius), Upper(3), true, 3});
+                    CliRatio(std::string("exact/5000/") + Radius, std::string("plain/5000/") + Radius, "Cli/startup/exact"),
+                    Upper(3), true, 3});
   Rows.push_back({3, "--track waypoint --moves (four clients, 100 units) / plain, 5000 objects r10",
                   CliRatio("moves/5000/10", "plain/5000/10"), Upper(30), true, 30});
   for (const char* Radius : {"0.1", "0.3", "0.5", "0.7", "1", "10"})
@@ -319,11 +323,16 @@ void RegisterAll() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
+  benchmark::RegisterBenchmark("Cli/startup/exact", CliBench, "Cli/startup/exact",
+                               std::vector<std::string>{"--trials", "0", "--threads", "1", "--exact", "exact.tsv"}, 1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
   // Goals 2 to 4, one thread: study files against plain trials.
   for (const char* Radius : {"0.001", "0.1", "0.3", "0.5", "0.7", "1", "10", "50"})
     Cli(std::string("plain/5000/") + Radius, 300, {"5000"}, Radius, 1);
   for (const char* Radius : {"0.001", "0.1", "1", "10", "50"})
-    Cli(std::string("exact/5000/") + Radius, 40, {"5000"}, Radius, 1, {"--exact", "exact.tsv"});
+    Cli(std::string("exact/5000/") + Radius, 300, {"5000"}, Radius, 1, {"--exact", "exact.tsv"});
   Cli("moves/5000/10", 2, {"5000"}, "10", 1, {"--track", "waypoint", "--moves", "moves.tsv"});
   for (const char* Radius : {"0.1", "0.3", "0.5", "0.7", "1", "10"})
     Cli(std::string("region/5000/") + Radius, 40, {"5000"}, Radius, 1, {"--region", "region.tsv"});

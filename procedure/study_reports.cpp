@@ -1,6 +1,7 @@
 #include "procedure/study_reports.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -92,6 +93,25 @@ void AppendInteger(std::string& Out, int Value) {
   Out.append(Digits, static_cast<std::size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits));
 }
 
+// Appends the full text of a number, formatted again only when the number
+// differs from the last one: at small radii most rays of a trial are capped,
+// with the same sampled and exact distances.
+class TRepeatedFull {
+ public:
+  void Append(std::string& Out, double Value) {
+    if (Text.empty() || std::bit_cast<std::uint64_t>(Value) != Bits) {
+      Text.clear();
+      AppendFull(Text, Value, StudyFileSeparator);
+      Bits = std::bit_cast<std::uint64_t>(Value);
+    }
+    Out += Text;
+  }
+
+ private:
+  std::uint64_t Bits = 0;
+  std::string Text;
+};
+
 std::uint64_t ReadCount(const std::string& Text) {
   std::uint64_t Count = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
@@ -143,14 +163,15 @@ std::string TExactBoundaryOutput::TrialLines(TTrialContext& Trial) const {
   // Appended in place: a trial's 361 lines built from temporaries cost as much as finding them.
   std::string Lines;
   Lines.reserve(DirectionSlots * (Number.size() + 56));
+  TRepeatedFull Sampled, Exact;
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     const TBoundary& B = Boundaries[Direction];
     Lines += Number;
     AppendInteger(Lines, Direction);
     Lines += '\t';
-    AppendFull(Lines, State.SafeDist[Direction], StudyFileSeparator);
+    Sampled.Append(Lines, State.SafeDist[Direction]);
     Lines += '\t';
-    AppendFull(Lines, B.Distance, StudyFileSeparator);
+    Exact.Append(Lines, B.Distance);
     Lines += '\t';
     if (B.Object >= 0) AppendInteger(Lines, B.Object);
     Lines += '\t';

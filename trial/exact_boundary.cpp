@@ -7,6 +7,7 @@
 
 #include "trial/approach_cone.h"
 #include "trial/bearings.h"
+#include "trial/degree_gap.h"
 #include "trial/extended_math.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_boundary.h"
@@ -57,7 +58,7 @@ TBoundary BoundaryAt(const TTrialState& State, double Distance, int Object) {
   return {Distance, Object, State.StartSignature[Object] == '1' ? TBoundaryEvent::Leave : TBoundaryEvent::Enter};
 }
 
-// Radii up to which the key slack below holds (step 10); beyond, every object is looked at.
+// Radii up to which the key slack below holds (step 10).
 constexpr long double LargestKeyedRadius = 0x1p40L;
 // Every object whose crossing c lies below MaxTravel has |start distance -
 // radius| below c + KeySlack + RelativeKeySlack * radius (step 10).
@@ -66,30 +67,42 @@ constexpr long double RelativeKeySlack = 0x1p-28L;
 // The cones of approach reach this far beyond the radius, as the sweep's (step 10).
 constexpr long double ConeMargin = 1e-9L;
 constexpr long double RelativeConeMargin = 0x1p-40L;
-// Beyond the travel of the sweep's first change, how far a ray's candidates reach.
-constexpr long double HintReach = 0.01L;
 // Keys are bucketed by tenths of a unit.
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
-// A ray whose candidates by key are no more than this many takes them all,
-// without the cones of approach.
+// A ray that has looked at this many objects in key order and may still meet
+// a nearer crossing is decided with the cones of approach instead.
 constexpr int FewCandidates = 48;
+
+// The least double at least Value: limits on keys, compared with keys in double.
+double RoundedUp(long double Value) {
+  const double Rounded = static_cast<double>(Value);
+  return Rounded >= Value ? Rounded : std::nextafter(Rounded, 2 * Rounded + 1);
+}
+
+// The bucket of a key (or of a limit on keys): monotone in the key, so keys in
+// a lower bucket are smaller.
+int BucketOfKey(double Key) { return static_cast<int>(std::min(Key * BucketsPerUnit, BucketCount - 1.0)); }
 
 // The crossings of a ray found so far, and the boundary they give: the one the
 // scan in object order of ExactBoundary gives (step 10).
 class TCrossings {
  public:
-  void Clear() { Found.clear(); }
-  void Add(long double Crossing, int Object) {
-    if (Crossing < MaxTravel) Found.push_back({Crossing, Object});
+  void Clear() {
+    Found.clear();
+    Least = MaxTravel;
+  }
+  /// True when the crossing is the nearest so far.
+  bool Add(long double Crossing, int Object) {
+    if (!(Crossing < MaxTravel)) return false;
+    Found.push_back({Crossing, Object});
+    if (!(Crossing < Least)) return false;
+    Least = Crossing;
+    return true;
   }
   bool Any() const { return !Found.empty(); }
   /// The nearest crossing, as ExactBoundary stores it.
-  double Distance() const {
-    long double Least = Found.front().Crossing;
-    for (const auto& F : Found) Least = std::min(Least, F.Crossing);
-    return static_cast<double>(Least);
-  }
+  double Distance() const { return static_cast<double>(Least); }
   /// The object ExactBoundary ends on: the first in object order of those
   /// whose crossing rounds to Distance, unless later ones lie below Distance,
   /// of which the last.
@@ -109,131 +122,161 @@ class TCrossings {
     int Object;
   };
   std::vector<TFound> Found;
+  long double Least = MaxTravel;
 };
 
 // The exact boundaries of every ray, each from the objects that can decide it:
-// those whose key |start distance - radius| lies within the travel of the
-// sweep's first change along the ray (a hint, checked), and of those, when
-// many, the ones whose cone of approach holds the ray.
+// the objects in increasing order of their key |start distance - radius|, up
+// to the key beyond which no object can cross as near as the nearest crossing
+// found so far; a ray that meets no near crossing among its first few takes,
+// of the objects by key, those looked at along every ray and those whose cone
+// of approach holds it.
 class TExactRays {
  public:
   explicit TExactRays(const TTrialState& State)
-      : State(State), Samples(TravelSamples()), R(State.Radius),
-        Slack(KeySlack + RelativeKeySlack * R), FullReach(MaxTravel + Slack) {
+      : State(State), R(State.Radius), Slack(KeySlack + RelativeKeySlack * R),
+        FullReach(RoundedUp(MaxTravel + Slack)) {
     OrderByKey();
   }
 
   TBoundary Ray(int Direction) {
-    const long double Hint = HintedReach(Direction);
-    TBoundary Boundary;
-    if (Hint < FullReach && Decide(Direction, Hint, Boundary)) return Boundary;
-    Decide(Direction, FullReach, Boundary);
-    return Boundary;
+    const long double Cos = IdealBearings()[Direction].Cos, Sin = IdealBearings()[Direction].Sin;
+    Crossings.Clear();
+    if (ConesReady || !DecideByKey(Cos, Sin)) DecideByCones(Direction, Cos, Sin);
+    if (!Crossings.Any()) return BoundaryAt(State, MaxTravel, -1);
+    const double Distance = Crossings.Distance();
+    return BoundaryAt(State, Distance, Crossings.Object(Distance));
   }
 
  private:
-  // Up to where the crossing of a ray lies when the sweep's first change along
-  // it is right about it: just beyond the sample where the answer changed.
-  long double HintedReach(int Direction) const {
-    const int Change = FirstSampleAtLeast(State.SafeDist[Direction]) + 1;
-    if (Change >= SampleCount || Samples[Change - 1] != State.SafeDist[Direction]) return FullReach;
-    return Samples[Change] + HintReach + Slack;
+  // True when the object's crossing is the nearest so far.
+  bool Look(int Object, long double Cos, long double Sin) {
+    long double Crossing;
+    return ObjectCrossing(State, Object, Cos, Sin, Crossing) && Crossings.Add(Crossing, Object);
   }
 
-  // The boundary from the objects whose keys lie within Reach; false when an
-  // object beyond may still decide it (step 10).
-  bool Decide(int Direction, long double Reach, TBoundary& Boundary) {
-    // Named, not bound: a lambda may not capture a structured binding before C++20, and clang 14 does not yet.
-    const long double Cos = IdealBearings()[Direction].Cos, Sin = IdealBearings()[Direction].Sin;
+  // No object whose key exceeds this can be near the nearest crossing found
+  // so far (step 10): nextafter(D) + s, rounded up to a double.
+  double KeyLimit() const {
+    if (!Crossings.Any()) return FullReach;
+    const double D = Crossings.Distance();
+    return RoundedUp(std::nextafter(D, 2 * D + 1) + Slack);
+  }
+
+  // Looks at the objects in key order until the next key exceeds the limit;
+  // false, with the crossings so far, after FewCandidates when it does not.
+  bool DecideByKey(long double Cos, long double Sin) {
+    double Limit = FullReach;
+    for (int Slot = 0, Bucket = -1; Slot < static_cast<int>(Order.size()); ++Slot) {
+      if (BucketOf[Order[Slot]] != Bucket) SortBucket(Bucket = BucketOf[Order[Slot]]);
+      const int Object = Order[Slot];  // read after the sort, which may move it
+      if (Key[Object] > Limit) return true;
+      if (Slot == FewCandidates) return false;
+      if (Look(Object, Cos, Sin)) Limit = KeyLimit();
+    }
+    return true;
+  }
+
+  // Looks at the objects looked at along every ray and those whose cone holds
+  // this one, each list in bucket order, up to the limit.
+  void DecideByCones(int Direction, long double Cos, long double Sin) {
+    PrepareCones();
     Crossings.Clear();
-    const auto Look = [&](int Object) {
-      long double Crossing;
-      if (ObjectCrossing(State, Object, Cos, Sin, Crossing)) Crossings.Add(Crossing, Object);
+    const auto LookUpToLimit = [&](const int* From, const int* To) {
+      for (double Limit = KeyLimit(); From != To; ++From) {
+        if (BucketOf[*From] > BucketOfKey(Limit)) break;
+        if (Key[*From] > Limit) continue;
+        if (Look(*From, Cos, Sin)) Limit = KeyLimit();
+      }
     };
-    const int Buckets = static_cast<int>(std::min(static_cast<double>(Reach) * BucketsPerUnit, BucketCount - 1.0));
-    const int ByKey = BucketStart[Buckets + 1];
-    if (ByKey <= FewCandidates) {
-      for (int Slot = 0; Slot < ByKey; ++Slot) Look(Order[Slot]);
-    } else {
-      PrepareCones();
-      for (int Object : Wide) {
-        if (BucketOf[Object] > Buckets) break;
-        Look(Object);
-      }
-      for (int Slot = NarrowStart[Direction]; Slot < NarrowStart[Direction + 1]; ++Slot) {
-        if (BucketOf[Narrow[Slot]] > Buckets) break;
-        Look(Narrow[Slot]);
-      }
-    }
-    if (!Crossings.Any()) {
-      Boundary = BoundaryAt(State, MaxTravel, -1);
-      return Reach >= FullReach;
-    }
-    const double Distance = Crossings.Distance();
-    Boundary = BoundaryAt(State, Distance, Crossings.Object(Distance));
-    return Reach >= FullReach || std::nextafter(Distance, 2 * Distance + 1) + Slack <= Reach;
+    LookUpToLimit(Wide.data(), Wide.data() + Wide.size());
+    LookUpToLimit(Narrow.data() + NarrowStart[Direction], Narrow.data() + NarrowStart[Direction + 1]);
   }
 
   // Orders the objects whose key lies within FullReach by their key's bucket.
   void OrderByKey() {
     const int Count = State.UsedObjects();
-    BucketOf.assign(Count, -1);
-    Distance.assign(Count, 0);
+    Distance.resize(Count);
+    Key.resize(Count);
+    BucketOf.resize(Count);
     BucketStart.assign(BucketCount + 1, 0);
+    const double Radius = State.Radius;
     for (int I = 0; I < Count; ++I) {
       const double Dx = State.Objects[I].X - State.QueryX, Dy = State.Objects[I].Y - State.QueryY;
       Distance[I] = std::sqrt(Dx * Dx + Dy * Dy);
-      const long double Key = std::fabs(Distance[I] - R);
-      if (!(Key <= FullReach)) continue;
-      BucketOf[I] = static_cast<int>(std::min(static_cast<double>(Key) * BucketsPerUnit, BucketCount - 1.0));
-      ++BucketStart[BucketOf[I] + 1];
+      Key[I] = std::fabs(Distance[I] - Radius);
+      BucketOf[I] = Key[I] <= FullReach ? BucketOfKey(Key[I]) : -1;
+      if (BucketOf[I] >= 0) ++BucketStart[BucketOf[I] + 1];
     }
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
     std::vector<int> Fill(BucketStart.begin(), BucketStart.end() - 1);
     Order.assign(BucketStart[BucketCount], 0);
     for (int I = 0; I < Count; ++I)
       if (BucketOf[I] >= 0) Order[Fill[BucketOf[I]]++] = I;
+    Sorted.assign(BucketCount, false);
+  }
+
+  // Puts a bucket's objects in the order of their keys, the first time a ray
+  // reaches it: then the objects up to it are in key order.
+  void SortBucket(int Bucket) {
+    if (Sorted[Bucket]) return;
+    Sorted[Bucket] = true;
+    std::sort(Order.begin() + BucketStart[Bucket], Order.begin() + BucketStart[Bucket + 1],
+              [&](int A, int B) { return Key[A] < Key[B]; });
   }
 
   // Splits the ordered objects into those looked at along every ray and, per
-  // direction, those whose cone of approach holds it, each list in key order.
+  // direction, those whose cone of approach holds it, each list in bucket order.
   void PrepareCones() {
     if (ConesReady) return;
     ConesReady = true;
     const long double Reach = R + std::max(ConeMargin, RelativeConeMargin * R);
-    std::vector<std::pair<int, int>> Cones(Order.size(), {1, 0});
-    NarrowStart.assign(DirectionSlots + 1, 0);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
-      const int Object = Order[Slot];
-      auto& [First, Last] = Cones[Slot];
-      const bool Narrowed = State.StartSignature[Object] != '1' && Distance[Object] > Reach &&
-                            NarrowApproachCone(State.Objects[Object].X - State.QueryX,
-                                               State.Objects[Object].Y - State.QueryY, Distance[Object], Reach,
-                                               First, Last);
-      if (!Narrowed) {
-        Wide.push_back(Object);
-        First = 1, Last = 0;
+    const auto& Gaps = DegreeGaps();
+    // In object order first, where the coordinates are read in sequence: at
+    // small radii the table rules out most objects here, without a cone.
+    struct TCone {
+      int First = 1, Last = 0;  // the degrees of a narrow cone; none by default
+      bool Wide = false;        // looked at along every ray
+    };
+    std::vector<TCone> Cones(Distance.size());
+    // Objects up to ReachUp away are looked at along every ray: those within
+    // Reach must be, the few between may be (so no extended compare per object).
+    const double ReachUp = RoundedUp(Reach);
+    for (std::size_t Object = 0; Object < Cones.size(); ++Object) {
+      TCone& Cone = Cones[Object];
+      if (BucketOf[Object] < 0) continue;
+      if (State.StartSignature[Object] == '1' || !(Distance[Object] > ReachUp)) {
+        Cone.Wide = true;
         continue;
       }
-      ForEachConeDirection(First, Last, [&](int Direction) { ++NarrowStart[Direction + 1]; });
+      const double Dx = State.Objects[Object].X - State.QueryX, Dy = State.Objects[Object].Y - State.QueryY;
+      if (!ConeMayHoldWholeDegree(Gaps, Dx, Dy, Distance[Object], ReachUp)) continue;
+      if (!NarrowApproachCone(Dx, Dy, Distance[Object], Reach, Cone.First, Cone.Last)) Cone = {1, 0, true};
+    }
+    // Then in key-bucket order, so that each list ends at its ray's limit.
+    NarrowStart.assign(DirectionSlots + 1, 0);
+    for (int Object : Order) {
+      if (Cones[Object].Wide) Wide.push_back(Object);
+      ForEachConeDirection(Cones[Object].First, Cones[Object].Last, [&](int Direction) { ++NarrowStart[Direction + 1]; });
     }
     for (int D = 0; D <= DirectionCountValue; ++D) NarrowStart[D + 1] += NarrowStart[D];
     Narrow.assign(static_cast<std::size_t>(NarrowStart.back()), 0);
     std::vector<int> Fill(NarrowStart.begin(), NarrowStart.end() - 1);
-    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot)
-      ForEachConeDirection(Cones[Slot].first, Cones[Slot].second,
-                           [&](int Direction) { Narrow[Fill[Direction]++] = Order[Slot]; });
+    for (int Object : Order)
+      ForEachConeDirection(Cones[Object].First, Cones[Object].Last,
+                           [&](int Direction) { Narrow[Fill[Direction]++] = Object; });
   }
 
   const TTrialState& State;
-  const std::array<double, SampleCount + 1>& Samples;
   const long double R;
-  const long double Slack;      // the key slack of the trial's radius
-  const long double FullReach;  // no object with a larger key crosses before MaxTravel
-  std::vector<double> Distance;    // start distance per object, in double
-  std::vector<int> BucketOf;       // per object its key's bucket; -1 beyond FullReach
-  std::vector<int> BucketStart;    // per bucket the first slot of Order
-  std::vector<int> Order;          // the objects within FullReach, in key-bucket order
+  const long double Slack;  // the key slack of the trial's radius
+  const double FullReach;   // no object with a larger key crosses before MaxTravel
+  std::vector<double> Distance;  // start distance per object, in double
+  std::vector<double> Key;       // |start distance - radius| per object, in double
+  std::vector<int> BucketOf;     // per object its key's bucket; -1 beyond FullReach
+  std::vector<int> BucketStart;  // per bucket the first slot of Order
+  std::vector<int> Order;        // the objects within FullReach, in key-bucket order
+  std::vector<bool> Sorted;      // per bucket whether its slots of Order are in key order
   bool ConesReady = false;
   std::vector<int> Wide, Narrow, NarrowStart;
   TCrossings Crossings;

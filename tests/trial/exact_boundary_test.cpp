@@ -130,8 +130,7 @@ TEST(ExactBoundary, FarObjectsAndHugeRadiiStayWithinTheStatedBound) {
 // ExactBoundaries takes each ray's boundary from the few objects that can
 // decide it; ExactBoundary, ray by ray, scans every object in order as the
 // boundary is defined. They must agree to the last bit, object and event
-// included, whether the sweep's distances are there to hint at the reach
-// (Swept) or not.
+// included, whether the sweep has run (Swept) or not: nothing of it decides them.
 void ExpectBoundariesAgree(TTrialState State, bool Swept) {
   if (Swept) {
     TNoTrail Trail;
@@ -185,6 +184,24 @@ TEST(BoundariesAgree, OnTiesFarObjectsAndHugeRadii) {
     ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(State, false));
   }
   for (double Radius : {1e13, 1e18}) ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(PrepareTrial(5, 50, Radius), true));
+}
+
+// Small circles that whole-degree rays graze from either side, the cones'
+// edges on the rays to the last bits: the rays whose cones the exact
+// boundaries rule out without atan2 must be those the scan finds no crossing on.
+TEST(BoundariesAgree, OnRaysGrazingSmallCircles) {
+  for (double Radius : {0.001, 0.01}) {
+    std::vector<TDataPoint> Grazed;
+    for (double Degree : {0.0, 7.0, 45.0, 90.0, 133.0, 180.0, 270.0, 359.0})
+      for (double Distance : {3.0, 20.0, 45.0})
+        for (double Side : {-1.0, 1.0})
+          for (double Nudge : {-1e-9, 0.0, 1e-9}) {
+            const double Half = std::asin(Radius / Distance) * 180 / PiExtended;
+            const double Bearing = static_cast<double>((Degree + Side * (Half + Nudge)) * PiExtended / 180);
+            Grazed.push_back({50 + Distance * std::cos(Bearing), 50 + Distance * std::sin(Bearing)});
+          }
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(Fixture(Radius, Grazed), true));
+  }
 }
 
 }  // namespace
