@@ -29,6 +29,7 @@
 #include "trial/answer.h"
 #include "trial/approach_cone.h"
 #include "trial/bearings.h"
+#include "trial/degree_gap.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
 #include "trial/sweep.h"
@@ -113,6 +114,8 @@ class TFastSweep {
     SurelyInBelowDouble = static_cast<double>(SurelyInBelow);
     SurelyOutAboveDouble = static_cast<double>(SurelyOutAbove);
     DoubleRoots = R <= DoublePathRadius;
+    ReachUp = static_cast<double>(R + Margin);
+    if (ReachUp < R + Margin) ReachUp = std::nextafter(ReachUp, HUGE_VAL);
     OrderByKey();
   }
 
@@ -351,7 +354,14 @@ class TFastSweep {
     const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
-    return NarrowApproachCone(Point.X - State.QueryX, Point.Y - State.QueryY, StartDistance[Object], Reach, First, Last);
+    const double Dx = Point.X - State.QueryX, Dy = Point.Y - State.QueryY;
+    // Most cones of small radii hold no whole degree: those found so without
+    // atan2 and asin (step 10, "Cones without atan2") meet no ray.
+    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, StartDistance[Object], ReachUp)) {
+      First = 1, Last = 0;
+      return true;
+    }
+    return NarrowApproachCone(Dx, Dy, StartDistance[Object], Reach, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -500,6 +510,7 @@ class TFastSweep {
   long double SurelyOutAbove = 0;   // and above this surely outside
   double SurelyInBelowDouble = -1, SurelyOutAboveDouble = 0;  // the same, rounded to double (step 13)
   bool DoubleRoots = false;         // whether ObjectChangeInDouble may decide (step 13)
+  double ReachUp = 0;               // the radius and the margin, rounded up to a double
   TSweepWorkspace& Buffers;
   std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
