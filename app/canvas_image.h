@@ -7,7 +7,10 @@
 
 namespace talvenor {
 
-/// A copy of the canvas's pixels ($BBGGRR) as an RGB32 image.
-QImage CanvasImage(const TCanvas& Canvas);
+/// A copy of the canvas's pixels ($BBGGRR) as an RGB32 image. Its pixels are
+/// those of Into, the image it replaces, when Into has the canvas's size and
+/// shares them with no other image: a map's new megabyte costs more in its
+/// first writes than the copy itself.
+QImage CanvasImage(const TCanvas& Canvas, QImage Into = {});
 
 }  // namespace talvenor

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/about_box.h"
+#include "app/batch_rows.h"
 #include "app/batch_watch.h"
 #include "app/canvas_image.h"
 #include "app/caption.h"
@@ -203,8 +204,8 @@ void TForm1::MirrorControls() {
     Memo5->ShowLines(Model.Memo5);
     ListBox1->clear();
     for (const std::string& Item : Model.ListBox1) ListBox1->addItem(QString::fromStdString(Item));
-    Image1->SetPicture(CanvasImage(Model.Map));
-    if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart));
+    Image1->SetPicture(CanvasImage(Model.Map, Image1->TakePicture()));
+    if (Model.Chart) Image2->SetPicture(CanvasImage(*Model.Chart, Image2->TakePicture()));
   });
   ShowFigures();
 }
@@ -287,13 +288,20 @@ void TForm1::Button1Click() {
   if (!ReadQuery()) return;
   RunTrials([&] {
     TBatchWatch Watch(this, ProgressAfter, CloseRequested);
+    TBatchRows Rows(Memo3, Model.Memo3.size());
     const auto Ended = [this] {
       BatchRunning = false;
       if (std::exchange(LocaleChangedDuringBatch, false)) RefreshDecimalSeparatorFromLocale();
     };
     BatchRunning = true;
     try {
-      Watch.Run([&](const TBatchProgress& Progress) { talvenor::Button1Click(Model, Progress); });
+      Watch.Run([&](const TBatchProgress& Progress) {
+        talvenor::Button1Click(Model, [&](int Done, int Total) {
+          Rows.Offer(Model.Memo3);
+          return Progress(Done, Total);
+        });
+      });
+      Rows.Finish(Model.Memo3);
     } catch (...) {
       Ended();
       throw;

@@ -10,10 +10,11 @@ void TImage::SetPicture(QImage Picture) {
 }
 
 void TImage::SetOverlay(const QString& Name, TOverlayPainter Paint) {
-  if (Paint)
+  if (Paint) {
     Overlays[Name] = std::move(Paint);
-  else
-    Overlays.erase(Name);
+  } else if (Overlays.erase(Name) == 0) {
+    return;  // no overlay of that name went: nothing to paint again
+  }
   update();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <utility>
 
 class QPainter;
 
@@ -22,6 +23,8 @@ class TImage : public QWidget {
   using QWidget::QWidget;
   void SetPicture(QImage Picture);
   const QImage& Picture() const { return Shown; }
+  /// Hands the picture over, to be drawn again and set back: none is shown until then.
+  QImage TakePicture() { return std::exchange(Shown, QImage()); }
 
   /// Sets the overlay of that name, or removes it with an empty painter.
   /// Overlays are painted in the order of their names.

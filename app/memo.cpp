@@ -1,5 +1,6 @@
 #include "app/memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -31,34 +32,82 @@ TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
 }
 
 void TMemo::ShowLines(const TMemoLines& Lines) {
-  // Where the caret stays when the new lines are not brought into view: text
-  // inserted at it would carry it along to the end.
-  int CaretAnchor = textCursor().anchor(), CaretPosition = textCursor().position();
   const bool Grown = Lines.size() >= Shown.size() && std::equal(Shown.begin(), Shown.end(), Lines.begin());
   if (!Grown) {
     Shown.clear();
     setPlainText(QString());
-    CaretAnchor = CaretPosition = 0;
+    HeldAnchor = HeldPosition = 0;
+    ChangedWhileHeld = Held;
   }
-  if (Lines.size() == Shown.size()) return;
-  QString Added;
-  for (std::size_t I = Shown.size(); I < Lines.size(); ++I) {
-    Added += QString::fromStdString(Lines[I]);
-    Added += QLatin1Char('\n');
+  AppendLines(std::span(Lines).subspan(Shown.size()));
+}
+
+void TMemo::AppendLines(std::span<const std::string> Lines) {
+  if (Lines.empty()) return;
+  // Where the caret stays when the new lines are not brought into view: text
+  // inserted at it would carry it along to the end.
+  const int CaretAnchor = textCursor().anchor(), CaretPosition = textCursor().position();
+  // One text of all the lines, decoded at once: a thousand rows of a batch
+  // are some two million characters.
+  std::size_t Length = 0;
+  for (const std::string& Line : Lines) Length += Line.size() + 1;
+  std::string Added;
+  Added.reserve(Length);
+  for (const std::string& Line : Lines) {
+    Added += Line;
+    Added += '\n';
   }
   QTextCursor End(document());
   End.movePosition(QTextCursor::End);
-  End.insertText(Added);
-  Shown = Lines;
+  End.insertText(QString::fromStdString(Added));
+  Shown.insert(Shown.end(), Lines.begin(), Lines.end());
+  if (!Held) {
+    PlaceCaret(CaretAnchor, CaretPosition);
+    return;
+  }
+  ChangedWhileHeld = true;
+  // The caret's move to the end, when released, lays out the rows from the
+  // top of the view down to it (two views' height of them), and every row
+  // laid out counts its wrapped lines in the scroll bar's range: those rows
+  // are laid out now, while the batch runs, so the move finds them done.
+  if (ShowsNewLines) cursorRect(End);
+}
+
+void TMemo::Hold() {
+  if (Held) return;
+  Held = true;
+  ChangedWhileHeld = false;
+  HeldAnchor = textCursor().anchor();
+  HeldPosition = textCursor().position();
+  setUpdatesEnabled(false);
+  // The layout tells the view of every change to the text's size, and the
+  // view then lays out the last lines again to fit its scroll bar to them.
+  document()->documentLayout()->blockSignals(true);
+}
+
+void TMemo::Release() {
+  if (!Held) return;
+  Held = false;
+  QAbstractTextDocumentLayout* Layout = document()->documentLayout();
+  Layout->blockSignals(false);
+  setUpdatesEnabled(true);
+  if (!ChangedWhileHeld) return;
+  // What the view would have done after each change, once: the scroll bar
+  // fits the text, and the caret goes where AppendLines puts it.
+  emit Layout->documentSizeChanged(Layout->documentSize());
+  PlaceCaret(HeldAnchor, HeldPosition);
+}
+
+void TMemo::PlaceCaret(int Anchor, int Position) {
   if (ShowsNewLines) {
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
-  } else {
-    QTextCursor Kept(document());
-    Kept.setPosition(CaretAnchor);
-    Kept.setPosition(CaretPosition, QTextCursor::KeepAnchor);
-    setTextCursor(Kept);
+    return;
   }
+  QTextCursor Kept(document());
+  Kept.setPosition(Anchor);
+  Kept.setPosition(Position, QTextCursor::KeepAnchor);
+  setTextCursor(Kept);
 }
 
 QString TMemo::Text() const { return WithCrLf(toPlainText()); }

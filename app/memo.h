@@ -5,6 +5,8 @@
 // while the memo has the focus.
 
 #include <QPlainTextEdit>
+#include <span>
+#include <string>
 
 #include "procedure/form_controls.h"
 
@@ -18,6 +20,16 @@ class TMemo : public QPlainTextEdit {
   /// growing memo of many long rows is not laid out again.
   void ShowLines(const TMemoLines& Lines);
 
+  /// Shows Lines after those shown, as ShowLines does with lines added at the end.
+  void AppendLines(std::span<const std::string> Lines);
+
+  /// While held, lines appended go into the text unseen: the memo does not
+  /// paint, lay out or scroll to them, nor move its caret, until released.
+  /// Many lines added in parts then cost what they would cost added at once.
+  void Hold();
+  /// Shows the lines appended while held, the caret as AppendLines leaves it.
+  void Release();
+
   /// Whether lines that ShowLines adds are brought into view: the caret moves
   /// after the last line and the view scrolls to it, as in a log.
   void SetShowsNewLines(bool Shows) { ShowsNewLines = Shows; }
@@ -29,8 +41,15 @@ class TMemo : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  /// Moves the caret as lines just appended want it: after them when they
+  /// are brought into view, else back to where it was.
+  void PlaceCaret(int Anchor, int Position);
+
   TMemoLines Shown;
   bool ShowsNewLines = false;
+  bool Held = false;
+  bool ChangedWhileHeld = false;
+  int HeldAnchor = 0, HeldPosition = 0;  ///< the caret when the memo was held
 };
 
 }  // namespace talvenor

@@ -1,9 +1,10 @@
 // The exact safe region against the fast sweep of the same trials, with a
-// closing table of the ratio region / sweep: uniform trials at three radii,
+// closing table of the ratio region / sweep: uniform trials from lone holes
+// (radius 0.1) through crowds of small clusters (0.3 to 0.7) to one cell,
 // and the crowds where the region's cost used to explode (5000 objects in a
 // 10 x 10 corner at radius 10, five tight clusters, skewed coordinates with
-// their near-coincident circles; skewed:100 still takes minutes: filter it
-// out with --benchmark_filter=-skewed:100 for a quick run).
+// their near-coincident circles; skewed:100 still takes most of a minute:
+// filter it out with --benchmark_filter=-skewed:100 for a quick run).
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,9 @@ struct TScene {
 const std::vector<TScene>& Scenes() {
   static const std::vector<TScene> All = {
       {"uniform/0.1", 0.1, nullptr},
+      {"uniform/0.3", 0.3, nullptr},
+      {"uniform/0.5", 0.5, nullptr},
+      {"uniform/0.7", 0.7, nullptr},
       {"uniform/1", 1, nullptr},
       {"uniform/10", 10, nullptr},
       {"corner/10", 10, std::make_shared<TCornerPlacer>()},

@@ -3,10 +3,16 @@
 // and on one; and the peak memory of studies whose trials hold much (a
 // million-point file, a subset drawn from it, a walk of a million legs),
 // each measured in a fresh process of this program, on 15 threads and on one.
+// Beside each study on 15 threads, the same trials as 15 processes of one
+// thread each (a shard apiece), all at once: they share nothing but the
+// machine, so their speed-up is what the machine gives 15 copies of the
+// trials' work, and the yardstick for what the study's threads cost.
 // The ratios close the report; all come from the same run.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ratio_report.h"
 #include "bench/study_cases.h"
@@ -42,9 +49,9 @@ std::shared_ptr<const TPoints> MillionPoints() {
   return Points;
 }
 
-double ProcessorSeconds() {
+double ProcessorSeconds(int Who = RUSAGE_SELF) {
   rusage Usage{};
-  getrusage(RUSAGE_SELF, &Usage);
+  getrusage(Who, &Usage);
   const auto Seconds = [](const timeval& T) { return static_cast<double>(T.tv_sec) + 1e-6 * static_cast<double>(T.tv_usec); };
   return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
 }
@@ -60,6 +67,34 @@ void RunStudyBench(benchmark::State& Bench, const std::string& Name, TStudySetti
     const double Before = ProcessorSeconds();
     RunStudy(Settings, Output);
     Processor += ProcessorSeconds() - Before;
+  }
+  ProcessorPerTrial[Name] = Processor / static_cast<double>(Bench.iterations()) / Trials;
+  Bench.counters["trials"] = Trials;
+  Bench.counters["cpu_us_per_trial"] = 1e6 * ProcessorPerTrial[Name];
+}
+
+// The study as ManyThreads processes of one thread, each running a shard of
+// it, at once; processor time per trial of all of them.
+void RunProcessesBench(benchmark::State& Bench, const std::string& Name, TStudySettings Settings) {
+  const double Trials = static_cast<double>(std::stoll(Settings.TrialsText));
+  double Processor = 0;
+  for (auto _ : Bench) {
+    const double Before = ProcessorSeconds(RUSAGE_CHILDREN);
+    std::vector<pid_t> Children;
+    for (int Shard = 0; Shard < ManyThreads; ++Shard) {
+      const pid_t Child = ::fork();  // no thread runs here between benchmarks
+      if (Child == 0) {
+        Settings.Shard = {Shard, ManyThreads};
+        Settings.Threads = 1;
+        TWriteAll Output;
+        RunStudy(Settings, Output);
+        std::_Exit(0);
+      }
+      if (Child > 0) Children.push_back(Child);
+    }
+    for (const pid_t Child : Children) ::waitpid(Child, nullptr, 0);
+    Processor += ProcessorSeconds(RUSAGE_CHILDREN) - Before;
+    if (Children.size() != static_cast<std::size_t>(ManyThreads)) Bench.SkipWithError("cannot start the processes");
   }
   ProcessorPerTrial[Name] = Processor / static_cast<double>(Bench.iterations()) / Trials;
   Bench.counters["trials"] = Trials;
@@ -84,6 +119,12 @@ void CompareThreads(const std::string& Label, const std::string& Name, TStudySet
     Settings.Threads = Threads;
     RegisterOne(Name + "/threads:" + std::to_string(Threads), Settings);
   }
+  const std::string Processes = Name + "/processes:" + std::to_string(ManyThreads);
+  benchmark::RegisterBenchmark(Processes.c_str(),
+                               [Processes, Settings](benchmark::State& Bench) { RunProcessesBench(Bench, Processes, Settings); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->UseRealTime();
   ThreadsCases.push_back({Label, Name, Goal});
 }
 
@@ -144,11 +185,17 @@ void PrintRatios(const TTimings& T) {
   getloadavg(Load, 1);
   std::printf("\nratios in this run (%u cores, load average %.1f at the end; scaling needs idle cores)\n",
               std::thread::hardware_concurrency(), Load[0]);
+  std::printf("  15 threads / 1 thread: wall speed-up (goal), processor time per trial; and the same for 15\n"
+              "  processes of one thread each (the machine's own speed-up for these trials)\n");
   for (const TThreadsCase& C : ThreadsCases) {
-    const std::string One = C.Name + "/threads:1", Many = C.Name + "/threads:" + std::to_string(ManyThreads);
+    const std::string One = C.Name + "/threads:1", Many = C.Name + "/threads:" + std::to_string(ManyThreads),
+                      Processes = C.Name + "/processes:" + std::to_string(ManyThreads);
     if (!T.Has(One) || !T.Has(Many)) continue;
-    std::printf("  %-58s %6.1fx wall (goal %gx), cpu per trial %.2fx\n", C.Label.c_str(), T.Ratio(One, Many), C.Goal,
+    std::printf("  %-58s %6.1fx wall (goal %gx), cpu per trial %.2fx", C.Label.c_str(), T.Ratio(One, Many), C.Goal,
                 ProcessorPerTrial[Many] / ProcessorPerTrial[One]);
+    if (T.Has(Processes))
+      std::printf("; processes %.1fx, %.2fx", T.Ratio(One, Processes), ProcessorPerTrial[Processes] / ProcessorPerTrial[One]);
+    std::printf("\n");
   }
   if (T.Has(SubsetName) && T.Has("Plain/5000/r10/threads:1"))
     std::printf("  %-58s %6.2fx\n", "5000 drawn from a million-point file / uniform, r10, one thread",

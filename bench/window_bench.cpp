@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <span>
+#include <string>
 
 #include "app/form1.h"
 #include "app/memo.h"
@@ -45,21 +48,54 @@ void ModelBatch(benchmark::State& Bench) {
   }
 }
 
-// Showing the batch's rows: a thousand rows of 361 distances laid into the
-// rows memo of a shown window.
-void ShowRows(benchmark::State& Bench) {
-  TFormControls Form = BatchTyped();
-  Button1Click(Form);
-  TForm1 Window;
-  Window.show();
-  QApplication::processEvents();
-  auto* Rows = Window.findChild<TMemo*>(QStringLiteral("Memo3"));
-  for (auto _ : Bench) {
+// The batch's rows and the empty rows memo of a shown window, for each
+// iteration of laying them in.
+class TRowsMemo {
+ public:
+  TRowsMemo() : Form(BatchTyped()) {
+    Button1Click(Form);
+    Window.show();
+    QApplication::processEvents();
+    Memo = Window.findChild<TMemo*>(QStringLiteral("Memo3"));
+  }
+  /// Empties the memo again, outside the timing.
+  TMemo* Emptied(benchmark::State& Bench) {
     Bench.PauseTiming();
-    Rows->ShowLines({});
+    Memo->ShowLines({});
     QApplication::processEvents();
     Bench.ResumeTiming();
-    Rows->ShowLines(Form.Memo3);
+    return Memo;
+  }
+  TFormControls Form;
+
+ private:
+  TForm1 Window;
+  TMemo* Memo = nullptr;
+};
+
+// Showing the batch's rows: a thousand rows of 361 distances laid into the
+// rows memo of a shown window at once.
+void ShowRows(benchmark::State& Bench) {
+  TRowsMemo Rows;
+  for (auto _ : Bench) {
+    Rows.Emptied(Bench)->ShowLines(Rows.Form.Memo3);
+    QApplication::processEvents();
+  }
+}
+
+// The same rows as a batch lays them in while it runs: in parts, into the
+// held memo, which is then released. This is the GUI thread's work beside
+// the batch's thread; only the release is left for the batch's end.
+void HoldRows(benchmark::State& Bench) {
+  TRowsMemo Rows;
+  constexpr std::size_t Part = 75;  // about the rows of a take, 20 ms of trials of 200 objects
+  const std::span<const std::string> All(Rows.Form.Memo3);
+  for (auto _ : Bench) {
+    TMemo* Memo = Rows.Emptied(Bench);
+    Memo->Hold();
+    for (std::size_t From = 0; From < All.size(); From += Part)
+      Memo->AppendLines(All.subspan(From, std::min(Part, All.size() - From)));
+    Memo->Release();
     QApplication::processEvents();
   }
 }
@@ -87,12 +123,14 @@ void PrintRatios(const TTimings& T) {
   std::printf("  the model's batch / command line:  %.2f\n", T.Ratio("ModelBatch", "CoreBatch"));
   std::printf("  window / the model's batch:        %.2f\n", T.Ratio("WindowBatch", "ModelBatch"));
   std::printf("  showing the rows / command line:   %.2f\n", T.Ratio("ShowRows", "CoreBatch"));
+  std::printf("  the rows laid in held / command line: %.2f (beside the batch)\n", T.Ratio("HoldRows", "CoreBatch"));
 }
 
 void RegisterAll() {
   benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("ModelBatch", ModelBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("ShowRows", ShowRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("HoldRows", HoldRows)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("CoreBatch", CoreBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 

@@ -54,13 +54,14 @@ int RunStudyToFiles(TCliOptions& Options) {
   const TRunRecord Record(CommandLine());
   CreateOutputFolder(Options.OutputDir);
   LoadObjectsFile(Options);
-  if (const std::optional<std::string> Error = FirstTrialError(Options.Study)) {
+  TFirstTrial First(Options.Study);
+  if (const std::optional<std::string>& Error = First.Error()) {
     // A shard still tells the merge how the study ended there; its files, none written, hold nothing.
     if (Options.Sharded) WriteShardManifest(Options, FailedAtOnce(Options.Study, *Error), {});
     return ReportError(Error->c_str());
   }
   TStudyOutput Output(Options);
-  const TStudyResult Result = RunStudy(Options.Study, Output);
+  const TStudyResult Result = RunStudy(Options.Study, Output, &First);
   Output.Finish(Result);
   // A stopped shard has not run all its trials: without a manifest, merge refuses it.
   if (Options.Sharded && StopSignal() == 0) {

@@ -23,6 +23,7 @@ TContentDigest& Digest() {
 }
 
 TOutputFile* Redirected = nullptr;
+bool Summarized = true;
 
 }  // namespace
 
@@ -42,7 +43,7 @@ void GuardStandardDescriptors() {
 
 void PutStandardOutput(std::string_view Bytes) {
   Pending().append(Bytes);
-  Digest().Add(Bytes);
+  if (Summarized) Digest().Add(Bytes);
   if (Pending().size() >= BlockSize) FlushStandardOutput();
 }
 
@@ -50,6 +51,8 @@ void SendStandardOutputTo(TOutputFile* File) {
   if (Redirected != nullptr && File == nullptr) Pending().clear();  // they belonged to the file, now abandoned or done
   Redirected = File;
 }
+
+void SummarizeStandardOutput(bool Summarize) { Summarized = Summarize; }
 
 TContentSummary StandardOutputContent() { return Digest().Summary(); }
 

@@ -34,7 +34,13 @@ class TOutputFile;
 /// standard output).
 void SendStandardOutputTo(TOutputFile* File);
 
-/// Every byte appended so far: count, lines and SHA-256.
+/// Whether what is appended from now on is summarized for
+/// StandardOutputContent (it is unless told otherwise): only a shard's
+/// manifest reads the summary, and hashing every row costs a study's
+/// reporting thread about as much as writing it.
+void SummarizeStandardOutput(bool Summarized);
+
+/// Every byte appended so far while summarized: count, lines and SHA-256.
 TContentSummary StandardOutputContent();
 
 }  // namespace talvenor

@@ -10,8 +10,15 @@
 namespace talvenor {
 namespace {
 
+// The files beside the study files: no manifest lists them (standard output's
+// bytes are summarized as they are appended, wherever they go).
 std::unique_ptr<TOutputFile> Prepare(const std::string& FileName) {
-  return FileName.empty() ? nullptr : std::make_unique<TOutputFile>(FileName);
+  return FileName.empty() ? nullptr : std::make_unique<TOutputFile>(FileName, TContentKeeping::Unsummarized);
+}
+
+// Only a shard's manifest vouches for its files' bytes.
+TContentKeeping ContentKeeping(const TCliOptions& Options) {
+  return Options.Sharded ? TContentKeeping::Summarized : TContentKeeping::Unsummarized;
 }
 
 void WriteLines(TOutputFile& File, const std::vector<std::string>& Lines) {
@@ -74,7 +81,9 @@ void TProgressLine::Show(std::int64_t Done, std::int64_t Total) {
 TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progress(Options.Progress) {
   StdoutFile = Prepare(Options.StdoutFile);
   if (StdoutFile) SendStandardOutputTo(StdoutFile.get());
-  for (const TTrialFile& Wanted : Options.TrialFiles) TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path));
+  SummarizeStandardOutput(Options.Sharded);
+  for (const TTrialFile& Wanted : Options.TrialFiles)
+    TrialFiles.push_back(std::make_unique<TOutputFile>(Wanted.Path, ContentKeeping(Options)));
   for (const auto& Output : Options.Study.TrialOutputs) {
     TSink& Sink = Sinks.emplace_back(TSink{TStudyFileWriter(*Output)});
     for (std::size_t I = 0; I < Options.TrialFiles.size(); ++I)
@@ -90,7 +99,10 @@ TStudyOutput::TStudyOutput(const TCliOptions& Options) : Options(Options), Progr
   ChartFile = Prepare(Options.ChartFile);
 }
 
-TStudyOutput::~TStudyOutput() { SendStandardOutputTo(nullptr); }
+TStudyOutput::~TStudyOutput() {
+  SendStandardOutputTo(nullptr);
+  SummarizeStandardOutput(true);
+}
 
 std::map<std::string, TContentSummary> TStudyOutput::FileContents() const {
   std::map<std::string, TContentSummary> Contents;
@@ -98,7 +110,7 @@ std::map<std::string, TContentSummary> TStudyOutput::FileContents() const {
   return Contents;
 }
 
-void TStudyOutput::Put(const TSink& Sink, const std::string& Text) {
+void TStudyOutput::Put(const TSink& Sink, std::string_view Text) {
   if (Sink.File)
     Sink.File->Write(Text);
   else

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -68,7 +69,7 @@ class TStudyOutput final : public TStudyObserver {
     TStudyFileWriter Writer;
     TOutputFile* File = nullptr;
   };
-  void Put(const TSink& Sink, const std::string& Text);
+  void Put(const TSink& Sink, std::string_view Text);
 
   const TCliOptions& Options;
   std::vector<std::unique_ptr<TOutputFile>> TrialFiles;  ///< one per Options.TrialFiles

@@ -286,14 +286,17 @@ bool SameDescription(const TCirclePoint& P, const TCirclePoint& Q) {
   return P.X == Q.X && P.Y == Q.Y && SameCircle(P.Circle, Q.Circle);
 }
 
-// The order of two points on one circle in exact numbers.
-int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q) {
+// The order of two points on one circle in exact numbers; a half the filter
+// has settled is not evaluated again.
+int ExactPointOrder(const TCirclePoint& P, const TCirclePoint& Q, std::optional<int> KnownHalfP,
+                    std::optional<int> KnownHalfQ) {
   ++ExactCount;
   SetExactUnit(P, Q);
-  const int HalfP = ExactPointHalf(P), HalfQ = ExactPointHalf(Q);
+  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
+  auto HalfOfParts = [](const TPointParts<mpz_class>& X) { return HalfOf(RootSign(X.C, X.D, X.K), RootSign(X.A, X.B, X.K)); };
+  const int HalfP = KnownHalfP ? *KnownHalfP : HalfOfParts(A), HalfQ = KnownHalfQ ? *KnownHalfQ : HalfOfParts(B);
   if (HalfP != HalfQ) return HalfP < HalfQ ? -1 : 1;
   // cross(p, q) = (Ap + Bp r1)(Cq + Dq r2) - (Cp + Dp r1)(Aq + Bq r2).
-  const TPointParts<mpz_class> A = PointPartsOf<mpz_class>(P), B = PointPartsOf<mpz_class>(Q);
   const int Cross = TwoRootSign(A.A * B.C - A.C * B.A, A.B * B.C - A.D * B.A, A.A * B.D - A.C * B.B, A.B * B.D - A.D * B.B,
                                 A.K, B.K);
   return -Cross;
@@ -431,9 +434,10 @@ int PointHalf(const TCirclePoint& P) {
 
 int PointOrder(const TCirclePoint& P, const TCirclePoint& Q) { return PointKeyOrder(PointKey(P), PointKey(Q)); }
 
-TPointKey PointKey(const TCirclePoint& P) {
-  const TBoundedDirection D = FastDirection(P);
-  TPointKey Key{P, D.X.V, D.X.E, D.Y.V, D.Y.E};
+namespace {
+
+// The key's diamond angle and its bound, from its direction and the direction's bounds.
+TPointKey WithTurn(TPointKey Key) {
   // The diamond angle moves by at most (dx + dy) / (|x| + |y|) when the
   // direction moves by (dx, dy) (along the move |x| + |y| stays above
   // |X| + |Y| - EX - EY), and its own rounding is a few units of 2^-64.
@@ -444,6 +448,33 @@ TPointKey PointKey(const TCirclePoint& P) {
   Key.ErrorTurn = Spread / (Size - Spread) * BoundSlack + 0x1p-58L;
   if (Key.Turn - Key.ErrorTurn <= 0 || Key.Turn + Key.ErrorTurn >= 4) Key.ErrorTurn = 4;  // across the wrap
   return Key;
+}
+
+// Crossings of circles of one radius whose centre line is this much better
+// conditioned than touching are keyed by EqualRadiiCrossingKey.
+constexpr long double LargestLoss = 0x1p20L;
+
+}  // namespace
+
+TPointKey PointKey(const TCirclePoint& P) {
+  const TBoundedDirection D = FastDirection(P);
+  return WithTurn({P, D.X.V, D.X.E, D.Y.V, D.Y.E});
+}
+
+TPointKey EqualRadiiCrossingKey(const TCircle& On, const TCircle& Other, bool Left) {
+  const TCirclePoint P = CrossingPoint(On, Other, Left);
+  // The direction D v + s sqrt(D (4 r^2 - D)) perp(v), the kernel's with t = D;
+  // circle_kernel_exactness.md bounds its error by 16 u Loss (|D vx| + |S vy|)
+  // (and likewise for y), Loss = (4 r^2 + D) / (4 r^2 - D).
+  const long double Vx = static_cast<long double>(Other.X) - On.X, Vy = static_cast<long double>(Other.Y) - On.Y;
+  const long double D = Vx * Vx + Vy * Vy, Four = 4 * (static_cast<long double>(On.R) * On.R), Room = Four - D;
+  if (On.R != Other.R || !(D > 0) || !(Room > 0) || !std::isfinite(Four)) return PointKey(P);
+  const long double Loss = (Four + D) / Room;
+  if (!(Loss < LargestLoss)) return PointKey(P);
+  const long double S = Left ? std::sqrt(D * Room) : -std::sqrt(D * Room);
+  const long double Bound = 16 * Unit * Loss;
+  const long double DVx = D * Vx, DVy = D * Vy, SVx = S * Vx, SVy = S * Vy;
+  return WithTurn({P, DVx - SVy, Bound * (std::fabs(DVx) + std::fabs(SVy)), DVy + SVx, Bound * (std::fabs(DVy) + std::fabs(SVx))});
 }
 
 TPointKey UndecidedKey(const TCirclePoint& P) {
@@ -463,7 +494,7 @@ int PointKeyOrder(const TPointKey& P, const TPointKey& Q) {
     if (*HalfP != *HalfQ) return *HalfP < *HalfQ ? -1 : 1;
     if (const std::optional<int> Cross = SignOf(A.X * B.Y - A.Y * B.X)) return -*Cross;
   }
-  return ExactPointOrder(P.Point, Q.Point);
+  return ExactPointOrder(P.Point, Q.Point, HalfP, HalfQ);
 }
 
 int LevelOrder(const TCirclePoint& P, const TCirclePoint& Q) {

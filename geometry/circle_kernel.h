@@ -96,6 +96,10 @@ struct TPointKey {
   long double Turn = 0, ErrorTurn = 4;
 };
 TPointKey PointKey(const TCirclePoint& P);
+/// PointKey(CrossingPoint(On, Other, Left)) for two crossing circles of one
+/// radius, from fewer operations (the same point; bounds of the same meaning,
+/// from their own argument).
+TPointKey EqualRadiiCrossingKey(const TCircle& On, const TCircle& Other, bool Left);
 /// A key for P whose bounds decide nothing, so that every order asked of it
 /// is exact: for points that are kept but seldom or never compared (the
 /// ends of a whole circle), where evaluating the direction would be wasted.

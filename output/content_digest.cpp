@@ -1,6 +1,6 @@
 #include "output/content_digest.h"
 
-#include <algorithm>
+#include <cstring>
 #include <openssl/evp.h>
 #include <stdexcept>
 
@@ -21,7 +21,12 @@ TContentDigest::~TContentDigest() = default;
 void TContentDigest::Add(std::string_view Bytes) {
   EVP_DigestUpdate(State->Context, Bytes.data(), Bytes.size());
   this->Bytes += Bytes.size();
-  Lines += static_cast<std::uint64_t>(std::count(Bytes.begin(), Bytes.end(), '\n'));
+  // memchr is vectorised; std::count over chars is not at -O2 and cost more than the hash.
+  // (An empty view may have no data at all, which memchr must not be given.)
+  for (const char *At = Bytes.data(), *End = At + Bytes.size();
+       At != End && (At = static_cast<const char*>(std::memchr(At, '\n', static_cast<std::size_t>(End - At)))) != nullptr;
+       ++At)
+    ++Lines;
 }
 
 TContentSummary TContentDigest::Summary() const {

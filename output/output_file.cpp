@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,11 @@ namespace {
 
 // Bytes gathered before a write: large enough that a study's rows cost few calls.
 constexpr std::size_t BlockSize = 1 << 16;
+// A file's bytes are sent on to the disk every this many, while the rest is
+// written, so that making it durable at the end waits for the last few only:
+// the exact distances of a study run to tens of megabytes, whose fsync alone
+// took longer than the trials on 15 threads.
+constexpr std::size_t WriteBehindBytes = std::size_t{4} << 20;
 // Symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
 
@@ -98,7 +104,8 @@ mode_t NewFileMode() { return 0666 & ~ReportedUmask().value_or(StartingUmask); }
 
 }  // namespace
 
-TOutputFile::TOutputFile(const std::string& FileName) : Name(FileName) {
+TOutputFile::TOutputFile(const std::string& FileName, TContentKeeping Keeping)
+    : Name(FileName), Digest(Keeping == TContentKeeping::Summarized ? std::make_unique<TContentDigest>() : nullptr) {
   // The kernel follows the links of an existing target, /dev/stdout's too.
   struct stat Info;
   const bool Exists = ::stat(Name.c_str(), &Info) == 0;
@@ -150,13 +157,31 @@ void TOutputFile::Flush() {
     Written += static_cast<std::size_t>(Now);
   }
   Pending.clear();
+  Offset += Written;
+  WriteBehind();
+}
+
+void TOutputFile::WriteBehind() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Only a temporary is made durable; a device or a FIFO gets no fsync either.
+  if (Slot < 0 || Offset - SentToDisk < WriteBehindBytes) return;
+  // It only starts the writing: a failure shows in the fsync that completes the file.
+  ::sync_file_range(Descriptor, static_cast<off_t>(SentToDisk), static_cast<off_t>(Offset - SentToDisk),
+                    SYNC_FILE_RANGE_WRITE);
+  SentToDisk = Offset;
+#endif
 }
 
 void TOutputFile::Write(std::string_view Bytes) {
   if (Failed || Completed || Done) throw EWriteError(Name, EIO);
   Pending.append(Bytes);
-  Digest.Add(Bytes);
+  if (Digest) Digest->Add(Bytes);
   if (Pending.size() >= BlockSize) Flush();
+}
+
+TContentSummary TOutputFile::Content() const {
+  if (!Digest) throw std::logic_error(Name + " keeps no summary of its bytes");
+  return Digest->Summary();
 }
 
 void TOutputFile::Complete() {

@@ -9,6 +9,7 @@
 // or a regular file the user may not write, gives "Cannot create file" and is
 // left alone.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,17 @@
 
 namespace talvenor {
 
+/// Whether a file keeps the summary of its bytes (their count, lines and
+/// SHA-256) as they are written. Only a shard's manifest reads it, and hashing
+/// every byte costs a study's reporting thread about as much as writing it.
+enum class TContentKeeping { Summarized, Unsummarized };
+
 class TOutputFile {
  public:
   /// Checks the target and creates the temporary file beside it (or opens a
   /// non-regular target). EFCreateError "Cannot create file "<full path>".
   /// <reason>" when the file cannot be created.
-  explicit TOutputFile(const std::string& FileName);
+  explicit TOutputFile(const std::string& FileName, TContentKeeping Keeping = TContentKeeping::Summarized);
   /// Abandons the file unless it was committed.
   ~TOutputFile();
   TOutputFile(const TOutputFile&) = delete;
@@ -45,11 +51,13 @@ class TOutputFile {
   void Abandon() noexcept;
 
   const std::string& FileName() const { return Name; }
-  /// The bytes written so far: their count, lines and SHA-256.
-  TContentSummary Content() const { return Digest.Summary(); }
+  /// The bytes written so far: their count, lines and SHA-256 (a file made
+  /// Unsummarized has none: std::logic_error).
+  TContentSummary Content() const;
 
  private:
   void Flush();
+  void WriteBehind();
 
   std::string Name;        ///< as the caller gave it, for messages
   std::string Target;      ///< Name with symbolic links followed
@@ -59,7 +67,9 @@ class TOutputFile {
   bool Completed = false;
   bool Done = false;       ///< committed or abandoned
   std::string Pending;
-  TContentDigest Digest;
+  std::size_t Offset = 0;      ///< bytes written to the descriptor
+  std::size_t SentToDisk = 0;  ///< of them, those whose writing to the disk has been started
+  std::unique_ptr<TContentDigest> Digest;  ///< none when Unsummarized
 };
 
 /// Writes Bytes as the whole of FileName through a TOutputFile.

@@ -35,14 +35,24 @@ constexpr int MostObjectsKeptHot = 100000;
 // What a record holds beside its state: a row of 361 numbers, or one trial's
 // lines of one of its files.
 constexpr std::size_t LinesBytesPerTrial = 4096;
-// Blocks of trials in flight per thread: the one it runs and one waiting to be reported.
-constexpr std::int64_t BlocksPerThread = 2;
+// Blocks of trials in flight per thread: the one it runs and those waiting to
+// be reported. The trials are reported in order, so every block after one a
+// thread is still running (a thread the system set aside for a while, say)
+// waits: at 2 a thread, in a study of 200 objects on 15 threads of a busy
+// machine, the others filled the ring and waited for room about every second
+// block (a trace of its waits).
+constexpr std::int64_t BlocksPerThread = 4;
 // A worker takes its trials in blocks, so that handing them over costs next to
 // nothing beside the trials: at most this many (each holds a state of about
 // 100 kB until reported), and at least so many blocks per thread that the
-// threads end together.
+// threads end together: the last block a thread takes may end up to a block
+// after the others, here a thirty-second of a thread's share (at 8 blocks a
+// thread, 1500 trials on 15 threads ran in blocks of 8, each 8 % of a share).
 constexpr std::int64_t MostTrialsPerBlock = 8;
-constexpr std::int64_t LeastBlocksPerThread = 8;
+constexpr std::int64_t LeastBlocksPerThread = 32;
+// What one thread writes often and others read sits on a cache line of its
+// own, so that the writes do not slow every reader of its neighbours.
+constexpr std::size_t CacheLine = 64;
 // glibc gives the top of a thread's heap back to the system as soon as more
 // than 128 kB of it is free, which it is after every trial: the sweep's
 // working vectors (trial/, allocated per trial) are freed there, and each
@@ -222,12 +232,16 @@ class TEventCount {
 };
 
 // The trials of one block as its worker left them, until they are reported.
-// A slot serves every block congruent to it modulo the slot count, one at a
-// time: Holds hands it from a worker to the reporter, the reported block
-// count hands it back.
-struct TBlockSlot {
+// A slot serves one block at a time: a worker takes it (Taken) once the block
+// it held is reported, Holds hands it to the reporter. Each worker takes its
+// own slots first, so that the trials' states and buffers it reuses are still
+// in its core's caches, and were allocated from its own heap: a slot passed
+// round the threads made every trial fetch its state from another core, and
+// free another thread's strings.
+struct alignas(CacheLine) TBlockSlot {
   std::vector<TOutcome> Outcomes;  ///< the first Ran are the block's trials, in order
   std::size_t Ran = 0;
+  std::atomic<std::int64_t> Taken{-1};  ///< the block run, or to be run, in it
   std::atomic<std::int64_t> Holds{-1};  ///< the block whose trials have all run
 };
 
@@ -249,9 +263,15 @@ struct TBlockPlan {
 };
 
 TBlockPlan PlanBlocks(const TStudySettings& Settings, std::int64_t Trials, std::int64_t Threads) {
-  const std::size_t HeldPerTrial = ObjectsPerTrial(Settings) * (StateBytesPerObject + WorkingBytesPerObject) +
-                                   LinesBytesPerTrial * (1 + Settings.TrialOutputs.size());
-  const auto InFlight = std::max<std::int64_t>(1, static_cast<std::int64_t>(InFlightBudget / HeldPerTrial));
+  const std::size_t HeldPerTrial =
+      ObjectsPerTrial(Settings) * StateBytesPerObject + LinesBytesPerTrial * (1 + Settings.TrialOutputs.size());
+  const std::size_t WorkingPerTrial = ObjectsPerTrial(Settings) * WorkingBytesPerObject;
+  // Only the trials running hold working memory, one a thread at the most.
+  const auto Running = static_cast<std::size_t>(Threads);
+  const std::size_t InFlightTrials = InFlightBudget >= Running * (HeldPerTrial + WorkingPerTrial)
+                                         ? (InFlightBudget - Running * WorkingPerTrial) / HeldPerTrial
+                                         : InFlightBudget / (HeldPerTrial + WorkingPerTrial);
+  const auto InFlight = std::max<std::int64_t>(1, static_cast<std::int64_t>(InFlightTrials));
   TBlockPlan Plan;
   Plan.TrialsPerBlock = std::clamp<std::int64_t>(
       std::min(InFlight / (BlocksPerThread * Threads), Trials / (LeastBlocksPerThread * Threads)), 1, MostTrialsPerBlock);
@@ -275,6 +295,9 @@ class TOrderedRun {
         StopAt(Trials.End) {
     for (TBlockSlot& Slot : Slots) Slot.Outcomes.resize(static_cast<std::size_t>(Plan.TrialsPerBlock));
   }
+
+  /// The study's first trial, run already: reported as if run in the study.
+  void StartWith(TOutcome&& Outcome) { FirstRun = std::move(Outcome); }
 
   template <typename TReport>
   void Run(TReport&& Report) {
@@ -313,14 +336,30 @@ class TOrderedRun {
  private:
   std::int64_t BlockFirst(std::int64_t Block) const { return Trials.First + Block * Plan.TrialsPerBlock; }
   std::int64_t BlockEnd(std::int64_t Block) const { return std::min(Trials.End, BlockFirst(Block + 1)); }
-  TBlockSlot& SlotOf(std::int64_t Block) { return Slots[static_cast<std::size_t>(Block % Plan.Slots)]; }
+
+  // A slot whose block is reported, the worker's own first: one is free, as at
+  // most Slots blocks from the first unreported one on may hold slots, and
+  // this block is one of them. (Another worker may take the one seen free
+  // first; then another is.)
+  TBlockSlot& TakeSlot(std::int64_t Block, std::size_t Worker) {
+    const std::size_t Count = Slots.size(), Own = Worker * Count / static_cast<std::size_t>(Threads);
+    for (;;) {
+      for (std::size_t K = 0; K < Count; ++K) {
+        TBlockSlot& Slot = Slots[(Own + K) % Count];
+        std::int64_t Was = Slot.Taken.load(std::memory_order_acquire);
+        if (Was < ReportedBlocks.load(std::memory_order_acquire) &&
+            Slot.Taken.compare_exchange_strong(Was, Block, std::memory_order_acq_rel))
+          return Slot;
+      }
+    }
+  }
 
   // No more threads than trials; when the system refuses one, the study goes
   // on with those started (the others' trials are taken by them).
   void StartWorkers(std::vector<std::jthread>& Workers) {
     for (std::int64_t I = 0; I < Threads; ++I) {
       try {
-        Workers.emplace_back([this] { Work(); });
+        Workers.emplace_back([this, I] { Work(static_cast<std::size_t>(I)); });
       } catch (const std::system_error& Error) {
         if (Workers.empty()) throw EThreadStart(Error.code().message());
         break;
@@ -339,11 +378,11 @@ class TOrderedRun {
 
   // The block's slot once all its trials have run; none when the study stops before it.
   TBlockSlot* WaitForBlock(std::int64_t Block) {
-    TBlockSlot& Slot = SlotOf(Block);
     for (;;) {
       const std::uint32_t Seen = Published.Seen();
       if (BlockFirst(Block) >= StopAt.load(std::memory_order_acquire)) return nullptr;
-      if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
+      for (TBlockSlot& Slot : Slots)
+        if (Slot.Holds.load(std::memory_order_acquire) == Block) return &Slot;
       Published.WaitPast(Seen);
     }
   }
@@ -358,12 +397,12 @@ class TOrderedRun {
     }
   }
 
-  void Work() {
+  void Work(std::size_t Worker) {
     TTrialRunner Runner(Settings);
     for (;;) {
       const std::int64_t Block = NextBlock.fetch_add(1, std::memory_order_relaxed);
       if (!WaitForRoom(Block)) return;
-      TBlockSlot& Slot = SlotOf(Block);
+      TBlockSlot& Slot = TakeSlot(Block, Worker);
       RunBlock(Runner, Block, Slot);
       Slot.Holds.store(Block, std::memory_order_release);
       Published.Bump();
@@ -377,7 +416,13 @@ class TOrderedRun {
       if (Settings.StopRequested != nullptr && Settings.StopRequested->load(std::memory_order_relaxed)) LowerStopAt(Trial);
       if (Trial >= StopAt.load(std::memory_order_relaxed)) return;
       TOutcome& Outcome = Slot.Outcomes[Slot.Ran++];
-      Runner.Run(Trial, Seeds.TextFor(Trial), Outcome);
+      // Only the one worker that claims the first block reads FirstRun.
+      if (Trial == Trials.First && FirstRun) {
+        Outcome = std::move(*FirstRun);
+        FirstRun.reset();
+      } else {
+        Runner.Run(Trial, Seeds.TextFor(Trial), Outcome);
+      }
       // No trial after a failing one is run or reported.
       if (Outcome.Error || Outcome.OutOfMemory) {
         LowerStopAt(Trial + 1);
@@ -392,11 +437,12 @@ class TOrderedRun {
   const std::int64_t Threads;
   const TBlockPlan Plan;
   std::vector<TBlockSlot> Slots;
-  std::atomic<std::int64_t> NextBlock{0};
-  std::atomic<std::int64_t> ReportedBlocks{0};
-  std::atomic<std::int64_t> StopAt;
-  TEventCount Published;  // a block published, or the stop moved: the reporter looks again
-  TEventCount RoomMade;   // a block reported, or the stop moved: waiting workers look again
+  std::optional<TOutcome> FirstRun;  // set before the workers start
+  alignas(CacheLine) std::atomic<std::int64_t> NextBlock{0};
+  alignas(CacheLine) std::atomic<std::int64_t> ReportedBlocks{0};
+  alignas(CacheLine) std::atomic<std::int64_t> StopAt;  // read before every trial
+  alignas(CacheLine) TEventCount Published;  // a block published, or the stop moved: the reporter looks again
+  alignas(CacheLine) TEventCount RoomMade;   // a block reported, or the stop moved: waiting workers look again
 };
 
 }  // namespace
@@ -407,16 +453,25 @@ TTrialRange ShardTrials(std::int64_t TrialCount, const TStudyShard& Shard) {
   return {First, First + Size + (Shard.Index < Extra ? 1 : 0)};
 }
 
-std::optional<std::string> FirstTrialError(const TStudySettings& Settings) {
-  const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
-  if (Trials.First >= Trials.End) return std::nullopt;
+struct TFirstTrial::TRan {
+  const TStudySettings* Settings;  ///< what it was run with
   TOutcome Outcome;
-  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Outcome);
-  if (Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
-  return Outcome.Error;
+};
+
+TFirstTrial::TFirstTrial(const TStudySettings& Settings) {
+  const TTrialRange Trials = ShardTrials(std::max<std::int64_t>(StrToInt(Settings.TrialsText), 0), Settings.Shard);
+  if (Trials.First >= Trials.End) return;
+  Ran = std::make_unique<TRan>(TRan{&Settings, {}});
+  TTrialRunner(Settings).Run(Trials.First, TSeedPlan(Settings).TextFor(Trials.First), Ran->Outcome);
+  if (Ran->Outcome.OutOfMemory) throw EStudyOutOfMemory(0);
+  TrialError = Ran->Outcome.Error;
 }
 
-TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) {
+TFirstTrial::~TFirstTrial() = default;
+
+std::optional<std::string> FirstTrialError(const TStudySettings& Settings) { return TFirstTrial(Settings).Error(); }
+
+TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer, TFirstTrial* First) {
   TStudyResult Result;
   Result.TrialCount = StrToInt(Settings.TrialsText);
   Result.Trials = ShardTrials(std::max<std::int64_t>(Result.TrialCount, 0), Settings.Shard);
@@ -446,6 +501,11 @@ TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer) 
   };
   KeepWorkingMemoryAcrossTrials();
   TOrderedRun Run(Settings, Result.Trials);
+  // A drawn trial also leaves its worker's controls as the next trial starts
+  // from them: drawn studies run their first trial again.
+  if (First && First->Ran && First->Ran->Settings == &Settings && !Settings.DrawEveryTrial)
+    Run.StartWith(std::move(First->Ran->Outcome));
+  if (First) First->Ran.reset();
   bool OutOfMemory = false;
   try {
     Run.Run([&](TOutcome& Outcome) {

@@ -100,10 +100,31 @@ class EThreadStart : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Runs the first trial of the study (or of its shard) alone, as the study
-/// would, and returns its error: a check of every input (the texts, the
-/// objects' source) before any output is made. EConvertError for a trial-count
-/// text that is not an integer, EStudyOutOfMemory; nothing for a study of no trials.
+/// The first trial of the study (or of its shard) run alone, as the study
+/// would run it: a check of every input (the texts, the objects' source)
+/// before any output is made. Handed to RunStudy with the same settings, the
+/// study reports this trial instead of running it again, so that the check
+/// costs a many-threaded study nothing.
+class TFirstTrial {
+ public:
+  /// Runs the trial. EConvertError for a trial-count text that is not an
+  /// integer, EStudyOutOfMemory.
+  explicit TFirstTrial(const TStudySettings& Settings);
+  ~TFirstTrial();
+  TFirstTrial(const TFirstTrial&) = delete;
+  TFirstTrial& operator=(const TFirstTrial&) = delete;
+
+  /// The trial's error; nothing for a study of no trials.
+  const std::optional<std::string>& Error() const { return TrialError; }
+
+ private:
+  friend TStudyResult RunStudy(const TStudySettings&, TStudyObserver&, TFirstTrial*);
+  struct TRan;
+  std::unique_ptr<TRan> Ran;  ///< none for a study of no trials, or once a study has taken it
+  std::optional<std::string> TrialError;
+};
+
+/// TFirstTrial(Settings).Error().
 std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
 
 /// Runs the study's trials, or its shard's, with the seeds and trial numbers
@@ -112,7 +133,8 @@ std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
 /// did, and with none it throws EThreadStart. A trial-count text that is not an integer throws
 /// EConvertError before any trial; an error in a trial ends the study there,
 /// after every earlier trial has been reported. Memory running out, in a trial
-/// or in reporting one, throws EStudyOutOfMemory.
-TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer);
+/// or in reporting one, throws EStudyOutOfMemory. The study takes its first
+/// trial from First when it was run with these settings.
+TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer, TFirstTrial* First = nullptr);
 
 }  // namespace talvenor

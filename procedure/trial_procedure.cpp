@@ -222,7 +222,7 @@ class TComputedBatch {
                         Form.NearestCount};
     TTrialStage Stage = TTrialStage::Started;
     try {
-      ComputeTrial(Inputs, Form.RandomState, *State, Stage);
+      ComputeTrial(Inputs, Form.RandomState, *State, Stage, &Workspace);
     } catch (...) {
       TakeRewrittenTexts(Inputs);
       Keep(std::move(State), Stage);
@@ -268,6 +268,7 @@ class TComputedBatch {
   std::unique_ptr<TTrialState> Spare;  ///< the storage of a trial gone from the two, for the next
   TTrialStage LastStage = TTrialStage::Started;
   std::bitset<DirectionSlots> Feet;    ///< directions whose bar stood on row 150 in a trial gone from the two
+  TSweepWorkspace Workspace;           ///< the sweep's buffers, kept hot from trial to trial of the batch
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ std::pair<double, double> RoughClosing(double Cx, double Cy, double Bx, double B
 }
 
 constexpr long StepsPerCircle = 64;
+constexpr std::size_t SmallLoop = 4;
 
 // The point of C that a neighbour touching it shares with it.
 TCirclePoint Touching(const TCircle& C, const TCircle& B) { return CrossingPoint(C, B, true); }
@@ -98,18 +99,31 @@ bool TBoundaryTracer::OnArc(const TTracedArc& Arc, const TPointKey& Point) const
 
 TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   TTracedLoop Loop;
+  Loop.Arcs.reserve(SmallLoop);  // most loops are of a few discs: no growth for them
   int C = Start;
   TPointKey Here = PointKey(At);
   TPointKey First;
   // A loop passes each crossing at most once or twice: more steps than that mean a fault.
   const long Budget = 1024 + StepsPerCircle * static_cast<long>(Circles.Count());
+  // Kept across the steps: one allocation a loop, not some a step.
+  // The neighbours keyed in a step, in their order (passed over ones close
+  // the way past the end, never at it). Each remembers the best it was found
+  // to be one point with, if any: the best is only ever replaced by a point
+  // strictly before it, so the points at the end are the last best and those
+  // found one with it.
+  struct TKeyed {
+    std::size_t Neighbour;
+    TPointKey Key;
+    int SameAs = -1;
+  };
+  std::vector<TKeyed> Keys;
+  std::vector<TPointOn> Through;
   for (long Step = 0;; ++Step) {
     const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
     // The first closing point after Here in the direction of travel: those
     // not past the start of the angles come first, then the wrapped ones.
-    std::vector<TPointKey> Keys(Near.size());
-    std::vector<char> Keyed(Near.size(), 0);  // passed over neighbours close the way past the end, never at it
+    Keys.clear();
     int Best = -1;
     bool BestWraps = false;
     // How far past Here, as a diamond angle in the direction of travel, the
@@ -132,20 +146,28 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
         const long double Spread = Error + Here.ErrorTurn + 0x1p-50L, Rel = Past(Turn);
         if (Error < 1 && Rel - Spread > BestPast + BestPastError && Rel + Spread < 4) continue;
       }
-      Keys[N] = PointKey(Closing(C, B));
-      Keyed[N] = 1;
-      const int Order = Ccw ? PointKeyOrder(Here, Keys[N]) : PointKeyOrder(Keys[N], Here);
+      // The circles of objects share one radius; the clipping circle has its own.
+      Keys.push_back({N, C > 0 && B > 0 ? EqualRadiiCrossingKey(Own, Circles[B].Circle, Ccw == Circles[B].Inside)
+                                        : PointKey(Closing(C, B))});
+      const TPointKey& Key = Keys.back().Key;
+      const int Order = Ccw ? PointKeyOrder(Here, Key) : PointKeyOrder(Key, Here);
       if (Order == 0) continue;
       const bool Wraps = Order > 0;
       if (Best >= 0) {
-        if (Wraps != BestWraps ? Wraps : (Ccw ? PointKeyOrder(Keys[Best], Keys[N]) : PointKeyOrder(Keys[N], Keys[Best])) <= 0)
-          continue;
+        if (Wraps != BestWraps) {
+          if (Wraps) continue;
+        } else {
+          const TPointKey& BestKey = Keys[Best].Key;
+          const int Before = Ccw ? PointKeyOrder(BestKey, Key) : PointKeyOrder(Key, BestKey);
+          if (Before == 0) Keys.back().SameAs = Best;
+          if (Before <= 0) continue;
+        }
       }
-      Best = static_cast<int>(N);
+      Best = static_cast<int>(Keys.size()) - 1;
       BestWraps = Wraps;
-      if (Keys[N].ErrorTurn < 1e-3 && Here.ErrorTurn < 1e-3) {
-        BestPast = Past(Keys[N].Turn);
-        BestPastError = Keys[N].ErrorTurn + Here.ErrorTurn + 0x1p-50L;
+      if (Key.ErrorTurn < 1e-3 && Here.ErrorTurn < 1e-3) {
+        BestPast = Past(Key.Turn);
+        BestPastError = Key.ErrorTurn + Here.ErrorTurn + 0x1p-50L;
         // A best so near Here that the wrap is in doubt decides nothing.
         if (BestPast - BestPastError <= 0 || BestPast + BestPastError >= 4) BestPastError = 8;
       } else {
@@ -158,7 +180,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
       else Loop.Closed = false;
       return Loop;
     }
-    const TPointKey& End = Keys[Best];
+    const TPointKey End = Keys[Best].Key;
     if (!Loop.Arcs.empty() && C == Start && PointKeyOrder(End, First) == 0) {
       Loop.Arcs.front().From = Here;  // the first arc began at the start point: it begins here
       return Loop;
@@ -167,17 +189,26 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
     Loop.Arcs.push_back({C, Here, End, false});
     // The circles through the end: C, those that close the way there, and
     // those that touch C there.
-    std::vector<TPointOn> Through{{C, End.Point}};
+    Through.assign(1, {C, End.Point});
+    std::size_t Keyed = 0;  // the next keyed neighbour
+    bool OnlyCrossings = true;
     for (std::size_t N = 0; N < Near.size(); ++N) {
       const int B = Near[N].Circle;
       if (Near[N].Relation == TCircleRelation::Crossing) {
-        if (Keyed[N] && (static_cast<int>(N) == Best || PointKeyOrder(Keys[N], End) == 0))
-          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Keys[N].Point.Crossing.Left)});
+        if (Keyed == Keys.size() || Keys[Keyed].Neighbour != N) continue;
+        const TKeyed& Entry = Keys[Keyed];
+        if (static_cast<int>(Keyed++) == Best || Entry.SameAs == Best)
+          Through.push_back({B, CrossingPoint(Circles[B].Circle, Circles[C].Circle, !Entry.Key.Point.Crossing.Left)});
       } else if (PointKeyOrder(PointKey(Touching(Circles[C].Circle, Circles[B].Circle)), End) == 0) {
         Through.push_back({B, Touching(Circles[B].Circle, Circles[C].Circle)});
+        OnlyCrossings = false;
       }
     }
-    const int Next = Leaving(Through);
+    // Where C crosses one circle alone, C passes there to its wrong side (that
+    // closes the way) and that circle's arc leaves on C's side: the region is
+    // the corner between the two, bounded by C's arc coming in and the other's
+    // going out. Leaving would find the same with four more decisions.
+    const int Next = Through.size() == 2 && OnlyCrossings ? 1 : Leaving(Through);
     if (Next < 0 || Step > Budget) {
       Loop.Closed = false;
       return Loop;

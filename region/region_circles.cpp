@@ -17,6 +17,7 @@
 #include <span>
 
 #include "geometry/answer.h"
+#include "region/covered_discs.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -24,6 +25,8 @@ namespace {
 
 // Far above the rounding of a distance computed in extended.
 constexpr long double EstimateSlack = 0x1p-40L;
+// Lists of neighbours longer than this are made again when asked again.
+constexpr std::size_t LongestKeptList = 128;
 
 bool Meets(TCircleRelation Relation) {
   return Relation == TCircleRelation::Crossing || Relation == TCircleRelation::ExternallyTangent ||
@@ -80,8 +83,11 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   AddHullCorners(InAnswer);
   std::inplace_merge(Circles.begin() + 1, Circles.begin() + static_cast<long>(Outside), Circles.end(),
                      [](const TRegionCircle& A, const TRegionCircle& B) { return A.Object < B.Object; });
-  // Objects on one circle are each a circle of their own: the kernel finds
-  // them Coincident, which neither ends an arc nor changes a side.
+  if (Circles.size() == Outside) DropCoveredDiscs();
+  // Objects on one circle are each a circle of their own (but outside the
+  // answer, when covered discs are dropped, only the first): the kernel finds
+  // them Coincident, which neither ends an arc nor changes a side, and the
+  // guards are all the objects on a guard's circle.
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) CircleOfObject[Circles[C].Object] = C;
   NeighbourCache.assign(Circles.size(), std::nullopt);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
@@ -91,6 +97,21 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   std::vector<TNeighbour> OfClip;
   for (int C : ClipNeighbours) OfClip.push_back({C, Relate(Clip, Circles[C].Circle)});
   NeighbourCache[0] = std::move(OfClip);
+}
+
+void TRegionCircles::DropCoveredDiscs() {
+  // Only without a disc of the answer: then every disc outside it is walked
+  // round or joined into clusters, and a crowd's inner discs cost the most.
+  // With one, the walk visits only the circles of q's component.
+  std::vector<TCircle> Discs;
+  Discs.reserve(Circles.size() - 1);
+  for (std::size_t C = 1; C < Circles.size(); ++C) Discs.push_back(Circles[C].Circle);
+  const TCoveredDiscs Covered = CoveredDiscs(Discs);
+  SharedCentresLeftOut = Covered.SharedCentres;
+  std::size_t Kept = 1;
+  for (std::size_t C = 1; C < Circles.size(); ++C)
+    if (!Covered.Marks[C - 1]) Circles[Kept++] = Circles[C];
+  Circles.resize(Kept);
 }
 
 void TRegionCircles::AddCorner(int Object) {
@@ -147,7 +168,8 @@ void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
 const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   std::optional<std::vector<TNeighbour>>& Cached = NeighbourCache[C];
   if (Cached) return *Cached;
-  std::vector<TNeighbour> Found;
+  std::vector<TNeighbour>& Found = LongNeighbours;
+  Found.clear();
   const TRegionCircle& Own = Circles[C];
   if (Meets(Own.ToClip)) Found.push_back({0, Relate(Own.Circle, Circles[0].Circle)});
   // Two circles of radius r with distinct centres cross when the centres lie
@@ -168,7 +190,10 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   // Two circles of radius r meet only when their centres lie within 2r.
   const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
   ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);
-  Cached = std::move(Found);
+  // A crowd's lists are long and each is walked about once: kept, they would
+  // hold memory in proportion to the square of the crowd.
+  if (Found.size() > LongestKeptList) return Found;
+  Cached = Found;
   return *Cached;
 }
 

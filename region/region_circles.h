@@ -47,8 +47,11 @@ class TRegionCircles {
   const std::vector<int>& InsideCircles() const { return InCircles; }
   /// Appends to Objects the objects that lie on circle C (in no set order).
   void AddObjectsOn(int C, std::vector<int>& Objects) const;
+  /// Whether a circle was left out for another of the same centre: then a
+  /// lone circle may carry more objects than its own.
+  bool LeftOutSharedCentres() const { return SharedCentresLeftOut; }
 
-  /// The circles that cross or touch circle C.
+  /// The circles that cross or touch circle C; a long list lasts only until the next call.
   const std::vector<TNeighbour>& Neighbours(int C) const;
 
   /// Calls Visit(C) for every circle outside the answer whose centre may lie
@@ -63,6 +66,7 @@ class TRegionCircles {
 
  private:
   void AddHullCorners(std::vector<int>& InAnswer);
+  void DropCoveredDiscs();
   void AddCorner(int Object);
 
   const TTrialState& Trial;
@@ -73,6 +77,8 @@ class TRegionCircles {
   std::vector<int> ClipNeighbours;     // circles crossing or touching the clipping circle
   TObjectGrid Grid;
   mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
+  mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
+  bool SharedCentresLeftOut = false;
 };
 
 }  // namespace talvenor

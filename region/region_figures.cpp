@@ -40,22 +40,40 @@ class TFigures {
 
   TSafeRegion Build(const TRegionLoops& Loops) {
     TSafeRegion Region;
-    std::vector<int> GuardCircles;
+    // Marked per object, then read in order: ascending without a sort.
+    std::vector<char> Guard(static_cast<std::size_t>(Circles.State().UsedObjects()), 0);
+    std::vector<char> Seen(static_cast<std::size_t>(Circles.Count()), 0);
+    std::vector<int> OnCircle;
     long double Area = 0, Perimeter = 0, Error = 0;
     Region.Loops.reserve(Loops.Loops.size());
-    GuardCircles.reserve(Loops.Loops.size());
     for (std::size_t L = 0; L < Loops.Loops.size(); ++L) {
       TRegionLoop Loop;
       Loop.Hole = L > 0;
-      Loop.Arcs.reserve(Loops.Loops[L].Arcs.size());
       long double Signed = 0;
-      for (const TTracedArc& Arc : Loops.Loops[L].Arcs) {
-        const TArcFigures F = Figures(Arc);
+      auto Add = [&](int Circle, const TTracedArc* Arc) {
+        const TArcFigures F = Figures(Circle, Arc);
         Loop.Arcs.push_back(F.Out);
         Signed += F.Area;
         Perimeter += F.Length;
         Error += F.Error;
-        if (Arc.Circle > 0) GuardCircles.push_back(Arc.Circle);
+        if (Circle <= 0 || Seen[Circle]) return;
+        Seen[Circle] = 1;
+        if (Arc == nullptr && Loops.LoneDiscsUnshared) {
+          Guard[Circles[Circle].Object] = 1;  // no other object lies on its circle
+          return;
+        }
+        OnCircle.clear();
+        Circles.AddObjectsOn(Circle, OnCircle);
+        for (int Object : OnCircle) Guard[Object] = 1;
+      };
+      const TRegionLoops::TLoop& Of = Loops.Loops[L];
+      if (Of.Walked < 0) {
+        Loop.Arcs.reserve(1);
+        Add(Of.WholeCircle, nullptr);
+      } else {
+        const std::vector<TTracedArc>& Arcs = Loops.Traced[Of.Walked].Arcs;
+        Loop.Arcs.reserve(Arcs.size());
+        for (const TTracedArc& Arc : Arcs) Add(Arc.Circle, &Arc);
       }
       Loop.SignedArea = static_cast<double>(Signed);
       Area += Signed;
@@ -65,12 +83,8 @@ class TFigures {
     Region.AreaError = static_cast<double>(Error) + 0.5 * std::fabs(Region.Area) * 0x1p-52;
     Region.Perimeter = static_cast<double>(Perimeter);
     Region.Holes = Loops.Holes;
-    std::sort(GuardCircles.begin(), GuardCircles.end());
-    GuardCircles.erase(std::unique(GuardCircles.begin(), GuardCircles.end()), GuardCircles.end());
-    Region.Guards.reserve(GuardCircles.size());
-    for (int C : GuardCircles) Circles.AddObjectsOn(C, Region.Guards);
-    std::sort(Region.Guards.begin(), Region.Guards.end());
-    Region.Guards.erase(std::unique(Region.Guards.begin(), Region.Guards.end()), Region.Guards.end());
+    for (int Object = 0; Object < static_cast<int>(Guard.size()); ++Object)
+      if (Guard[Object]) Region.Guards.push_back(Object);
     return Region;
   }
 
@@ -115,12 +129,20 @@ class TFigures {
 
   TDataPoint Absolute(TPoint P) const { return {static_cast<double>(P.X + Qx), static_cast<double>(P.Y + Qy)}; }
 
+  // The half of its circle a point lies in (PointHalf), from its key when
+  // the key's bound settles it: the angles [0, pi) are the turns [0, 2).
+  static int Half(const TPointKey& Key) {
+    if (Key.Turn + Key.ErrorTurn < 2) return 0;
+    if (Key.Turn - Key.ErrorTurn > 2) return 1;
+    return PointHalf(Key.Point);
+  }
+
   // The angle of a constructed point, kept in the half of the circle where
   // the exact point lies (so it may be 2 pi for a point just below angle 0).
-  static long double Angle(TPoint P, TPoint C, const TCirclePoint& Exact) {
+  static long double Angle(TPoint P, TPoint C, const TPointKey& Exact) {
     long double A = ProcessorAtan2(P.Y - C.Y, P.X - C.X);
     if (A < 0) A += TwoPi;
-    const bool Lower = PointHalf(Exact) == 1;
+    const bool Lower = Half(Exact) == 1;
     if (Lower && A < PiExtended) return A < PiExtended / 2 ? TwoPi : PiExtended;
     if (!Lower && A >= PiExtended) return A > 3 * PiExtended / 2 ? 0 : PiExtended;
     return A;
@@ -131,10 +153,13 @@ class TFigures {
     long double Less;
     if (Theta < SeriesAngle) {
       // theta^3/3! - theta^5/5! + ...: terms fall by theta^2/20 at least.
+      // Once a term leaves the sum as it is, every later one does (each is
+      // smaller, and rounding is monotonic): stopping there gives the same bits.
       const long double T2 = Theta * Theta;
       long double Term = Theta * T2 / 6;
       Less = 0;
       for (int K = 4; Term != 0 && K < 40; K += 2) {
+        if (Less + Term == Less) break;
         Less += Term;
         Term *= -T2 / ((K) * (K + 1));
       }
@@ -144,9 +169,10 @@ class TFigures {
     return R * R * Less / 2;
   }
 
-  TArcFigures Figures(const TTracedArc& Arc) const {
+  // The figures of an arc of circle Index, or of the whole circle when Given is null.
+  TArcFigures Figures(int Index, const TTracedArc* Given) const {
     TArcFigures F;
-    const TRegionCircle& Circle = Circles[Arc.Circle];
+    const TRegionCircle& Circle = Circles[Index];
     const long double R = Circle.Circle.R;
     const bool Ccw = Circle.Inside;
     const TPoint C = Centre(Circle.Circle);
@@ -155,7 +181,7 @@ class TFigures {
     F.Out.Radius = Circle.Circle.R;
     const long double Distance = Length(C.X, C.Y), Reach = std::min<long double>(MaxTravel, Distance + R);
     F.Error = AreaErrorPerArc * Reach * (Reach + Distance + R);
-    if (Arc.Whole) {
+    if (!Given || Given->Whole) {
       F.Out.StartAngle = 0;
       F.Out.Sweep = static_cast<double>(Ccw ? TwoPi : -TwoPi);
       F.Out.Start = F.Out.End = Absolute({C.X + R, C.Y});
@@ -163,8 +189,9 @@ class TFigures {
       F.Length = TwoPi * R;
       return F;
     }
+    const TTracedArc& Arc = *Given;
     const TPoint P1 = Construct(Arc.From.Point), P2 = Construct(Arc.To.Point);
-    const long double A1 = Angle(P1, C, Arc.From.Point), A2 = Angle(P2, C, Arc.To.Point);
+    const long double A1 = Angle(P1, C, Arc.From), A2 = Angle(P2, C, Arc.To);
     // The sweep's size from the angles, its wrap from the exact order.
     const int Order = Ccw ? PointKeyOrder(Arc.From, Arc.To) : PointKeyOrder(Arc.To, Arc.From);
     long double Turn = Ccw ? A2 - A1 : A1 - A2;

@@ -30,12 +30,16 @@
 #include "region/region_loops.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "geometry/answer.h"
+#include "region/near_pairs.h"
+#include "region/pocket_boxes.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -71,6 +75,14 @@ struct TCellHash {
   }
 };
 
+// LevelOrder, but 0 at once for two descriptions of one point (the same
+// circle, line and half): the exact evaluation would only confirm it, and a
+// ray meets the best point's own circle again in every strip it scans.
+int LevelCompare(const TCirclePoint& P, const TCirclePoint& Q) {
+  const bool Same = P.Circle.X == Q.Circle.X && P.Circle.Y == Q.Circle.Y && P.Circle.R == Q.Circle.R && P.X == Q.X && P.Y == Q.Y;
+  return Same ? 0 : LevelOrder(P, Q);
+}
+
 long double LevelX(const TCirclePoint& P) {
   const long double Dy = static_cast<long double>(P.Y) - P.Circle.Y;
   return P.Circle.X + P.X * std::sqrt(std::fmax(0.0L, static_cast<long double>(P.Circle.R) * P.Circle.R - Dy * Dy));
@@ -88,7 +100,8 @@ class TLoopFinder {
     if (First < 0) return Result;
     const TTracedLoop Loop = Tracer.Trace(Start[First].first, Start[First].second);
     if (Circles.AnswerCuts()) {
-      Result.Loops.push_back(Loop);
+      Result.Loops.push_back({0, -1});
+      Result.Traced.push_back(Loop);
       return Result;
     }
     FindClusters();
@@ -127,23 +140,26 @@ class TLoopFinder {
     std::vector<int> Order;
     Order.reserve(ByX.size());
     for (const auto& [X, C] : ByX) Order.push_back(Cluster[C]);
-    const std::vector<int> Enclosing = MayEnclose();
+    const std::optional<TPocketBoxes> Pockets = MayEnclose();
     for (int H : Order) {
-      if (!Enclosing.empty() && Enclosing.front() < 0 && !InBoxOf(Enclosing, H)) {
+      if (Pockets && !InPocketBox(*Pockets, H)) {
         // Nothing can hold it in a pocket: it is a hole of the component that reaches the clipping circle.
       } else if (!OnKnownLoop(FirstLeftOf(Leftmost[H]))) {
         continue;
       }
       if (Members[H] == 1) {
-        // A whole circle's ends are never compared: no direction to evaluate.
-        const TPointKey Key = UndecidedKey(LeftmostPoint(H));
-        Accept(TTracedLoop{{{Leftmost[H], Key, Key, true}}, true});
+        AcceptWhole(Leftmost[H]);
+      } else if (LonePair(H)) {
+        const int L = Leftmost[H], B = FirstTwo[H][0] == L ? FirstTwo[H][1] : FirstTwo[H][0];
+        Accept(PairLoop(L, B));
       } else {
         Accept(Tracer.Trace(Leftmost[H], LeftmostPoint(H)));
       }
       Accepted[H] = 1;
     }
     Result.Loops = std::move(Known);
+    Result.Traced = std::move(Traced);
+    Result.LoneDiscsUnshared = LoneDiscsUnshared;
     Result.Holes = static_cast<int>(Result.Loops.size()) - 1;
     return Result;
   }
@@ -211,7 +227,12 @@ class TLoopFinder {
     TUnionFind Parts(Circles.Count());
     // Every circle here lies within MaxTravel + r of q: when that is too many
     // cells for an integer, cells are clamped and decide nothing by themselves.
-    if ((MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell)
+    MayMeetOthers.assign(Circles.Count(), 1);
+    // Only the first joins discs of one centre (unless the region circles
+    // kept one disc of each centre: then a lone disc may carry several objects).
+    const bool Unclamped = (MaxTravel + Circles.State().Radius) / (ClusterCell * Circles.State().Radius) < LargestCell;
+    LoneDiscsUnshared = Unclamped && !Circles.LeftOutSharedCentres();
+    if (Unclamped)
       JoinCrossingOrOne(Parts);
     else
       JoinInClampedCells(Parts);
@@ -227,8 +248,9 @@ class TLoopFinder {
       if (static_cast<int>(Members.size()) <= H) {
         Members.push_back(0);
         Boxes.push_back({Circles[C].Circle.X, Circles[C].Circle.X, Circles[C].Circle.Y, Circles[C].Circle.Y});
+        FirstTwo.push_back({C, -1});
       }
-      ++Members[H];
+      if (++Members[H] == 2) FirstTwo[H][1] = C;
       TBox& Box = Boxes[H];
       Box = {std::min(Box.MinX, Circles[C].Circle.X), std::max(Box.MaxX, Circles[C].Circle.X), std::min(Box.MinY, Circles[C].Circle.Y),
              std::max(Box.MaxY, Circles[C].Circle.Y)};
@@ -241,27 +263,30 @@ class TLoopFinder {
     }
     Accepted.assign(Leftmost.size(), 0);
     Known.reserve(Leftmost.size() + 1);
+    ArcsOn.reserve(Circles.Count());
     LastArcOn.assign(Circles.Count(), -1);
   }
 
-  // Joins the discs that cross or are one (the same centre), through the
-  // circles' grid: two circles of radius r meet only when their centres lie
-  // within 2r. The components are those of that relation whatever the order.
-  void JoinCrossingOrOne(TUnionFind& Parts) const {
+  // Joins the discs that cross or are one (the same centre): two circles of
+  // radius r meet only when their centres lie within 2r, and the pairs that
+  // near are found cell by cell (near_pairs.h). The components are those of
+  // that relation whatever the order of the pairs.
+  void JoinCrossingOrOne(TUnionFind& Parts) {
     const long double R = Circles.State().Radius, Diameter2 = 4 * R * R;
-    const long double Reach = 2 * R * (1 + EstimateSlack);
-    for (int C : Circles.OutsideCircles()) {
-      const TCircle& Own = Circles[C].Circle;
-      Circles.ForEachOutsideNear(Own.X - Reach, Own.X + Reach, Own.Y - Reach, Own.Y + Reach, [&](int B) {
-        if (B <= C || Parts.Find(B) == Parts.Find(C)) return;
-        const TCircle& Other = Circles[B].Circle;
-        const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
-        const long double D2 = Dx * Dx + Dy * Dy;
-        if (D2 > Diameter2 * (1 + EstimateSlack)) return;
-        // The estimate settles all but the pairs near touching (as Neighbours does).
-        if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) Parts.Join(B, C);
-      });
-    }
+    const TNearPairs Pairs(Circles, Circles.OutsideCircles(), 2 * R * (1 + EstimateSlack));
+    for (int C : Circles.OutsideCircles()) MayMeetOthers[C] = 0;
+    Pairs.ForEachPair([&](int A, int B) {
+      const TCircle &Own = Circles[A].Circle, &Other = Circles[B].Circle;
+      const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
+      const long double D2 = Dx * Dx + Dy * Dy;
+      if (D2 > Diameter2 * (1 + EstimateSlack) || Parts.Find(A) == Parts.Find(B)) return;
+      // The estimate settles all but the pairs near touching (as Neighbours does).
+      if (D2 == 0 || D2 < Diameter2 * (1 - EstimateSlack) || Relate(Own, Other) == TCircleRelation::Crossing) {
+        Parts.Join(A, B);
+      } else {
+        MayMeetOthers[A] = MayMeetOthers[B] = 1;  // touching, or apart by less than the estimate's reach
+      }
+    });
   }
 
   // The same for radii so small that cells are clamped: cells join nothing
@@ -307,32 +332,56 @@ class TLoopFinder {
     }
   }
 
-  // When q's outer loop is the whole clipping circle, a cluster is a hole
-  // unless it lies in a pocket of another, which needs three discs at least
-  // and lies within that cluster's box: the clusters that may hold pockets,
-  // after a -1 that says the test applies; empty when rays must decide.
-  std::vector<int> MayEnclose() const {
-    constexpr std::size_t MostBoxes = 64;
-    const TTracedLoop& Outer = Known.front();
-    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return {};
-    std::vector<int> Result{-1};
-    for (int H = 0; H < static_cast<int>(Members.size()); ++H)
-      if (Members[H] >= 3) Result.push_back(H);
-    if (Result.size() > MostBoxes + 1) return {};
-    return Result;
+  // Whether cluster H is two crossing discs that no other circle meets:
+  // their neighbours are each other alone.
+  bool LonePair(int H) const {
+    if (Members[H] != 2) return false;
+    const int A = FirstTwo[H][0], B = FirstTwo[H][1];
+    const TCircle &Ac = Circles[A].Circle, &Bc = Circles[B].Circle;
+    return !MayMeetOthers[A] && !MayMeetOthers[B] && Circles[A].ToClip == TCircleRelation::Nested &&
+           Circles[B].ToClip == TCircleRelation::Nested && (Ac.X != Bc.X || Ac.Y != Bc.Y);
   }
 
-  bool InBoxOf(const std::vector<int>& Enclosing, int H) const {
-    const TCircle& Circle = Circles[Leftmost[H]].Circle;
-    const long double R = Circle.R, X = Circle.X - R, Y = Circle.Y;
-    for (std::size_t K = 1; K < Enclosing.size(); ++K) {
-      const TBox& Box = Boxes[Enclosing[K]];
+  // The loop the walk finds round two crossing discs alone, L the leftmost,
+  // built without it. The walk starts at L's leftmost point (no crossing:
+  // one there would put B's centre on L's), goes clockwise along L (the
+  // region lies outside) to where L enters B's disc, the left crossing of L
+  // to B; there it turns onto B, at the right crossing of B to L, which it
+  // leaves clockwise to B's left crossing of B to L; back on L, at L's right
+  // crossing, it goes on to where it began and ends, its first arc now
+  // starting there. The keys are those the walk would take.
+  TTracedLoop PairLoop(int L, int B) const {
+    const TCircle &Lc = Circles[L].Circle, &Bc = Circles[B].Circle;
+    TTracedLoop Loop;
+    Loop.Arcs.reserve(2);
+    Loop.Arcs.push_back({L, PointKey(CrossingPoint(Lc, Bc, false)), EqualRadiiCrossingKey(Lc, Bc, true), false});
+    Loop.Arcs.push_back({B, PointKey(CrossingPoint(Bc, Lc, false)), EqualRadiiCrossingKey(Bc, Lc, true), false});
+    return Loop;
+  }
+
+  // When q's outer loop is the whole clipping circle, a cluster is a hole
+  // unless it lies in a pocket of another, which needs three discs at least
+  // and lies within that cluster's box: the boxes of the clusters that may
+  // hold pockets, widened by a radius and the estimates' slack; none when
+  // rays must decide.
+  std::optional<TPocketBoxes> MayEnclose() const {
+    const TTracedLoop& Outer = Traced[Known.front().Walked];
+    if (Outer.Arcs.size() != 1 || Outer.Arcs.front().Circle != 0 || !Outer.Arcs.front().Whole) return std::nullopt;
+    const long double R = Circles.State().Radius;
+    std::vector<TPocketBox> Enclosing;
+    for (int H = 0; H < static_cast<int>(Members.size()); ++H) {
+      if (Members[H] < 3) continue;
+      const TBox& Box = Boxes[H];
       const long double Slack = EstimateSlack * (std::fabs(Box.MinX) + std::fabs(Box.MaxX) + std::fabs(Box.MinY) + std::fabs(Box.MaxY) + R);
-      if (Enclosing[K] != H && X >= Box.MinX - R - Slack && X <= Box.MaxX + R + Slack && Y >= Box.MinY - R - Slack &&
-          Y <= Box.MaxY + R + Slack)
-        return true;
+      Enclosing.push_back({Box.MinX - R - Slack, Box.MaxX + R + Slack, Box.MinY - R - Slack, Box.MaxY + R + Slack, H});
     }
-    return false;
+    return TPocketBoxes(std::move(Enclosing));
+  }
+
+  // Whether cluster H's leftmost point lies in the box of another that may hold a pocket.
+  bool InPocketBox(const TPocketBoxes& Pockets, int H) const {
+    const TCircle& Circle = Circles[Leftmost[H]].Circle;
+    return Pockets.InAnotherBox(static_cast<long double>(Circle.X) - Circle.R, Circle.Y, H);
   }
 
   TCirclePoint LeftmostPoint(int H) const {
@@ -367,24 +416,25 @@ class TLoopFinder {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
-        if (LevelMeets(Circle, Y) < 0) return;
+        const int Meets = LevelMeets(Circle, Y);
+        if (Meets < 0) return;
         Near.push_back(C);
-        if (LevelMeets(Circle, Y) == 0) return;  // touching the line: the way goes on
+        if (Meets == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
-        if (LevelOrder(Hit, Start) >= 0 || LevelOrder(Hit, Best) <= 0) return;
+        if (LevelCompare(Hit, Start) >= 0 || LevelCompare(Hit, Best) <= 0) return;
         Best = Hit;
         BestX = LevelX(Hit);
       });
       if (Low <= BestX - R - Slack) break;
     }
     std::vector<TPointOn> Through;
-    if (LevelOrder(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
+    if (LevelCompare(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
     std::sort(Near.begin(), Near.end());
     Near.erase(std::unique(Near.begin(), Near.end()), Near.end());
     for (int C : Near)
       for (bool Right : {true, false}) {
         const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
-        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelOrder(Point, Best) == 0) {
+        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelCompare(Point, Best) == 0) {
           Through.push_back({C, Point});
           break;
         }
@@ -397,7 +447,7 @@ class TLoopFinder {
       if (LastArcOn[C] < 0) continue;
       const TPointKey Key = PointKey(Point);
       for (int K = LastArcOn[C]; K >= 0; K = ArcsOn[K].Previous)
-        if (Tracer.OnArc(Known[ArcsOn[K].Loop].Arcs[ArcsOn[K].Arc], Key)) return true;
+        if (ArcsOn[K].Arc < 0 || Tracer.OnArc(Traced[Known[ArcsOn[K].Loop].Walked].Arcs[ArcsOn[K].Arc], Key)) return true;
     }
     return false;
   }
@@ -409,7 +459,15 @@ class TLoopFinder {
       ArcsOn.push_back({Index, A, Last});
       Last = static_cast<int>(ArcsOn.size()) - 1;
     }
-    Known.push_back(std::move(Loop));
+    Known.push_back({static_cast<int>(Traced.size()), -1});
+    Traced.push_back(std::move(Loop));
+  }
+
+  // A lone disc's loop: its whole circle, whose ends are never compared.
+  void AcceptWhole(int C) {
+    ArcsOn.push_back({static_cast<int>(Known.size()), -1, LastArcOn[C]});
+    LastArcOn[C] = static_cast<int>(ArcsOn.size()) - 1;
+    Known.push_back({-1, C});
   }
 
   const TRegionCircles& Circles;
@@ -422,12 +480,16 @@ class TLoopFinder {
     double MinX, MaxX, MinY, MaxY;
   };
   std::vector<int> Members;  // of each cluster: how many discs
+  std::vector<std::array<int, 2>> FirstTwo;  // of each cluster: its first two discs (-1: none)
+  std::vector<char> MayMeetOthers;  // of each circle: whether a circle outside its cluster may cross or touch it
   std::vector<TBox> Boxes;   // of each cluster: the box of its centres
-  std::vector<TTracedLoop> Known;  // the outer loop first
+  bool LoneDiscsUnshared = false;
+  std::vector<TRegionLoops::TLoop> Known;  // the outer loop first
+  std::vector<TTracedLoop> Traced;          // the walked loops among them
   // The arcs of the known loops on each circle, as chains through ArcsOn
   // (a circle's last arc in LastArcOn, -1 for none): no allocation per circle.
   struct TArcOn {
-    int Loop, Arc, Previous;
+    int Loop, Arc, Previous;  // Arc -1: the loop is a whole circle
   };
   std::vector<TArcOn> ArcsOn;
   std::vector<int> LastArcOn;

@@ -8,7 +8,7 @@ TStudyFileWriter::TStudyFileWriter(const TStudyFile& File) : Summary(File.NewSum
 
 std::string TStudyFileWriter::Start() const { return Summary || Header.empty() ? std::string() : Header + '\n'; }
 
-std::string TStudyFileWriter::Trial(const std::string& Lines) {
+std::string_view TStudyFileWriter::Trial(const std::string& Lines) {
   if (!Summary) return Lines;
   Summary->Add(Lines);
   return {};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,8 +117,10 @@ class TStudyFileWriter {
   explicit TStudyFileWriter(const TStudyFile& File);
   /// What goes to the file before the first trial.
   std::string Start() const;
-  /// What goes to the file for one trial: its lines, or nothing while the summary adds them.
-  std::string Trial(const std::string& Lines);
+  /// What goes to the file for one trial: its lines (a view of Lines, not a
+  /// copy: the reporting thread passes every row through here), or nothing
+  /// while the summary adds them.
+  std::string_view Trial(const std::string& Lines);
   /// What goes to the file after the last trial.
   std::string Finish() const;
 

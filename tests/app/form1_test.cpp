@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -286,6 +287,23 @@ TEST_F(Form1Test, RewrittenInputsShowInTheirEditBoxes) {
   Click("Button1");
   EXPECT_EQ(Find<QLineEdit>("Edit_radius")->text(), QStringLiteral("0"));
   EXPECT_EQ(Find<QLineEdit>("Edit_queries")->text(), QStringLiteral("5000"));
+}
+
+// A batch lays its rows into the memo as they come, out of sight: once it is
+// done the memo holds every row once and in trial order, after the rows of
+// the batches before it.
+TEST_F(Form1Test, BatchesShowEveryRowOnceInTrialOrder) {
+  Type("Edit1_random", QString());  // every trial seeded from the clock, so that rows differ
+  Type("Edit_queries", QStringLiteral("5"));
+  Type("Edit_numtrials", QStringLiteral("500"));
+  for (int Batch = 1; Batch <= 2; ++Batch) {
+    Click("Button1");
+    QStringList Rows;
+    for (const std::string& Row : Form->Controls().Memo3) Rows.append(QString::fromStdString(Row));
+    ASSERT_EQ(Rows.size(), 500 * Batch);
+    EXPECT_EQ(Lines("Memo3"), Rows);
+    EXPECT_GT(QSet<QString>(Rows.begin(), Rows.end()).size(), 450 * Batch) << "rows of their own";
+  }
 }
 
 TEST_F(Form1Test, ClearEmptiesRowsAndMapButLeavesListingAndChart) {

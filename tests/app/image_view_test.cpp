@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include "app/canvas_image.h"
 #include "app/map_overlay.h"
 
 namespace talvenor {
@@ -29,6 +30,28 @@ TEST(ImageView, OverlaysPaintOverThePictureButLeaveItAlone) {
   Image.SetOverlay(QStringLiteral("b"), {});
   EXPECT_EQ(Shown(5, 15), 0xFFFFFFU);
   EXPECT_EQ(Shown(5, 5), 0xFF0000U);
+}
+
+// The canvas's $BBGGRR as RGB, into the image handed in only when nothing
+// else shows that image's pixels.
+TEST(CanvasImage, CopiesThePixelsAndLeavesAnImageSharingTheOldOnesAlone) {
+  TCanvas Canvas(3, 2);
+  Canvas.SetPixel(0, 0, 0x0000FF);
+  Canvas.SetPixel(2, 1, 0x123456);
+  const QImage First = CanvasImage(Canvas);
+  EXPECT_EQ(First.pixel(0, 0), qRgb(0xFF, 0, 0));
+  EXPECT_EQ(First.pixel(2, 1), qRgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(First.pixel(1, 0), qRgb(0xFF, 0xFF, 0xFF));
+
+  QImage Shared = First;
+  Canvas.SetPixel(0, 0, 0xFF0000);
+  const QImage Second = CanvasImage(Canvas, Shared);
+  EXPECT_EQ(Second.pixel(0, 0), qRgb(0, 0, 0xFF));
+  EXPECT_EQ(First.pixel(0, 0), qRgb(0xFF, 0, 0)) << "the image that shared them keeps its pixels";
+
+  const QImage Resized = CanvasImage(TCanvas(5, 4), QImage(3, 2, QImage::Format_RGB32));
+  EXPECT_EQ(Resized.size(), QSize(5, 4));
+  EXPECT_EQ(Resized.pixel(4, 3), qRgb(0xFF, 0xFF, 0xFF));
 }
 
 TEST(ImageView, MapPointsFollowTheMapsMappingWithoutTruncation) {

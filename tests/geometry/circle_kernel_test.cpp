@@ -194,5 +194,47 @@ TEST(CircleKernel, AgreesWithExactNumbersOnRandomCircles) {
   }
 }
 
+// The diamond angle of a direction, as PointKey defines it.
+Expr DiamondOf(const Expr& X, const Expr& Y) {
+  if (Y >= 0) return X > 0 ? Y / (X + Y) : 1 - X / (Y - X);
+  return X < 0 ? 2 + Y / (X + Y) : 3 + X / (X - Y);
+}
+
+TEST(CircleKernel, EqualRadiiKeysHoldTheExactPointsWithinTheirBounds) {
+  // Circles of one radius around a base circle: near coincident at every
+  // scale down to the least doubles (as skewed coordinates crowd them), near
+  // touching, and ordinary.
+  std::mt19937_64 Random(31);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  const double Offsets[] = {1e-300, 1e-40, 1e-20, 1e-9, 0.3, 1.0, 1.999, 1.999999999, 2 - 0x1p-40};
+  for (double R : {1e-13, 1.0, 10.0, 1e4}) {
+    for (double Base : {0.0, 1e-5, 50.0}) {
+      const TCircle On{Base, Base * 1e-35, R};
+      std::vector<std::pair<TCirclePoint, TExactPoint>> Points;
+      for (double Offset : Offsets)
+        for (int K = 0; K < 4; ++K) {
+          const double Angle = 3.2 * Unit(Random);
+          const TCircle Other{On.X + Offset * R * std::cos(Angle), On.Y + Offset * R * std::sin(Angle), R};
+          if (Relate(On, Other) != TCircleRelation::Crossing) continue;
+          for (bool Left : {true, false}) {
+            const TPointKey Key = EqualRadiiCrossingKey(On, Other, Left);
+            const TExactPoint Exact = ExactCrossing({On, Other, Left});
+            if (Key.ErrorTurn < 4) {
+              const Expr Turn = DiamondOf(Exact.X - Expr(On.X), Exact.Y - Expr(On.Y));
+              ASSERT_LE(abs(Turn - Expr(Key.Turn)), Expr(Key.ErrorTurn)) << R << " " << Base << " " << Offset << " " << Left;
+            }
+            Points.push_back({Key.Point, Exact});
+          }
+        }
+      for (const auto& [P, ExactP] : Points)
+        for (const auto& [Q, ExactQ] : Points)
+          ASSERT_EQ(PointKeyOrder(EqualRadiiCrossingKey(P.Crossing.A, P.Crossing.B, P.Crossing.Left),
+                                  EqualRadiiCrossingKey(Q.Crossing.A, Q.Crossing.B, Q.Crossing.Left)),
+                    ExactOrder(On, ExactP, ExactQ))
+              << R << " " << Base;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -418,6 +418,49 @@ TEST(Study, BlocksOfTrialsGiveTheRecordsOfOneThread) {
   }
 }
 
+// The input check's first trial is the study's: reported with its record,
+// computed once, for a whole study or a shard; a check made with other
+// settings is not taken.
+TEST(Study, TheCheckedFirstTrialIsReportedAndNotRunAgain) {
+  class TCountRuns final : public TStudyFile {
+   public:
+    explicit TCountRuns(std::atomic<int>& Runs) : Runs(Runs) {}
+    std::string Header() const override { return {}; }
+    std::string TrialLines(TTrialContext& Trial) const override {
+      ++Runs;
+      return Trial.Record.Row.substr(0, 40) + '\n';
+    }
+
+   private:
+    std::atomic<int>& Runs;
+  };
+  struct TCase {
+    int Threads;
+    TStudyShard Shard;
+  };
+  for (const TCase& Case : {TCase{1, {0, 1}}, TCase{7, {0, 1}}, TCase{3, {1, 4}}}) {
+    std::atomic<int> Runs{0};
+    TStudySettings Settings = Stepped(Case.Threads);
+    Settings.Shard = Case.Shard;
+    Settings.TrialOutputs = {std::make_shared<TCountRuns>(Runs)};
+    TRecordAll Plain, Checked, Other;
+    const std::int64_t Trials = RunStudy(Settings, Plain).Completed;
+    Runs = 0;
+    TFirstTrial First(Settings);
+    EXPECT_FALSE(First.Error());
+    EXPECT_EQ(RunStudy(Settings, Checked, &First).Completed, Trials);
+    EXPECT_EQ(Runs.load(), Trials) << Case.Threads << " threads";
+    EXPECT_EQ(Checked.Trials, Plain.Trials);
+    EXPECT_EQ(Checked.Rows, Plain.Rows);
+    Runs = 0;
+    const TStudySettings Copy = Settings;
+    TFirstTrial OtherFirst(Copy);
+    RunStudy(Settings, Other, &OtherFirst);
+    EXPECT_EQ(Runs.load(), Trials + 1) << "a check of other settings is run again";
+    EXPECT_EQ(Other.Rows, Plain.Rows);
+  }
+}
+
 // States are used again for later trials, but never one an observer still holds.
 TEST(Study, AStateAnObserverKeepsIsNeverUsedAgain) {
   class TKeepEveryState final : public TStudyObserver {

@@ -234,6 +234,64 @@ TEST(SafeRegion, APocketInARingIsAnIslandOfItsOwn) {
   EXPECT_GT(Within.Area, 5);
 }
 
+// Eighty sealed rings, each with a disc in its pocket and one in its box but
+// outside it, more rings than a list of boxes is asked for: every ring and
+// every outer disc is a hole, no inner disc is one or guards anything.
+TEST(SafeRegion, DiscsInPocketsOfManyRingsAreNoHoles) {
+  constexpr double R = 0.55;
+  const auto Ring = [](double X, double Y) {
+    std::vector<TDataPoint> Discs;
+    for (int K = 0; K < 12; ++K) Discs.push_back({X + 2 * std::cos(K * Pi / 6), Y + 2 * std::sin(K * Pi / 6)});
+    return Discs;
+  };
+  std::vector<TDataPoint> Objects;
+  std::vector<int> Guards;
+  for (int I = 0; I < 9; ++I)
+    for (int J = 0; J < 9; ++J) {
+      if (I == 4 && J == 4) continue;  // the query point's place
+      const double X = 26 + 6 * I, Y = 26 + 6 * J;
+      for (const TDataPoint& Disc : Ring(X, Y)) {
+        Guards.push_back(static_cast<int>(Objects.size()));
+        Objects.push_back(Disc);
+      }
+      Objects.push_back({X + 0.7, Y});  // in the pocket
+      Guards.push_back(static_cast<int>(Objects.size()));
+      Objects.push_back({X + 2.3, Y + 2.3});  // in the box, outside the ring
+    }
+  const TSafeRegion Region = ComputeSafeRegion(Fixture(R, Objects));
+  const std::vector<TDataPoint> One = Ring(70, 50);
+  const double Filled = SliceArea(CirclesOf(Fixture(R, One)), [&](double X, double Y) {
+    if (std::hypot(X - 70, Y - 50) < 2) return true;
+    for (const TDataPoint& O : One)
+      if (std::hypot(X - O.X, Y - O.Y) < R) return true;
+    return false;
+  }, 67.4, 72.6, 100000);
+  EXPECT_EQ(Region.Holes, 160);
+  EXPECT_EQ(Region.Guards, Guards);
+  EXPECT_NEAR(Region.Area, ClipArea - 80 * (Filled + Pi * R * R), 1e-4);
+}
+
+// Objects on one circle guard together: two on a lone disc, three on one of
+// a pair of crossing discs; and two on a lone disc beside a crowd, where
+// discs of one centre are kept once.
+TEST(SafeRegion, EveryObjectOnAGuardCircleIsAGuard) {
+  const TSafeRegion Lone = ComputeSafeRegion(Fixture(2, {{60, 50}, {40, 40}, {60, 50}}));
+  EXPECT_EQ(Lone.Holes, 2);
+  EXPECT_EQ(Lone.Guards, (std::vector<int>{0, 1, 2}));
+  EXPECT_NEAR(Lone.Area, ClipArea - 2 * Pi * 4, 1e-9);
+  const TSafeRegion Pair = ComputeSafeRegion(Fixture(2, {{30, 50}, {61, 50}, {60, 50}, {61, 50}, {61, 50}}));
+  EXPECT_EQ(Pair.Holes, 2);
+  EXPECT_EQ(Pair.Guards, (std::vector<int>{0, 1, 2, 3, 4}));
+  std::vector<TDataPoint> Crowd{{105.5, 60}};
+  for (int I = 0; I < 12; ++I)
+    for (int J = 0; J < 12; ++J) Crowd.push_back({60 + 3.5 * I, 40 + 3.5 * J});
+  Crowd.push_back({105.5, 60});
+  const TSafeRegion Beside = ComputeSafeRegion(Fixture(2, Crowd, 20, 50));
+  EXPECT_EQ(Beside.Holes, 2);
+  EXPECT_TRUE(std::binary_search(Beside.Guards.begin(), Beside.Guards.end(), 0));
+  EXPECT_TRUE(std::binary_search(Beside.Guards.begin(), Beside.Guards.end(), static_cast<int>(Crowd.size()) - 1));
+}
+
 // Two discs outside the answer touch at (50, 49) inside a disc of the answer
 // and cut it in two: the open discs leave the touching point in the region, so
 // the parts above and below are one component, from either side and from the
