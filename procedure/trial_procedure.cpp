@@ -4,6 +4,10 @@
 #include <bitset>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drawing/chart.h"
 #include "drawing/map.h"
 #include "procedure/map_trail.h"
@@ -97,6 +101,36 @@ class TFormView final : public TTrialView {
   TFormControls& Form;
 };
 
+// The least and the greatest x and y of Count > 0 objects, as std::min and
+// std::max taken in index order give them. Not inlined: inside the trial's
+// steps the compiler kept two of the four in memory, at several times the cost.
+[[gnu::noinline]] std::pair<TDataPoint, TDataPoint> ObjectExtremes(const TDataPoint* Objects, int Count) {
+#if defined(__SSE2__)
+  // x and y side by side: the processor's min of (a, b) is a < b ? a : b and
+  // its max a > b ? a : b, lane by lane, as the selections of the loop below.
+  __m128d Least = _mm_loadu_pd(&Objects[0].X), Greatest = Least;
+  for (int I = 1; I < Count; ++I) {
+    const __m128d Point = _mm_loadu_pd(&Objects[I].X);
+    Least = _mm_min_pd(Point, Least);
+    Greatest = _mm_max_pd(Point, Greatest);
+  }
+  TDataPoint Low, High;
+  _mm_storeu_pd(&Low.X, Least);
+  _mm_storeu_pd(&High.X, Greatest);
+  return {Low, High};
+#else
+  double LeastX = Objects[0].X, GreatestX = LeastX, LeastY = Objects[0].Y, GreatestY = LeastY;
+  for (int I = 1; I < Count; ++I) {
+    const double X = Objects[I].X, Y = Objects[I].Y;
+    LeastX = X < LeastX ? X : LeastX;
+    GreatestX = GreatestX < X ? X : GreatestX;
+    LeastY = Y < LeastY ? Y : LeastY;
+    GreatestY = GreatestY < Y ? Y : GreatestY;
+  }
+  return {{LeastX, LeastY}, {GreatestX, GreatestY}};
+#endif
+}
+
 // No pixels: of the drawing, only the conversions of the radius circles' and
 // the query marker's boxes to pixels, which raise "Invalid floating point
 // operation" beyond the 64-bit range, before the query's. An object's disc lies
@@ -115,16 +149,9 @@ class THeadlessView final : public TTrialView {
   void Started() override {}
   void Placed(const TTrialState& State) override {
     if (State.UsedObjects() > 0) {
-      const TDataPoint* Objects = State.Objects.data();
-      double LeastX = Objects[0].X, GreatestX = LeastX, LeastY = Objects[0].Y, GreatestY = LeastY;
-      for (int I = 1; I < State.UsedObjects(); ++I) {
-        LeastX = std::min(LeastX, Objects[I].X);
-        GreatestX = std::max(GreatestX, Objects[I].X);
-        LeastY = std::min(LeastY, Objects[I].Y);
-        GreatestY = std::max(GreatestY, Objects[I].Y);
-      }
-      CircleBox(LeastX, LeastY, State.Radius);
-      CircleBox(GreatestX, GreatestY, State.Radius);
+      const auto [Least, Greatest] = ObjectExtremes(State.Objects.data(), State.UsedObjects());
+      CircleBox(Least.X, Least.Y, State.Radius);
+      CircleBox(Greatest.X, Greatest.Y, State.Radius);
     }
     QueryMarkBox(State.QueryX, State.QueryY);
     CircleBox(State.QueryX, State.QueryY, State.Radius);

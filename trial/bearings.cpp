@@ -16,4 +16,13 @@ const TPerDirection<TBearing>& DirectionBearings() {
   return Table;
 }
 
+const TPerDirection<double>& DirectionAngles() {
+  static const TPerDirection<double> Table = [] {
+    TPerDirection<double> Result{};
+    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Result[Direction] = DirectionAngle(Direction);
+    return Result;
+  }();
+  return Table;
+}
+
 }  // namespace talvenor

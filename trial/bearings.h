@@ -14,5 +14,7 @@ struct TBearing {
 
 /// The bearings of directions 0 to 360.
 const TPerDirection<TBearing>& DirectionBearings();
+/// DirectionAngle of directions 0 to 360.
+const TPerDirection<double>& DirectionAngles();
 
 }  // namespace talvenor

@@ -18,11 +18,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "trial/answer.h"
 #include "trial/approach_cone.h"
 #include "trial/bearings.h"
+#include "trial/degree_gap.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
 #include "trial/sweep.h"
@@ -52,6 +59,12 @@ constexpr long double RootError = 2e-7L;
 // 1099 the margin covers the roots' larger errors (step 6).
 constexpr long double TravelSlack = 1e-5L;
 static_assert(TravelSlack > 10 * RootError);
+// Up to this radius the roots and the samples' sure flags are taken in double
+// (every object kept then lies within 451 of the query point), where the
+// discriminant is at least DoubleRootsFloor: their errors stay below 4.1e-7 in
+// travel and 4e-13 in distance (step 13).
+constexpr double DoublePathRadius = 300;
+constexpr double DoubleRootsFloor = 1e-6;
 // Keys are bucketed by tenths of a unit of |start distance - radius| (step 4).
 constexpr int BucketsPerUnit = 10;
 constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
@@ -63,11 +76,26 @@ constexpr int BucketCount = static_cast<int>(MaxTravel) * BucketsPerUnit + 2;
 constexpr double WindowSlack = 1e-8;
 constexpr double LargestWindowEnd = 1e6;
 
+// Windows of start distance narrower than 0.9 tenths may hold no sample; at
+// larger radii every window holds one, and the single-precision pass that
+// looks for those that hold none is left out (step 12).
+constexpr double WindowsMayHoldNoSample = 0.45;
+// The single-precision pass's bounds (step 12): its unit roundoff, and the
+// widening of a window's ends, in tenths, as a share of the distance's tenths
+// (errors of 6.2 units are counted), of the query point's largest coordinate
+// (30 units counted), and a constant above the underflows' 2.4e-21.
+constexpr double FloatUnit = 0x1p-24;
+constexpr double ShareOfTenths = 16 * FloatUnit;
+constexpr double QueryTenthsShare = 64 * FloatUnit;
+constexpr double SmallestWidening = 1e-18;
+
 // The objects are taken in levels in the order of their key |start distance -
 // radius|, each level twice as large as all before it; a direction whose best
 // change lies nearer than the next level's keys is settled, so dense trials
 // never prepare the cones of objects that no ray gets near to.
 constexpr int FirstLevelObjects = 64;
+// Up to this many objects within reach are ordered by a sort, more by counting.
+constexpr std::size_t FewestCountingSorted = 256;
 
 using TChanges = TPerDirection<int>;
 
@@ -83,6 +111,11 @@ class TFastSweep {
     const long double Low = R - Margin;
     SurelyInBelow = Low > 0 ? Low * Low : -1;  // nothing is surely in a radius this small
     SurelyOutAbove = (R + Margin) * (R + Margin);
+    SurelyInBelowDouble = static_cast<double>(SurelyInBelow);
+    SurelyOutAboveDouble = static_cast<double>(SurelyOutAbove);
+    DoubleRoots = R <= DoublePathRadius;
+    ReachUp = static_cast<double>(R + Margin);
+    if (ReachUp < R + Margin) ReachUp = std::nextafter(ReachUp, HUGE_VAL);
     OrderByKey();
   }
 
@@ -101,12 +134,19 @@ class TFastSweep {
       const long double LaterKeys =
           SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
+      if (Lists.Wide.empty() && Lists.Narrow.empty() && SlotEnd < Ordered) {
+        // Nothing of this level meets any ray: the changes stay, and whether
+        // they are settled is asked again after the next level.
+        SlotBegin = SlotEnd;
+        continue;
+      }
+      const int SettledBelow = SettledChangesBelow(LaterKeys);
       bool AllSettled = true;
       for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
         if (Settled[Direction]) continue;
-        const auto [Cos, Sin] = DirectionBearings()[Direction];
-        Change[Direction] = ScanLevel(Lists, Direction, Cos, Sin, Change[Direction]);
-        Settled[Direction] = Samples[Change[Direction] - 1] + Margin < LaterKeys - Margin;
+        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1])
+          Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
+        Settled[Direction] = Change[Direction] < SettledBelow;
         AllSettled = AllSettled && Settled[Direction];
       }
       if (AllSettled) break;
@@ -120,40 +160,150 @@ class TFastSweep {
 
   using TLevelLists = TSweepWorkspace::TLevelLists;
 
-  // Orders the objects that can change within reach by the bucket of their key,
-  // a counting sort.
+  // The changes that no object of a later level, all of whose keys are at
+  // least LaterKeys, can come before: those below the index returned, the
+  // first Change with Samples[Change - 1] + Margin >= LaterKeys - Margin
+  // (step 4). The samples grow with the index, so the changes below it are
+  // exactly those that pass the test.
+  int SettledChangesBelow(long double LaterKeys) const {
+    const auto Unsettled = std::partition_point(Samples.begin(), Samples.begin() + SampleCount, [&](double Travel) {
+      return Travel + Margin < LaterKeys - Margin;
+    });
+    return static_cast<int>(Unsettled - Samples.begin()) + 1;
+  }
+
+  // Orders the objects that can change within reach by the bucket of their key.
   void OrderByKey() {
     // No distance is below a radius that is not positive: nothing ever enters.
     const int Count = State.Radius > 0 ? State.UsedObjects() : 0;
-    Key.assign(Count, 0);
-    StartDistance.assign(Count, 0);
-    Rank.assign(Count, 0);
-    StartsIn.assign(Count, false);
-    BucketOf.assign(Count, -1);
-    std::vector<int>& BucketStart = Buffers.BucketStart;
-    BucketStart.assign(BucketCount + 1, 0);
+    // Entries are written for the objects kept only, and only theirs are read.
+    Key.resize(Count);
+    StartDistance.resize(Count);
+    Rank.resize(Count);
+    StartsIn.resize(Count);
+    BucketOf.resize(Count);
+    std::vector<int>& Kept = Buffers.Kept;
+    Kept.resize(Count);
+    Kept.resize(static_cast<std::size_t>(KeepObjectsWithinReach(Kept.data())));
+    for (const int I : Kept) {
+      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
+      BucketOf[I] = static_cast<int>(std::min(Key[I] * BucketsPerUnit, BucketCount - 1.0));
+    }
+    if (Kept.size() <= FewestCountingSorted)
+      SortFew(Kept);
+    else
+      CountingSort(Kept);
+    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+  }
+
+#if defined(__SSE2__)
+  // Hands each of the objects 0 to a multiple of 4 to Keep, with its start
+  // distance in double, unless its window of start distance surely holds no
+  // sample and it starts outside; returns how many objects it has gone through.
+  template <typename TKeep>
+  int DropFarFromSamples(TKeep&& Keep) const {
+    const int Count = static_cast<int>(Key.size()) / 4 * 4;
+    const TDataPoint* Objects = State.Objects.data();
+    const char* Signature = State.StartSignature.data();
+    const double WindowReach = static_cast<double>(State.Radius + Margin);
+    const double QueryReach = std::max(std::fabs(State.QueryX), std::fabs(State.QueryY));
+    // The widening of a window's ends in tenths: a share of the distance's
+    // tenths, and a constant for the window itself, the query's coordinates
+    // and underflow, each rounded upwards (step 12).
+    const __m128 Share = _mm_set1_ps(static_cast<float>(ShareOfTenths));
+    const __m128 Widening = _mm_set1_ps(static_cast<float>(
+        ((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) + QueryTenthsShare * QueryReach +
+         SmallestWidening) * (1 + 4 * FloatUnit)));
+    const __m128 QueryX = _mm_set1_ps(static_cast<float>(State.QueryX));
+    const __m128 QueryY = _mm_set1_ps(static_cast<float>(State.QueryY));
+    const __m128 Tenths = _mm_set1_ps(static_cast<float>(BucketsPerUnit)), Zero = _mm_setzero_ps();
+    const __m128 WindowEnd = _mm_set1_ps(static_cast<float>(LargestWindowEnd));
+    std::uint32_t AllOut;
+    std::memset(&AllOut, '0', sizeof AllOut);
+    for (int I = 0; I < Count; I += 4) {
+      // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
+      const __m128 First = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
+      const __m128 Second = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
+      const __m128 Dx = _mm_sub_ps(QueryX, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(3, 1, 3, 1)));
+      const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
+      const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
+      const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
+      // High is at most 1e6 where it counts: its truncation is its floor, and exact.
+      const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
+                                      _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
+      int Undecided = ~_mm_movemask_ps(Empty) & 0xF;
+      std::uint32_t Flags;
+      std::memcpy(&Flags, Signature + I, sizeof Flags);
+      if (Flags != AllOut)
+        for (int Lane = 0; Lane < 4; ++Lane)
+          if (Signature[I + Lane] == '1') Undecided |= 1 << Lane;
+      for (; Undecided != 0; Undecided &= Undecided - 1) {
+        const int Object = I + __builtin_ctz(static_cast<unsigned>(Undecided));
+        const double ObjectDx = State.QueryX - Objects[Object].X, ObjectDy = State.QueryY - Objects[Object].Y;
+        Keep(Object, std::sqrt(ObjectDx * ObjectDx + ObjectDy * ObjectDy));
+      }
+    }
+    return Count;
+  }
+#endif
+
+  // Writes to Kept, in index order, the objects that can change within reach,
+  // with their start distance, key and start flag; returns how many.
+  int KeepObjectsWithinReach(int* Kept) {
+    const int Count = static_cast<int>(Key.size());
+    const TDataPoint* Objects = State.Objects.data();
+    const char* Signature = State.StartSignature.data();
     // In double, for speed: the key and the window's ends are within a few
     // roundings of 2^-53 of their extended values, which the margin absorbs.
     const double Radius = State.Radius, KeyReach = static_cast<double>(MaxTravel + Margin);
     const double WindowReach = static_cast<double>(State.Radius + Margin);
-    for (int I = 0; I < Count; ++I) {
-      StartsIn[I] = State.StartSignature[I] == '1';
-      // Within 2^-51 of the reference's distance at sample 0 (step 1).
-      const double Dx = State.QueryX - State.Objects[I].X, Dy = State.QueryY - State.Objects[I].Y;
-      StartDistance[I] = std::sqrt(Dx * Dx + Dy * Dy);
-      const double ObjectKey = std::fabs(StartDistance[I] - Radius);
-      if (ObjectKey > KeyReach) continue;  // can never change within reach (step 4)
-      if (!StartsIn[I] && !SampleNearStartDistance(StartDistance[I], WindowReach)) continue;  // can never enter (step 9)
+    int KeptCount = 0;
+    const auto Keep = [&](int I, double Distance) {
+      const double ObjectKey = std::fabs(Distance - Radius);
+      const bool In = Signature[I] == '1';
+      if (ObjectKey > KeyReach) return;  // can never change within reach (step 4)
+      if (!In && !SampleNearStartDistance(Distance, WindowReach)) return;  // can never enter (step 9)
+      StartDistance[I] = Distance;
       Key[I] = ObjectKey;
-      // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
-      BucketOf[I] = static_cast<int>(std::min(ObjectKey * BucketsPerUnit, BucketCount - 1.0));
-      ++BucketStart[BucketOf[I] + 1];
+      StartsIn[I] = In;
+      Kept[KeptCount++] = I;
+    };
+    int I = 0;
+#if defined(__SSE2__)
+    // Below radii of 0.045 most windows hold no sample: a pass in single
+    // precision, four objects at a time, drops most objects before their
+    // distances are taken in double, and only where its bounds show that the
+    // window in double holds no sample either (step 12).
+    if (10 * WindowReach < WindowsMayHoldNoSample) I = DropFarFromSamples(Keep);
+#endif
+    for (; I < Count; ++I) {
+      // Within 2^-51 of the reference's distance at sample 0 (step 1).
+      const double Dx = State.QueryX - Objects[I].X, Dy = State.QueryY - Objects[I].Y;
+      Keep(I, std::sqrt(Dx * Dx + Dy * Dy));
     }
+    return KeptCount;
+  }
+
+  // Few objects are sorted by bucket, then index: the counting sort's order,
+  // without its pass over every bucket.
+  void SortFew(const std::vector<int>& Kept) {
+    Order.resize(Kept.size());
+    std::vector<std::uint64_t>& Packed = Buffers.Packed;
+    Packed.resize(Kept.size());
+    for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot)
+      Packed[Slot] = static_cast<std::uint64_t>(BucketOf[Kept[Slot]]) << 32U | static_cast<std::uint32_t>(Kept[Slot]);
+    std::sort(Packed.begin(), Packed.end());
+    for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot) Order[Slot] = static_cast<int>(Packed[Slot] & 0xFFFFFFFFU);
+  }
+
+  void CountingSort(const std::vector<int>& Kept) {
+    std::vector<int>& BucketStart = Buffers.BucketStart;
+    BucketStart.assign(BucketCount + 1, 0);
+    for (const int I : Kept) ++BucketStart[BucketOf[I] + 1];
     for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
-    Order.assign(BucketStart[BucketCount], 0);
-    for (int I = 0; I < Count; ++I)
-      if (BucketOf[I] >= 0) Order[BucketStart[BucketOf[I]]++] = I;
-    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+    Order.resize(Kept.size());
+    for (const int I : Kept) Order[BucketStart[BucketOf[I]]++] = I;
   }
 
   // Whether a sample's travel may lie within the radius and the margin of an
@@ -170,23 +320,30 @@ class TFastSweep {
 
   // The first sample index below Change at which an object of the level
   // changes its flag, or Change.
-  int ScanLevel(const TLevelLists& Lists, int Direction, long double Cos, long double Sin, int Change) const {
+  int ScanLevel(const TLevelLists& Lists, int Direction, int Change) const {
+    const TBearing& Bearing = DirectionBearings()[Direction];
+    const double Cos = static_cast<double>(Bearing.Cos), Sin = static_cast<double>(Bearing.Sin);
     const int* Narrow = Lists.Narrow.data() + Lists.NarrowStart[Direction];
     const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
     const int* Wide = Lists.Wide.data();
     const int* WideEnd = Wide + Lists.Wide.size();
     // Both lists are in key-bucket order; merging them looks at the likeliest
     // enders first, so the reach shrinks fast.
+    long double Reach = Samples[Change - 1] + Margin;
     while (Narrow != NarrowEnd || Wide != WideEnd) {
       const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
       const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      const long double Reach = Samples[Change - 1] + Margin;
       if (Key[Object] > Reach) {
         // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
         if (Key[Object] - BucketWidth - Margin > Reach) break;
         continue;
       }
-      Change = std::min(Change, ObjectChange(Object, Cos, Sin, Change));
+      const int ObjectLimit = DoubleRoots ? ObjectChangeInDouble(Object, Bearing, Cos, Sin, Change)
+                                          : ObjectChange(Object, Bearing, Change);
+      if (ObjectLimit < Change) {
+        Change = ObjectLimit;
+        Reach = Samples[Change - 1] + Margin;
+      }
     }
     return Change;
   }
@@ -197,7 +354,14 @@ class TFastSweep {
     const long double Reach = State.Radius + Margin;
     if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
     const TDataPoint& Point = State.Objects[Object];
-    return NarrowApproachCone(Point.X - State.QueryX, Point.Y - State.QueryY, StartDistance[Object], Reach, First, Last);
+    const double Dx = Point.X - State.QueryX, Dy = Point.Y - State.QueryY;
+    // Most cones of small radii hold no whole degree: those found so without
+    // atan2 and asin (step 10, "Cones without atan2") meet no ray.
+    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, StartDistance[Object], ReachUp)) {
+      First = 1, Last = 0;
+      return true;
+    }
+    return NarrowApproachCone(Dx, Dy, StartDistance[Object], Reach, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -227,7 +391,80 @@ class TFastSweep {
 
   // The first sample index below Limit at which Object's flag differs from its
   // start flag, or Limit.
-  int ObjectChange(int Object, long double Cos, long double Sin, int Limit) const {
+  // The same in double, for radii up to DoublePathRadius: the roots where the
+  // discriminant is clear of 0, the samples' flags where they are sure; the
+  // others as ObjectChange takes them (step 13). Cos and Sin are the bearing's,
+  // rounded to double.
+  int ObjectChangeInDouble(int Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
+    const TDataPoint& Point = State.Objects[Object];
+    const double Wx = State.QueryX - Point.X, Wy = State.QueryY - Point.Y;
+    const double B = Wx * Cos + Wy * Sin, Cross = Wx * Sin - Wy * Cos;
+    const bool In = StartsIn[Object];
+    const double Threshold = In ? SurelyInBelowDouble : SurelyOutAboveDouble;
+    const double Discriminant = Threshold - Cross * Cross;
+    if (Threshold > 0 && std::fabs(Discriminant) < DoubleRootsFloor) return ObjectChange(Object, Bearing, Limit);
+    const bool HasRoots = Threshold > 0 && Discriminant > 0;
+    if (!In && !HasRoots) return Limit;  // the ray never comes near enough to enter
+    double From = 0, To = 0;
+    if (HasRoots) {
+      const double Root = std::sqrt(Discriminant);
+      From = -B - Root;
+      To = -B + Root;
+    }
+    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
+    if (!In && From - static_cast<double>(TravelSlack) > Samples[Limit - 1]) return Limit;
+    const TCandidates<double> Candidates(Samples, In, HasRoots, From, To, Limit);
+    for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
+      const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
+      const double Squared = Dx * Dx + Dy * Dy;
+      const bool SurelyIn = Squared < SurelyInBelowDouble, SurelyOut = Squared > SurelyOutAboveDouble;
+      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
+      if (NowIn != In) return K;
+    }
+    return Limit;
+  }
+
+  // The reference's flag of Point at sample K along Bearing, with its own
+  // expressions and roundings.
+  bool IsInRangeAtSample(const TDataPoint& Point, const TBearing& Bearing, int K) const {
+    const double ProbeX = ProbeCoordinate(Bearing.Cos, Samples[K], State.QueryX);
+    const double ProbeY = ProbeCoordinate(Bearing.Sin, Samples[K], State.QueryY);
+    return IsInRange(ProbeX, ProbeY, Point, State.Radius);
+  }
+
+  // The samples where an object's flag may differ from its start flag, from
+  // its interval [From, To] (steps 5 and 6): within it for an object outside,
+  // outside it for one inside, or every sample for one inside without roots.
+  // Its ends and the slack in double or in extended (the slack in double,
+  // and its sums, are within 1e-13 of their extended values: step 13).
+  template <typename TReal>
+  class TCandidates {
+   public:
+    TCandidates(const std::array<double, SampleCount + 1>& Samples, bool In, bool HasRoots, TReal From, TReal To,
+                int Limit)
+        : Samples(Samples), In(In), HasRoots(HasRoots), From(From), To(To), Limit(Limit),
+          EntryStart(In ? 0 : FirstSampleAtLeast(From - Slack)),
+          InsideEnd(In && HasRoots ? FirstSampleAtLeast(To - Slack) : 0) {}
+    /// The first candidate from K on, or Limit.
+    int Next(int K) const {
+      if (In) {
+        if (!HasRoots || Samples[K] <= From + Slack) return K;
+        return std::max(K, InsideEnd);
+      }
+      K = std::max(K, EntryStart);
+      return K <= SampleCount && Samples[K] <= To + Slack ? K : Limit;
+    }
+
+   private:
+    static constexpr TReal Slack = static_cast<TReal>(TravelSlack);
+    const std::array<double, SampleCount + 1>& Samples;
+    bool In, HasRoots;
+    TReal From, To;
+    int Limit, EntryStart, InsideEnd;
+  };
+
+  int ObjectChange(int Object, const TBearing& Bearing, int Limit) const {
+    const long double Cos = Bearing.Cos, Sin = Bearing.Sin;
     const TDataPoint& Point = State.Objects[Object];
     const long double Wx = static_cast<long double>(State.QueryX) - Point.X;
     const long double Wy = static_cast<long double>(State.QueryY) - Point.Y;
@@ -246,35 +483,21 @@ class TFastSweep {
     if (!In && !HasRoots) return Limit;  // the ray never comes near enough to enter
     long double From = 0, To = 0;
     if (HasRoots) {
+      // Over A, which lies within 2u of 1: the quotient's 3u are counted in step 5.
       const long double Root = std::sqrt(Discriminant);
-      From = (-B - Root) / A;
-      To = (-B + Root) / A;
+      From = -B - Root;
+      To = -B + Root;
     }
-    const int EntryStart = In ? 0 : FirstSampleAtLeast(From - TravelSlack);
-    const int InsideEnd = In && HasRoots ? FirstSampleAtLeast(To - TravelSlack) : 0;
-    auto NextCandidate = [&](int K) {
-      if (In) {
-        if (!HasRoots || Samples[K] <= From + TravelSlack) return K;
-        return std::max(K, InsideEnd);
-      }
-      K = std::max(K, EntryStart);
-      return K <= SampleCount && Samples[K] <= To + TravelSlack ? K : Limit;
-    };
-
-    for (int K = NextCandidate(1); K < Limit; K = NextCandidate(K + 1)) {
+    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
+    if (!In && From - TravelSlack > Samples[Limit - 1]) return Limit;
+    const TCandidates<long double> Candidates(Samples, In, HasRoots, From, To, Limit);
+    for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const long double Dx = Cos * Samples[K] + Wx;
       const long double Dy = Sin * Samples[K] + Wy;
       const long double Squared = Dx * Dx + Dy * Dy;
       const bool SurelyIn = Squared < SurelyInBelow;
       const bool SurelyOut = Squared > SurelyOutAbove;
-      bool NowIn;
-      if (SurelyIn || SurelyOut) {
-        NowIn = SurelyIn;
-      } else {
-        const double ProbeX = ProbeCoordinate(Cos, Samples[K], State.QueryX);
-        const double ProbeY = ProbeCoordinate(Sin, Samples[K], State.QueryY);
-        NowIn = IsInRange(ProbeX, ProbeY, Point, State.Radius);
-      }
+      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
       if (NowIn != In) return K;
     }
     return Limit;
@@ -285,12 +508,15 @@ class TFastSweep {
   long double Margin = DistanceMargin;  // the trial's margin around the radius
   long double SurelyInBelow = -1;   // squared distances below this are surely inside
   long double SurelyOutAbove = 0;   // and above this surely outside
+  double SurelyInBelowDouble = -1, SurelyOutAboveDouble = 0;  // the same, rounded to double (step 13)
+  bool DoubleRoots = false;         // whether ObjectChangeInDouble may decide (step 13)
+  double ReachUp = 0;               // the radius and the margin, rounded up to a double
   TSweepWorkspace& Buffers;
-  std::vector<long double>& Key = Buffers.Key;              // |start distance - radius| per object
+  std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
   std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
-  std::vector<bool>& StartsIn = Buffers.StartsIn;
-  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object, its key's bucket; -1 when out of reach
+  std::vector<char>& StartsIn = Buffers.StartsIn;
+  std::vector<int>& BucketOf = Buffers.BucketOf;            // per object kept, its key's bucket
   std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
 };
 
@@ -298,15 +524,22 @@ class TFastSweep {
 
 void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace) {
   const auto& Samples = TravelSamples();
+  // A caller without buffers of its own (the window, a single trial) uses its
+  // thread's, kept for trials of up to MaxObjects objects: some 200 KB.
+  thread_local TSweepWorkspace ThreadBuffers;
   TSweepWorkspace Own;
-  TSweepWorkspace& Buffers = Workspace != nullptr ? *Workspace : Own;
+  TSweepWorkspace& Buffers = Workspace != nullptr                 ? *Workspace
+                             : State.UsedObjects() <= MaxObjects ? ThreadBuffers
+                                                                 : Own;
   const TChanges Changes =
       IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
   State.SafeDist.fill(0);
   State.DirectionCount = DirectionCountValue;
+  const TPerDirection<double>& Angles = DirectionAngles();
+  const TPerDirection<TBearing>& Bearings = DirectionBearings();
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
-    State.Angle = DirectionAngle(State.Direction);
-    const auto [Cos, Sin] = DirectionBearings()[State.Direction];
+    State.Angle = Angles[State.Direction];
+    const auto [Cos, Sin] = Bearings[State.Direction];
     const int Change = Changes[State.Direction];
     Trail.TrailRay(Cos, Sin, State.QueryX, State.QueryY, Change);
     State.SafeDist[State.Direction] = Samples[Change - 1];  // what the reference last stored (step 8)

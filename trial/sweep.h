@@ -4,6 +4,7 @@
 // bit for bit: the reference evaluates every object at every probe, as the
 // definition reads; the fast one decides the same comparisons with far fewer.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,10 @@ struct TSweepWorkspace {
     std::vector<int> Wide, Narrow, NarrowStart;
   };
   TLevelLists Lists;
-  std::vector<long double> Key;
-  std::vector<double> StartDistance;
-  std::vector<int> Rank, BucketOf, Order, BucketStart, Fill;
-  std::vector<bool> StartsIn;
+  std::vector<double> Key, StartDistance;
+  std::vector<int> Kept, Rank, BucketOf, Order, BucketStart, Fill;
+  std::vector<std::uint64_t> Packed;
+  std::vector<char> StartsIn;
   std::vector<std::pair<int, int>> Cones;
 };
 

@@ -15,12 +15,22 @@ inline constexpr int SampleCount = 1501;
 /// The stored travel after Step increments: Travel(k) = double(Travel(k-1) + TravelStep).
 double NextTravel(double Travel);
 
-/// Samples 0 to SampleCount (one past the last taken), computed once.
-const std::array<double, SampleCount + 1>& TravelSamples();
+/// Samples 0 to SampleCount (one past the last taken), computed once. Inline,
+/// as the fast sweep reads it for every object it looks at along a ray.
+inline const std::array<double, SampleCount + 1>& TravelSamples() {
+  static const std::array<double, SampleCount + 1> Samples = [] {
+    std::array<double, SampleCount + 1> Table{};
+    for (int K = 1; K <= SampleCount; ++K) Table[K] = NextTravel(Table[K - 1]);
+    return Table;
+  }();
+  return Samples;
+}
 
-/// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none).
-/// Inline: the fast sweep asks it for every object it looks at along a ray.
-inline int FirstSampleAtLeast(long double Travel) {
+/// The smallest sample index whose travel is at least Travel (SampleCount + 1 if none),
+/// for a travel in double or extended. Inline: the fast sweep asks it for every
+/// object it looks at along a ray.
+template <typename TTravel>
+inline int FirstSampleAtLeast(TTravel Travel) {
   const auto& Samples = TravelSamples();
   if (Travel <= 0) return 0;
   if (Travel > Samples[SampleCount]) return SampleCount + 1;
