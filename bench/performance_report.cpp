@@ -21,6 +21,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -96,6 +97,7 @@ TChildRun RunCli(const std::vector<std::string>& Arguments) {
 // time (which the benchmark reports): trials, processor time, peak memory.
 struct TRunFacts {
   int Trials = 0;
+  double LeastWallSeconds = 0;  ///< the fastest of its iterations: the least disturbed by the machine's other work
   double CpuSeconds = 0;  ///< per iteration
   long PeakRssKb = 0;     ///< the largest of its iterations
 };
@@ -105,6 +107,7 @@ void CliBench(benchmark::State& Bench, const std::string& Name, std::vector<std:
   TRunFacts& Run = Facts[Name];
   Run.Trials = Trials;
   double Cpu = 0;
+  bool First = true;
   for (auto _ : Bench) {
     TChildRun Child;
     try {
@@ -115,6 +118,8 @@ void CliBench(benchmark::State& Bench, const std::string& Name, std::vector<std:
       return;
     }
     Bench.SetIterationTime(Child.WallSeconds);
+    Run.LeastWallSeconds = First ? Child.WallSeconds : std::min(Run.LeastWallSeconds, Child.WallSeconds);
+    First = false;
     Cpu += Child.CpuSeconds;
     Run.PeakRssKb = std::max(Run.PeakRssKb, Child.PeakRssKb);
   }
@@ -133,7 +138,7 @@ struct TObjects {
 
 // A CLI run of Trials trials, each seeded apart, at Radius, with Extra options.
 void Cli(const std::string& Name, int Trials, const TObjects& Objects, const std::string& Radius, int Threads,
-         std::vector<std::string> Extra = {}, int Iterations = 1) {
+         std::vector<std::string> Extra = {}, int Iterations = 3) {
   std::vector<std::string> Arguments = {"--trials", std::to_string(Trials), "--radius", Radius, "--seed", BenchSeed,
                                         "--seed-step", "1", "--threads", std::to_string(Threads)};
   if (!Objects.Count.empty()) Arguments.insert(Arguments.end(), {"--objects", Objects.Count});
@@ -236,14 +241,16 @@ std::string Ratio(double Value) {
 }
 
 void PrintTable(const TTimings& T) {
-  // Seconds a trial costs in a CLI run, its startup taken off.
+  // Seconds a trial costs in a CLI run, its startup taken off, each the
+  // fastest of its runs: on a shared machine one run of a few tens of
+  // milliseconds moves by half between runs, the fastest much less.
   // Startup is the run of no trials with the same files: a file is committed
   // once a run (written beside its target, made durable, renamed), which on a
   // busy disk takes as long as tens of trials and is no trial's cost.
   const auto PerTrial = [&](const std::string& Name, const std::string& Startup = "Cli/startup") {
     const std::string Key = "Cli/" + Name;
     if (!T.Has(Key) || !T.Has(Startup)) return 0.0;
-    return std::max(T.Of(Key) - T.Of(Startup), 1e-9) / Facts[Key].Trials;
+    return std::max(Facts[Key].LeastWallSeconds - Facts[Startup].LeastWallSeconds, 1e-9) / Facts[Key].Trials;
   };
   const auto CliRatio = [&](const std::string& Over, const std::string& Under, const std::string& OverStartup = "Cli/startup") {
     const double A = PerTrial(Over, OverStartup), B = PerTrial(Under);
@@ -268,12 +275,13 @@ void PrintTable(const TTimings& T) {
                     CliRatio(std::string("exact/5000/") + Radius, std::string("plain/5000/") + Radius, "Cli/startup/exact"),
                     Upper(3), true, 3});
   Rows.push_back({3, "--track waypoint --moves (four clients, 100 units) / plain, 5000 objects r10",
-                  CliRatio("moves/5000/10", "plain/5000/10"), Upper(30), true, 30});
+                  CliRatio("moves/5000/10", "plain/5000/10", "Cli/startup/moves"), Upper(30), true, 30});
   for (const char* Radius : {"0.1", "0.3", "0.5", "0.7", "1", "10"})
     Rows.push_back({4, std::string("--region / plain, 5000 uniform objects r") + Radius,
-                    CliRatio(std::string("region/5000/") + Radius, std::string("plain/5000/") + Radius), Upper(5), true, 5});
+                    CliRatio(std::string("region/5000/") + Radius, std::string("plain/5000/") + Radius, "Cli/startup/region"),
+                    Upper(5), true, 5});
   Rows.push_back({4, "--region / plain trial (at least its sweep), all 100,000 points of a file r0.1",
-                  CliRatio("region/100k/0.1", "plain/100k/0.1"), Upper(10), true, 10});
+                  CliRatio("region/100k/0.1", "plain/100k/0.1", "Cli/startup/region"), Upper(10), true, 10});
   for (const char* Study : {"plain/200/5", "plain/5000/10", "exact/200/10", "region/5000/10", "moves/200/5"}) {
     const std::string Name = Study;
     Rows.push_back({5, "threads " + std::to_string(ManyThreads) + " / 1, wall speed-up, " + Name,
@@ -286,7 +294,8 @@ void PrintTable(const TTimings& T) {
   Rows.push_back({6, "peak RSS " + std::to_string(ManyThreads) + " / 1 threads, 5000 drawn from a 1,000,000-point file",
                   Rss1 > 0 && T.Has("Cli/rss/1M/1") ? static_cast<double>(RssMany) / static_cast<double>(Rss1) : 0,
                   Upper(1.5), true, 1.5});
-  const double CliBatch = PerTrial("window-trials") * Facts["Cli/window-trials"].Trials;
+  // The window's batch is timed as a mean of its clicks, so the command line's is too.
+  const double CliBatch = T.Has("Cli/window-trials") && T.Has("Cli/startup") ? T.Of("Cli/window-trials") - T.Of("Cli/startup") : 0;
   const double WindowCli = T.Has("WindowBatch") && CliBatch > 0 ? T.Of("WindowBatch") / CliBatch : 0;
   Rows.push_back({7, "window batch / talvenor-cli --threads 1, 1000 trials of 200 objects r10", WindowCli, Upper(1.1),
                   true, 1.1});
@@ -313,9 +322,14 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("TrialFloor" + Key).c_str(), TrialFloor, Objects, Radius)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.3);
-    benchmark::RegisterBenchmark(("LiteralSweep" + Key).c_str(), LiteralSweep, Objects, Radius)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    // The literal sweep of 5000 objects takes half a minute: once is enough;
+    // that of 200 takes milliseconds and is timed as long as the trial.
+    auto* Literal = benchmark::RegisterBenchmark(("LiteralSweep" + Key).c_str(), LiteralSweep, Objects, Radius)
+                        ->Unit(benchmark::kMillisecond);
+    if (std::string(Objects) == "5000")
+      Literal->Iterations(1);
+    else
+      Literal->MinTime(0.3);
   }
   // The CLI's own cost before and after its trials.
   benchmark::RegisterBenchmark("Cli/startup", CliBench, "Cli/startup",
@@ -323,16 +337,25 @@ void RegisterAll() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
-  benchmark::RegisterBenchmark("Cli/startup/exact", CliBench, "Cli/startup/exact",
-                               std::vector<std::string>{"--trials", "0", "--threads", "1", "--exact", "exact.tsv"}, 1)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(5);
+  // A study file's run of no trials commits it as every run does.
+  for (const auto& [Name, Option, File] : {std::tuple{"exact", "--exact", "exact.tsv"}, std::tuple{"region", "--region", "region.tsv"},
+                                           std::tuple{"moves", "--moves", "moves.tsv"}}) {
+    std::vector<std::string> Arguments{"--trials", "0", "--threads", "1", Option, File};
+    if (std::string(Name) == "moves") Arguments.insert(Arguments.end(), {"--track", "waypoint"});
+    const std::string Key = std::string("Cli/startup/") + Name;
+    benchmark::RegisterBenchmark(Key.c_str(), CliBench, Key, Arguments, 1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  }
   // Goals 2 to 4, one thread: study files against plain trials.
+  // Enough trials that they, not the startup, make most of a run: a trial at
+  // radius 0.001 costs a few hundredths of a millisecond.
+  const auto StudyTrials = [](const std::string& Radius) { return Radius == "0.001" || Radius == "0.1" ? 1500 : 300; };
   for (const char* Radius : {"0.001", "0.1", "0.3", "0.5", "0.7", "1", "10", "50"})
-    Cli(std::string("plain/5000/") + Radius, 300, {"5000"}, Radius, 1);
+    Cli(std::string("plain/5000/") + Radius, StudyTrials(Radius), {"5000"}, Radius, 1);
   for (const char* Radius : {"0.001", "0.1", "1", "10", "50"})
-    Cli(std::string("exact/5000/") + Radius, 300, {"5000"}, Radius, 1, {"--exact", "exact.tsv"});
+    Cli(std::string("exact/5000/") + Radius, StudyTrials(Radius), {"5000"}, Radius, 1, {"--exact", "exact.tsv"});
   Cli("moves/5000/10", 2, {"5000"}, "10", 1, {"--track", "waypoint", "--moves", "moves.tsv"});
   for (const char* Radius : {"0.1", "0.3", "0.5", "0.7", "1", "10"})
     Cli(std::string("region/5000/") + Radius, 40, {"5000"}, Radius, 1, {"--region", "region.tsv"});
