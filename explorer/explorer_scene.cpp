@@ -60,8 +60,7 @@ std::optional<TExplorerScene> ComputeExplorerScene(const TExplorerInput& Input, 
   } else {
     // The figures shown keep the bounds the region files keep, or say why there are none.
     try {
-      CheckRegionRange(*State);
-      Scene.Region = ComputeSafeRegion(*State);
+      Scene.Region = ComputeBoundedSafeRegion(*State);
     } catch (const EOutOfRange& Refused) {
       Scene.Refusal = Refused.what();
     }

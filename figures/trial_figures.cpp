@@ -14,8 +14,7 @@ TComputedFigures ComputeFigures(const TFigureJob& Job) {
     } else {
       // The area shown keeps the bounds the region files keep, or says why there is none.
       try {
-        CheckRegionRange(*Job.Trial);
-        Figures.Region = ComputeSafeRegion(*Job.Trial);
+        Figures.Region = ComputeBoundedSafeRegion(*Job.Trial);
       } catch (const EOutOfRange& Refused) {
         Figures.Refusal = Refused.what();
       }

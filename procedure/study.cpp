@@ -469,8 +469,6 @@ TFirstTrial::TFirstTrial(const TStudySettings& Settings) {
 
 TFirstTrial::~TFirstTrial() = default;
 
-std::optional<std::string> FirstTrialError(const TStudySettings& Settings) { return TFirstTrial(Settings).Error(); }
-
 TStudyResult RunStudy(const TStudySettings& Settings, TStudyObserver& Observer, TFirstTrial* First) {
   TStudyResult Result;
   Result.TrialCount = StrToInt(Settings.TrialsText);

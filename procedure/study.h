@@ -124,9 +124,6 @@ class TFirstTrial {
   std::optional<std::string> TrialError;
 };
 
-/// TFirstTrial(Settings).Error().
-std::optional<std::string> FirstTrialError(const TStudySettings& Settings);
-
 /// Runs the study's trials, or its shard's, with the seeds and trial numbers
 /// of the whole study, on up to Settings.Threads threads, never more than
 /// there are trials; when not all of them can start it runs on those that

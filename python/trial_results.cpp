@@ -120,13 +120,12 @@ py::dict NearestCellDict(const TTrialState& State, double MaxStep) {
 py::dict RegionDict(const TTrialState& State, double MaxStep) {
   if (!(MaxStep > 0)) throw py::value_error("step must be positive");
   if (IsNearestQuery(State)) return NearestCellDict(State, MaxStep);
-  CheckRegionRange(State);
   TSafeRegion Region;
   std::vector<std::vector<TDataPoint>> Lines;
   double Star = 0;
   {
     py::gil_scoped_release Release;
-    Region = ComputeSafeRegion(State);
+    Region = ComputeBoundedSafeRegion(State);
     Lines = RegionPolylines(Region, MaxStep);
     Star = StarArea(State);
   }

@@ -30,4 +30,9 @@ void CheckRegionRange(const TTrialState& State) {
   }
 }
 
+TSafeRegion ComputeBoundedSafeRegion(const TTrialState& State) {
+  CheckRegionRange(State);
+  return ComputeSafeRegion(State);
+}
+
 }  // namespace talvenor

@@ -8,6 +8,7 @@
 // points file or a query point given by hand can place; one that small, a
 // radius typed so. Measured and argued in docs/preconditions.md.
 
+#include "region/safe_region.h"
 #include "trial/study_file.h"
 
 namespace talvenor {
@@ -21,5 +22,10 @@ inline constexpr double MaxCrossingRadius = 1e4;
 /// circle of a radius outside them meets the disc of MaxTravel around the
 /// query point; nothing for a kNN trial (its cell has no circles).
 void CheckRegionRange(const TTrialState& State);
+
+/// The trial's safe region for whoever shows its figures (the region files,
+/// the SVG, Python, the window, the Explorer): CheckRegionRange, then
+/// ComputeSafeRegion.
+TSafeRegion ComputeBoundedSafeRegion(const TTrialState& State);
 
 }  // namespace talvenor

@@ -86,10 +86,7 @@ constexpr char RegionKey = 'r', CellKey = 'c';
 }  // namespace
 
 const TSafeRegion& TrialSafeRegion(TTrialContext& Trial) {
-  return Trial.Shared<TSafeRegion>(&RegionKey, [&] {
-    CheckRegionRange(*Trial.Record.State);
-    return ComputeSafeRegion(*Trial.Record.State);
-  });
+  return Trial.Shared<TSafeRegion>(&RegionKey, [&] { return ComputeBoundedSafeRegion(*Trial.Record.State); });
 }
 
 const TNearestCell& TrialNearestCell(TTrialContext& Trial) {
@@ -241,8 +238,7 @@ std::string NearestCellSvg(const TTrialState& State, const TNearestCell& Cell) {
 
 std::string TrialRegionSvg(const TTrialState& State) {
   if (IsNearestQuery(State)) return NearestCellSvg(State, ComputeNearestCell(State));
-  CheckRegionRange(State);
-  return RegionSvg(State, ComputeSafeRegion(State));
+  return RegionSvg(State, ComputeBoundedSafeRegion(State));
 }
 
 }  // namespace talvenor
