@@ -21,4 +21,40 @@ inline bool IsInRange(double ProbeX, double ProbeY, const TDataPoint& Object, do
   return ProbeDistance(ProbeX, ProbeY, Object) < Radius;
 }
 
+/// IsInRange at one radius for many probes and objects, decided from the
+/// squared distance in double wherever it lies clear of the squared radius,
+/// and as the definition reads only near the circle, or at radii whose
+/// squares may underflow or overflow (trial/fast_sweep_exactness.md, step 11).
+class TRangeTest {
+ public:
+  explicit TRangeTest(double Radius)
+      : Radius(Radius),
+        Filtered(Radius >= SmallestFilteredRadius && Radius <= LargestFilteredRadius),
+        SurelyInBelow(Radius * Radius * (1 - SquaredBand)),
+        SurelyOutAbove(Radius * Radius * (1 + SquaredBand)) {}
+
+  /// Whether the radius is one the squares decide.
+  bool IsFiltered() const { return Filtered; }
+
+  bool operator()(double ProbeX, double ProbeY, const TDataPoint& Object) const {
+    if (Filtered) {
+      const double Dx = ProbeX - Object.X, Dy = ProbeY - Object.Y, Squared = Dx * Dx + Dy * Dy;
+      if (Squared < SurelyInBelow) return true;
+      if (Squared > SurelyOutAbove) return false;
+    }
+    return IsInRange(ProbeX, ProbeY, Object, Radius);
+  }
+
+ private:
+  // Squared distances within this share of the squared radius are evaluated
+  // as the definition reads; the double's roundings stay below 2^-49 of it.
+  static constexpr double SquaredBand = 0x1p-44;
+  static constexpr double SmallestFilteredRadius = 1e-100;
+  static constexpr double LargestFilteredRadius = 1e100;
+
+  double Radius;
+  bool Filtered;
+  double SurelyInBelow, SurelyOutAbove;
+};
+
 }  // namespace talvenor

@@ -93,13 +93,13 @@ TSafeRegion THeldRegion::At(double X, double Y, const std::vector<char>& Flags, 
       }
       // Every point of the region lies within half its perimeter of the position (step 2).
       const long double Extent = Region.Perimeter * (0.5L + PerimeterShare) + PerimeterShare;
-      if (!Region.Loops.empty() && !Clipped(Region) && Extent < Reach) {
+      if (!Clipped(Region) && Extent < Reach) {
         LastReach = Extent;
         if (AnswerSize == 0) EmptyAnswerReachedTheClip = false;
         return Region;
       }
       // A region found from too few circles is too large: widen a little past it, or double.
-      const bool Bounded = !Region.Loops.empty() && !Clipped(Region) && Extent < LargestStep * Reach;
+      const bool Bounded = !Clipped(Region) && Extent < LargestStep * Reach;
       Reach = Bounded ? std::max(FirstReachGrowth * Extent, LeastGrowth * Reach) : ReachGrowth * Reach;
     }
   }

@@ -27,34 +27,7 @@ constexpr long double LeastFirstRoom = 0.5L;
 // beyond this are swept (sparse trials, long rays).
 constexpr long double LargestProbedRoom = 4;
 
-// Squared distances in double are within 1e-15 of the exact square, relative:
-// clear of the squared radius by this share, they settle the answer test (step 5).
-constexpr double SquareShare = 1e-12;
-constexpr double LeastFilteredRadius = 1e-100, LargestFilteredRadius = 1e100;
-
 bool MostOf(std::size_t Part, int Whole) { return 2 * Part >= static_cast<std::size_t>(Whole); }
-
-// IsInRange, decided in double unless the probe lies within a hair of the circle.
-class TRangeTest {
- public:
-  explicit TRangeTest(double Radius)
-      : Radius(Radius), Filtered(Radius > LeastFilteredRadius && Radius < LargestFilteredRadius),
-        InBelow(Radius * Radius * (1 - SquareShare)), OutAbove(Radius * Radius * (1 + SquareShare)) {}
-
-  bool operator()(double X, double Y, const TDataPoint& Object) const {
-    if (Filtered) {
-      const double Dx = X - Object.X, Dy = Y - Object.Y, Squared = Dx * Dx + Dy * Dy;
-      if (Squared < InBelow) return true;
-      if (Squared > OutAbove) return false;
-    }
-    return IsInRange(X, Y, Object, Radius);
-  }
-
- private:
-  double Radius;
-  bool Filtered;
-  double InBelow, OutAbove;
-};
 
 }  // namespace
 
@@ -64,18 +37,24 @@ TStarSweeper::TStarSweeper(const TTrialState& State)
 TStarSweeper::TStarSweeper(const TTrialState& State, const TObjectGrid& Grid)
     : State(State), Grid(Grid), Work(std::make_unique<TTrialState>()) {}
 
-void TStarSweeper::SweepObjectsNear(double X, double Y, long double Room, long double Slack) {
+template <typename TVisit>
+void TStarSweeper::ForEachInBand(double X, double Y, long double Room, long double Slack, TVisit&& Visit) const {
   const long double R = State.Radius;
+  const long double HalfSide = R + Slack + Room, Width = Room + 2 * Slack;
+  Grid.ForEachNear(X - HalfSide, X + HalfSide, Y - HalfSide, Y + HalfSide, [&](int I) {
+    const TDataPoint& O = State.Objects[I];
+    const long double Dx = static_cast<long double>(O.X) - X, Dy = static_cast<long double>(O.Y) - Y;
+    const long double Key = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R);
+    if (Key <= Width) Visit(I, Key);
+  });
+}
+
+void TStarSweeper::SweepObjectsNear(double X, double Y, long double Room, long double Slack) {
   Near.clear();
   if (Room > 0) {
     // Only the objects of the box whose circles pass within Room of the
     // position: the others keep their flags up to Room (step 3).
-    const long double HalfSide = R + Slack + Room, Band = Room + 2 * Slack;
-    Grid.ForEachNear(X - HalfSide, X + HalfSide, Y - HalfSide, Y + HalfSide, [&](int I) {
-      const TDataPoint& O = State.Objects[I];
-      const long double Dx = static_cast<long double>(O.X) - X, Dy = static_cast<long double>(O.Y) - Y;
-      if (std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R) <= Band) Near.push_back(I);
-    });
+    ForEachInBand(X, Y, Room, Slack, [&](int I, long double) { Near.push_back(I); });
     std::sort(Near.begin(), Near.end());
   }
   // A band that holds most objects saves little and may need widening: sweep them all.
@@ -90,15 +69,11 @@ void TStarSweeper::SweepObjectsNear(double X, double Y, long double Room, long d
 }
 
 bool TStarSweeper::ProbeBand(double X, double Y, long double Room, long double Slack) {
-  const long double R = State.Radius;
   const TRangeTest InRange(State.Radius);
   Band.clear();
-  const long double HalfSide = R + Slack + Room, Width = Room + 2 * Slack;
-  Grid.ForEachNear(X - HalfSide, X + HalfSide, Y - HalfSide, Y + HalfSide, [&](int I) {
+  ForEachInBand(X, Y, Room, Slack, [&](int I, long double Key) {
     const TDataPoint& O = State.Objects[I];
-    const long double Dx = static_cast<long double>(O.X) - X, Dy = static_cast<long double>(O.Y) - Y;
-    const long double Key = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - R);
-    if (Key <= Width) Band.push_back({static_cast<double>(Key), O, IsInRange(X, Y, O, State.Radius)});
+    Band.push_back({static_cast<double>(Key), O, IsInRange(X, Y, O, State.Radius)});
   });
   std::sort(Band.begin(), Band.end(), [](const TBandObject& A, const TBandObject& B) { return A.Key < B.Key; });
   const auto& Samples = TravelSamples();

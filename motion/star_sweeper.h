@@ -39,6 +39,10 @@ class TStarSweeper {
   // circles pass within Room of the position; false when a ray keeps the
   // answer past Room. Leaves the zone's safe distances in BandSafeDist.
   bool ProbeBand(double X, double Y, long double Room, long double Slack);
+  // Calls Visit(I, Key) for each object I whose circle passes within Room
+  // (and twice Slack) of the position, Key its |distance - radius|.
+  template <typename TVisit>
+  void ForEachInBand(double X, double Y, long double Room, long double Slack, TVisit&& Visit) const;
 
   struct TBandObject {
     double Key = 0;  // |distance - radius| from the position, rounded once
