@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "trial/approach_cone.h"
 
@@ -57,6 +58,14 @@ inline bool ConeMayHoldWholeDegree(const std::array<float, DegreeGapCells>& Gaps
   // Gap <= AsinBound * (Reach / Distance) in degrees + slack, times Distance.
   return Gaps[FoldedCell(Dx, Dy)] * Distance <= AsinBound * DegreesPerRadian * Reach + GapSlackDegrees * Distance;
 }
+
+/// Appends to Kept, in index order, the objects 0 to Count - 1 whose cone of
+/// approach for Reach (NarrowApproachCone's, from the offset (X - QueryX,
+/// Y - QueryY) in double) may hold a whole degree, and those marked '1' in
+/// Inside: at radii near 0.001 a few percent of them. Four at a time in
+/// single precision where SSE2 is at hand; Reach from 1e-9 to 2^41.
+void KeepConesNearWholeDegrees(const TDataPoint* Objects, int Count, double QueryX, double QueryY, double Reach,
+                               const char* Inside, std::vector<int>& Kept);
 
 /// The whole degrees First to Last on the real line around the bearing of
 /// (Dx, Dy) that hold every degree of NarrowApproachCone(Dx, Dy, Distance,

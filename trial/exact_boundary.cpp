@@ -295,7 +295,8 @@ class TExactRays {
     const double ReachUp = RoundedUp(Reach);
     std::vector<int> Kept;
     Kept.reserve(State.UsedObjects());
-    KeepObjectsNearSomeRay(ReachUp, Kept);
+    KeepConesNearWholeDegrees(State.Objects.data(), State.UsedObjects(), State.QueryX, State.QueryY, ReachUp,
+                              State.StartSignature.data(), Kept);
     Candidates.reserve(Kept.size());
     const auto& Bounds = DegreeCellBounds();
     for (int Object : Kept) {
@@ -323,51 +324,6 @@ class TExactRays {
     for (int Index = 0; Index < static_cast<int>(Candidates.size()); ++Index)
       ForEachConeDirection(Candidates[Index].First, Candidates[Index].Last,
                            [&](int Direction) { Narrow[Fill[Direction]++] = Index; });
-  }
-
-  // Appends to Kept, in index order, every object inside at the start and
-  // every one whose cone of approach (for ReachUp) may hold a whole degree
-  // (ConeMayHoldWholeDegree): at small radii a few percent of them.
-  void KeepObjectsNearSomeRay(double ReachUp, std::vector<int>& Kept) const {
-    const auto& Gaps = DegreeGaps();
-    const int Count = State.UsedObjects();
-    int I = 0;
-#if defined(__SSE2__)
-    // Two at a time, in the operations of ConeMayHoldWholeDegree: the cell
-    // of a NaN ratio (an object on the query point) is the last, and an
-    // object with a NaN distance is kept.
-    const TDataPoint* Objects = State.Objects.data();
-    const __m128d QueryX = _mm_set1_pd(State.QueryX), QueryY = _mm_set1_pd(State.QueryY);
-    const __m128d Sign = _mm_set1_pd(-0.0), Cells = _mm_set1_pd(DegreeGapCells);
-    const __m128d LastCell = _mm_set1_pd(DegreeGapCells - 1.0);
-    const __m128d Reach = _mm_set1_pd(ReachUp);
-    const __m128d BoundedRatio = _mm_set1_pd(degree_cells::LargestBoundedRatio);
-    const __m128d HalfAngleReach = _mm_set1_pd(degree_cells::AsinBound * DegreesPerRadian * ReachUp);
-    const __m128d Slack = _mm_set1_pd(degree_cells::GapSlackDegrees);
-    const char* Signature = State.StartSignature.data();
-    for (; I + 2 <= Count; I += 2) {
-      const __m128d First = _mm_loadu_pd(&Objects[I].X), Second = _mm_loadu_pd(&Objects[I + 1].X);
-      const __m128d Dx = _mm_sub_pd(_mm_unpacklo_pd(First, Second), QueryX);
-      const __m128d Dy = _mm_sub_pd(_mm_unpackhi_pd(First, Second), QueryY);
-      const __m128d Distances = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(Dx, Dx), _mm_mul_pd(Dy, Dy)));
-      const __m128d Across = _mm_andnot_pd(Sign, Dx), Along = _mm_andnot_pd(Sign, Dy);
-      const __m128d Folded = _mm_div_pd(_mm_min_pd(Across, Along), _mm_max_pd(Across, Along));
-      const __m128i Cell = _mm_cvttpd_epi32(_mm_min_pd(_mm_mul_pd(Folded, Cells), LastCell));
-      const __m128d Gap = _mm_set_pd(Gaps[_mm_cvtsi128_si32(_mm_shuffle_epi32(Cell, 1))], Gaps[_mm_cvtsi128_si32(Cell)]);
-      // Kept where Reach <= 0.4 Distance fails, or the gap is within the half-angle's bound.
-      const __m128d Bounded = _mm_cmple_pd(Reach, _mm_mul_pd(BoundedRatio, Distances));
-      const __m128d Within = _mm_cmple_pd(_mm_mul_pd(Gap, Distances), _mm_add_pd(HalfAngleReach, _mm_mul_pd(Slack, Distances)));
-      int Keep = _mm_movemask_pd(_mm_or_pd(_mm_andnot_pd(Bounded, _mm_castsi128_pd(_mm_set1_epi32(-1))), Within));
-      Keep |= (Signature[I] == '1') | (Signature[I + 1] == '1') << 1;
-      if (Keep & 1) Kept.push_back(I);
-      if (Keep & 2) Kept.push_back(I + 1);
-    }
-#endif
-    for (; I < Count; ++I) {
-      const double Dx = State.Objects[I].X - State.QueryX, Dy = State.Objects[I].Y - State.QueryY;
-      if (State.StartSignature[I] == '1' || ConeMayHoldWholeDegree(Gaps, Dx, Dy, std::sqrt(Dx * Dx + Dy * Dy), ReachUp))
-        Kept.push_back(I);
-    }
   }
 
   // The candidates in the order of their key buckets (a counting sort: the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <bitset>
 #include <random>
 #include <utility>
@@ -48,10 +49,26 @@ void ExpectCellConeHoldsTheCone(double Dx, double Dy, double Distance, double Re
   EXPECT_LE(Off, Farthest) << Dx << ' ' << Dy << ' ' << Reach << ": degrees " << CellFirst << " to " << CellLast;
 }
 
+// Whether KeepConesNearWholeDegrees keeps an object at (Dx, Dy) from the
+// query point (1, -2), among four in single precision and as the last, alone.
+std::pair<bool, bool> KeptInFloatAndAlone(double Dx, double Dy, double Reach) {
+  const TDataPoint Objects[5] = {{0, 0}, {0, 0}, {1 + Dx, -2 + Dy}, {0, 0}, {1 + Dx, -2 + Dy}};
+  const char Inside[] = "11010";
+  std::vector<int> Kept;
+  KeepConesNearWholeDegrees(Objects, 5, 1, -2, Reach, Inside, Kept);
+  return {std::find(Kept.begin(), Kept.end(), 2) != Kept.end(), std::find(Kept.begin(), Kept.end(), 4) != Kept.end()};
+}
+
 void ExpectNeverRulesOutAHeldDegree(double Dx, double Dy, long double Reach) {
   const double Distance = std::sqrt(Dx * Dx + Dy * Dy);
   if (ConeHoldsWholeDegree(Dx, Dy, Distance, Reach)) {
     EXPECT_TRUE(ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Distance, static_cast<double>(Reach))) << Dx << ' ' << Dy << ' ' << static_cast<double>(Reach);
+    // The offsets of objects placed at the query point plus (Dx, Dy) are (Dx, Dy) only up to a rounding.
+    const double X = 1 + Dx - 1, Y = -2 + Dy + 2;
+    if (ConeHoldsWholeDegree(X, Y, std::sqrt(X * X + Y * Y), Reach)) {
+      const auto [InFloat, Alone] = KeptInFloatAndAlone(Dx, Dy, static_cast<double>(Reach));
+      EXPECT_TRUE(InFloat && Alone) << Dx << ' ' << Dy << ' ' << static_cast<double>(Reach);
+    }
   }
   ExpectCellConeHoldsTheCone(Dx, Dy, Distance, static_cast<double>(Reach));
 }
@@ -109,7 +126,7 @@ TEST(DegreeGap, CellConesOnTheAxesAndDiagonalsAreUnfoldedIntoTheRightOctant) {
 TEST(DegreeGap, KeepsEveryHeldDegreeAndRulesOutMostSmallCones) {
   std::mt19937_64 Random(20261222);
   std::uniform_real_distribution<double> Coordinate(-120, 120), LogReach(-9, 1);
-  int Small = 0, RuledOut = 0;
+  int Small = 0, RuledOut = 0, RuledOutInFloat = 0;
   for (int Case = 0; Case < 200000; ++Case) {
     const double Dx = Coordinate(Random), Dy = Coordinate(Random);
     const long double Reach = std::pow(10.0L, LogReach(Random));
@@ -119,9 +136,11 @@ TEST(DegreeGap, KeepsEveryHeldDegreeAndRulesOutMostSmallCones) {
     if (Reach < 1e-3L && Distance > 10) {
       ++Small;
       RuledOut += !ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Distance, static_cast<double>(Reach));
+      RuledOutInFloat += !KeptInFloatAndAlone(Dx, Dy, static_cast<double>(Reach)).first;
     }
   }
   EXPECT_GT(RuledOut, 0.9 * Small);
+  EXPECT_GT(RuledOutInFloat, 0.9 * Small);
 }
 
 }  // namespace
