@@ -153,6 +153,9 @@ class TExactRays {
   }
 
   TBoundary Ray(int Direction) {
+    // At small radii most rays have no candidate at all: capped.
+    if (ConesReady && Wide.empty() && NarrowStart[Direction] == NarrowStart[Direction + 1])
+      return BoundaryAt(State, MaxTravel, -1);
     const long double Cos = IdealBearings()[Direction].Cos, Sin = IdealBearings()[Direction].Sin;
     Crossings.Clear();
     if (ConesReady || !DecideByKey(Cos, Sin)) DecideByCones(Direction, Cos, Sin);
