@@ -220,30 +220,34 @@ class TExactRays {
     LookUpToLimit(Narrow.data() + NarrowStart[Direction], Narrow.data() + NarrowStart[Direction + 1]);
   }
 
-  // Orders the objects whose key lies within FullReach by their key's bucket.
+  // Orders by their key's bucket the objects of the lowest buckets that hold
+  // more than FewCandidates of them (or all within FullReach): a ray looks
+  // at no more, and every object left out has a larger key than those in.
   void OrderByKey() {
     const int Count = State.UsedObjects();
-    Distance.resize(Count);
     Key.resize(Count);
     BucketOf.resize(Count);
     for (int I = MeasureKeysInPairs(Count); I < Count; ++I) {
       const double Dx = State.Objects[I].X - State.QueryX, Dy = State.Objects[I].Y - State.QueryY;
-      Distance[I] = std::sqrt(Dx * Dx + Dy * Dy);
-      Key[I] = std::fabs(Distance[I] - State.Radius);
+      Key[I] = std::fabs(std::sqrt(Dx * Dx + Dy * Dy) - State.Radius);
       BucketOf[I] = Key[I] <= FullReach ? BucketOfKey(Key[I]) : -1;
     }
     BucketStart.assign(BucketCount + 1, 0);
     for (int I = 0; I < Count; ++I)
       if (BucketOf[I] >= 0) ++BucketStart[BucketOf[I] + 1];
-    for (int B = 0; B < BucketCount; ++B) BucketStart[B + 1] += BucketStart[B];
+    int LastOrdered = BucketCount - 1;
+    for (int B = 0; B < BucketCount; ++B) {
+      BucketStart[B + 1] += BucketStart[B];
+      if (BucketStart[B + 1] > FewCandidates && LastOrdered == BucketCount - 1) LastOrdered = B;
+    }
     std::vector<int> Fill(BucketStart.begin(), BucketStart.end() - 1);
-    Order.assign(BucketStart[BucketCount], 0);
+    Order.assign(BucketStart[LastOrdered + 1], 0);
     for (int I = 0; I < Count; ++I)
-      if (BucketOf[I] >= 0) Order[Fill[BucketOf[I]]++] = I;
+      if (static_cast<unsigned>(BucketOf[I]) <= static_cast<unsigned>(LastOrdered)) Order[Fill[BucketOf[I]]++] = I;
     Sorted.assign(BucketCount, false);
   }
 
-  // The start distances, keys and buckets of the objects two at a time, the
+  // The keys and buckets of the objects two at a time, the
   // same operations in the same order as one at a time (std::sqrt must keep
   // errno, so the compiler leaves that loop scalar); returns how many it did.
   int MeasureKeysInPairs(int Count) {
@@ -261,7 +265,6 @@ class TExactRays {
       const __m128d Dy = _mm_sub_pd(_mm_unpackhi_pd(First, Second), QueryY);
       const __m128d Distances = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(Dx, Dx), _mm_mul_pd(Dy, Dy)));
       const __m128d Keys = _mm_andnot_pd(Sign, _mm_sub_pd(Distances, Radius));
-      _mm_storeu_pd(&Distance[I], Distances);
       _mm_storeu_pd(&Key[I], Keys);
       // BucketOfKey where the key is within reach (a NaN key is not: the
       // minimum then gives the last bucket, and the test -1), else -1.
@@ -345,11 +348,10 @@ class TExactRays {
   const long double Slack;  // the key slack of the trial's radius
   const double FullReach;   // no object with a larger key crosses before MaxTravel
   // The objects by key.
-  std::vector<double> Distance;  // start distance per object, in double
   std::vector<double> Key;       // |start distance - radius| per object, in double
   std::vector<int> BucketOf;     // per object its key's bucket; -1 beyond FullReach
   std::vector<int> BucketStart;  // per bucket the first slot of Order
-  std::vector<int> Order;        // the objects within FullReach, in key-bucket order
+  std::vector<int> Order;        // the objects of the lowest buckets, in key-bucket order
   std::vector<bool> Sorted;      // per bucket whether its slots of Order are in key order
   // The objects by cone.
   struct TCandidate {
