@@ -294,6 +294,12 @@ void PrintTable(const TTimings& T) {
   Rows.push_back({6, "peak RSS " + std::to_string(ManyThreads) + " / 1 threads, 5000 drawn from a 1,000,000-point file",
                   Rss1 > 0 && T.Has("Cli/rss/1M/1") ? static_cast<double>(RssMany) / static_cast<double>(Rss1) : 0,
                   Upper(1.5), true, 1.5});
+  const long RssFewLegs = Facts["Cli/rss/walk/1e3"].PeakRssKb, RssManyLegs = Facts["Cli/rss/walk/1e6"].PeakRssKb;
+  Rows.push_back({6, "peak RSS of one --track walk --moves trial (100 units), 1,000,000 legs / 1000 legs",
+                  RssFewLegs > 0 && T.Has("Cli/rss/walk/1e3") && T.Has("Cli/rss/walk/1e6")
+                      ? static_cast<double>(RssManyLegs) / static_cast<double>(RssFewLegs)
+                      : 0,
+                  Upper(1.5), true, 1.5});
   // The window's batch is timed as a mean of its clicks, so the command line's is too.
   const double CliBatch = T.Has("Cli/window-trials") && T.Has("Cli/startup") ? T.Of("Cli/window-trials") - T.Of("Cli/startup") : 0;
   const double WindowCli = T.Has("WindowBatch") && CliBatch > 0 ? T.Of("WindowBatch") / CliBatch : 0;
@@ -382,6 +388,10 @@ void RegisterAll() {
   // Goal 6: memory of a large points file.
   const TObjects File1M = {"5000", PointsFile(1000000)};
   for (int Threads : {1, ManyThreads}) Cli("rss/1M/" + std::to_string(Threads), 60, File1M, "1", Threads);
+  // And of a track against its number of legs: one trial of a walk of 100
+  // units, once (a million legs take some seconds; memory needs no fastest run).
+  for (const auto& [Name, Leg] : {std::pair{"1e3", "0.1"}, std::pair{"1e6", "1e-4"}})
+    Cli(std::string("rss/walk/") + Name, 1, {"200"}, "5", 1, {"--track", "walk", "--leg", Leg, "--moves", "moves.tsv"}, 1);
   // Goal 7: the window's batch against the command line's, the same trials.
 #ifdef TALVENOR_PERFORMANCE_WINDOW
   benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
