@@ -218,7 +218,10 @@ const char* const WindowObjects = "200";
 const char* const WindowRadius = "10";
 
 #ifdef TALVENOR_PERFORMANCE_WINDOW
-void WindowBatch(benchmark::State& Bench) { ClickWindowBatch(Bench, WindowTrials, WindowObjects, WindowRadius, BenchSeed); }
+double FastestWindowBatch = 0;  ///< seconds of the fastest click
+void WindowBatch(benchmark::State& Bench) {
+  FastestWindowBatch = ClickWindowBatch(Bench, WindowTrials, WindowObjects, WindowRadius, BenchSeed);
+}
 #endif
 
 // ---- the table -----------------------------------------------------------
@@ -300,9 +303,13 @@ void PrintTable(const TTimings& T) {
                       ? static_cast<double>(RssManyLegs) / static_cast<double>(RssFewLegs)
                       : 0,
                   Upper(1.5), true, 1.5});
-  // The window's batch is timed as a mean of its clicks, so the command line's is too.
-  const double CliBatch = T.Has("Cli/window-trials") && T.Has("Cli/startup") ? T.Of("Cli/window-trials") - T.Of("Cli/startup") : 0;
-  const double WindowCli = T.Has("WindowBatch") && CliBatch > 0 ? T.Of("WindowBatch") / CliBatch : 0;
+  // The window's batch is the fastest of its clicks, the command line's the
+  // fastest of its runs less the fastest startup, as every CLI ratio.
+  double WindowCli = 0;
+#ifdef TALVENOR_PERFORMANCE_WINDOW
+  const double CliBatch = PerTrial("window-trials") * Facts["Cli/window-trials"].Trials;
+  if (T.Has("WindowBatch") && CliBatch > 0) WindowCli = FastestWindowBatch / CliBatch;
+#endif
   Rows.push_back({7, "window batch / talvenor-cli --threads 1, 1000 trials of 200 objects r10", WindowCli, Upper(1.1),
                   true, 1.1});
 
@@ -394,7 +401,7 @@ void RegisterAll() {
     Cli(std::string("rss/walk/") + Name, 1, {"200"}, "5", 1, {"--track", "walk", "--leg", Leg, "--moves", "moves.tsv"}, 1);
   // Goal 7: the window's batch against the command line's, the same trials.
 #ifdef TALVENOR_PERFORMANCE_WINDOW
-  benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
   benchmark::RegisterBenchmark(
       "Cli/window-trials", CliBench, "Cli/window-trials",
@@ -403,7 +410,7 @@ void RegisterAll() {
       1000)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(5);
 }
 
 }  // namespace
