@@ -31,14 +31,26 @@ void Release(void* Block) {
 
 }  // namespace
 
-void* operator new(std::size_t Size) {
+// Every form that a sanitizer's or the library's own would otherwise pair
+// with ours (the standard sorts' buffers take the nothrow one).
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
   void* Block = std::malloc(Size > 0 ? Size : 1);
-  if (!Block) throw std::bad_alloc();
-  Count(Block);
+  if (Block) Count(Block);
   return Block;
 }
+void* operator new(std::size_t Size) {
+  void* Block = operator new(Size, std::nothrow);
+  if (!Block) throw std::bad_alloc();
+  return Block;
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return operator new(Size, std::nothrow); }
 void operator delete(void* Block) noexcept { Release(Block); }
 void operator delete(void* Block, std::size_t) noexcept { Release(Block); }
+void operator delete(void* Block, const std::nothrow_t&) noexcept { Release(Block); }
+void operator delete[](void* Block) noexcept { Release(Block); }
+void operator delete[](void* Block, std::size_t) noexcept { Release(Block); }
+void operator delete[](void* Block, const std::nothrow_t&) noexcept { Release(Block); }
 
 namespace talvenor {
 namespace {
