@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "geometry/answer.h"
@@ -90,7 +91,9 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   // guards are all the objects on a guard's circle.
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) CircleOfObject[Circles[C].Object] = C;
   NeighbourCache.assign(Circles.size(), std::nullopt);
+  OutsideIndex.assign(Circles.size(), -1);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
+    if (!Circles[C].Inside) OutsideIndex[C] = static_cast<int>(OutCircles.size());
     (Circles[C].Inside ? InCircles : OutCircles).push_back(C);
     if (Meets(Circles[C].ToClip)) ClipNeighbours.push_back(C);
   }
@@ -187,14 +190,38 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
     if (Meets(Relation)) Found.push_back({B, Relation});
   };
   for (int B : InCircles) Consider(B);  // the clipping circle's neighbours are known from the start
-  // Two circles of radius r meet only when their centres lie within 2r.
-  const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
-  ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);
+  if (!Own.Inside) {
+    // In the grid's order, as the search below would find them.
+    const TOutsideNeighbours& Outside = OutsideGraph();
+    GraphNear.clear();
+    for (int K : Outside.Of(OutsideIndex[C])) GraphNear.push_back(OutCircles[K]);
+    std::sort(GraphNear.begin(), GraphNear.end(), [&](int A, int B) { return GridRank[A] < GridRank[B]; });
+    for (int B : GraphNear) Consider(B);
+  } else {
+    // Two circles of radius r meet only when their centres lie within 2r.
+    const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
+    ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);
+  }
   // A crowd's lists are long and each is walked about once: kept, they would
   // hold memory in proportion to the square of the crowd.
   if (Found.size() > LongestKeptList) return Found;
   Cached = Found;
   return *Cached;
+}
+
+const TOutsideNeighbours& TRegionCircles::OutsideGraph() const {
+  if (Graph) return *Graph;
+  std::vector<TCircle> Outside;
+  Outside.reserve(OutCircles.size());
+  for (int C : OutCircles) Outside.push_back(Circles[C].Circle);
+  Graph.emplace(Outside);
+  // The grid visits the objects of any box in one order, that of its cells
+  // and of each cell's objects: the rank in a visit of all.
+  GridRank.assign(Circles.size(), 0);
+  int Rank = 0;
+  const long double Everywhere = std::numeric_limits<long double>::infinity();
+  ForEachOutsideNear(-Everywhere, Everywhere, -Everywhere, Everywhere, [&](int C) { GridRank[C] = Rank++; });
+  return *Graph;
 }
 
 }  // namespace talvenor

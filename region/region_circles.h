@@ -9,6 +9,7 @@
 
 #include "geometry/circle_kernel.h"
 #include "geometry/object_grid.h"
+#include "region/outside_neighbours.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -51,8 +52,16 @@ class TRegionCircles {
   /// lone circle may carry more objects than its own.
   bool LeftOutSharedCentres() const { return SharedCentresLeftOut; }
 
-  /// The circles that cross or touch circle C; a long list lasts only until the next call.
+  /// The circles that cross or touch circle C; a long list lasts only until
+  /// the next call. For a circle outside the answer, of the others outside
+  /// it only those that can end an arc of it (outside_neighbours.h): the
+  /// same list less the circles that never meet it on the boundary, in the
+  /// same order.
   const std::vector<TNeighbour>& Neighbours(int C) const;
+
+  /// The neighbours among the circles outside the answer, indexed as
+  /// OutsideCircles(); built when first asked.
+  const TOutsideNeighbours& OutsideGraph() const;
 
   /// Calls Visit(C) for every circle outside the answer whose centre may lie
   /// in [MinX, MaxX] x [MinY, MaxY] (all that do, and some more).
@@ -78,6 +87,10 @@ class TRegionCircles {
   TObjectGrid Grid;
   mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
   mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
+  mutable std::optional<TOutsideNeighbours> Graph;
+  std::vector<int> OutsideIndex;  // of each circle: its place in OutCircles, -1 for none
+  mutable std::vector<int> GridRank;  // of each circle outside the answer: where the grid visits it
+  mutable std::vector<int> GraphNear;  // kept across calls: one allocation a trial
   bool SharedCentresLeftOut = false;
 };
 
