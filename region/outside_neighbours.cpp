@@ -46,33 +46,27 @@ bool CircumradiusIsR(const TCircle& A, const TCircle& B, const TCircle& C) {
   return CrossingSide({A, B, true}, C) == 0 || CrossingSide({A, B, false}, C) == 0;
 }
 
-// The pairs of sites (by index) to be neighbours: the triangulation's edges
-// and the pairs of each cocircular face of radius r.
-std::vector<std::pair<int, int>> SitePairs(const std::vector<TCircle>& Sites) {
-  TDelaunay Delaunay;
-  std::vector<std::pair<TKernel::Point_2, int>> Points;
-  Points.reserve(Sites.size());
-  for (int S = 0; S < static_cast<int>(Sites.size()); ++S) Points.push_back({{Sites[S].X, Sites[S].Y}, S});
-  Delaunay.insert(Points.begin(), Points.end());
+// The pairs of sites of each cocircular face of radius r (more than three
+// sites on one empty circle), each pair once or more.
+std::vector<std::pair<int, int>> CocircularPairs(const TDelaunay& Delaunay, std::span<const TCircle> Sites) {
   std::vector<std::pair<int, int>> Pairs;
-  for (const auto& [Face, Side] : Delaunay.finite_edges())
-    Pairs.push_back({Face->vertex(TDelaunay::cw(Side))->info(), Face->vertex(TDelaunay::ccw(Side))->info()});
   if (Delaunay.dimension() < 2) return Pairs;
   int Faces = 0;
   for (auto Face : Delaunay.finite_face_handles()) Face->info() = Faces++;
   std::vector<int> Parent(Faces);
   std::iota(Parent.begin(), Parent.end(), 0);
+  const auto InCircle = TKernel().side_of_oriented_circle_2_object();
   bool Cocircular = false;
   for (auto Face : Delaunay.finite_face_handles())
     for (int Side = 0; Side < 3; ++Side) {
       const auto Other = Face->neighbor(Side);
-      if (Delaunay.is_infinite(Other) || Other->info() < Face->info()) continue;
-      if (Delaunay.side_of_oriented_circle(Face, Delaunay.mirror_vertex(Face, Side)->point()) != CGAL::ON_ORIENTED_BOUNDARY) continue;
+      if (Other->info() < Face->info() || Delaunay.is_infinite(Other)) continue;
+      const auto& Far = Other->vertex(Other->index(Face))->point();
+      if (InCircle(Face->vertex(0)->point(), Face->vertex(1)->point(), Face->vertex(2)->point(), Far) != CGAL::ON_ORIENTED_BOUNDARY) continue;
       Parent[Root(Parent, Other->info())] = Root(Parent, Face->info());
       Cocircular = true;
     }
   if (!Cocircular) return Pairs;
-  // The sites of each face of more than one triangle.
   std::vector<std::vector<int>> Groups(Faces);
   std::vector<int> Triangles(Faces, 0);
   for (auto Face : Delaunay.finite_face_handles()) {
@@ -92,10 +86,64 @@ std::vector<std::pair<int, int>> SitePairs(const std::vector<TCircle>& Sites) {
   return Pairs;
 }
 
+// The neighbouring sites of each site, each once: Start[S] .. Start[S + 1]
+// in List; false (and nothing) when two sites have one centre.
+bool SiteNeighbours(std::span<const TCircle> Sites, std::vector<int>& Start, std::vector<int>& List) {
+  TDelaunay Delaunay;
+  std::vector<std::pair<TKernel::Point_2, int>> Points;
+  Points.reserve(Sites.size());
+  for (int S = 0; S < static_cast<int>(Sites.size()); ++S) Points.push_back({{Sites[S].X, Sites[S].Y}, S});
+  Delaunay.insert(Points.begin(), Points.end());
+  if (Delaunay.number_of_vertices() != Sites.size()) return false;
+  std::vector<TDelaunay::Vertex_handle> VertexOf(Sites.size());
+  for (auto Vertex : Delaunay.finite_vertex_handles()) VertexOf[Vertex->info()] = Vertex;
+  Start.assign(Sites.size() + 1, 0);
+  List.clear();
+  List.reserve(6 * Sites.size());
+  for (std::size_t S = 0; S < Sites.size(); ++S) {
+    if (Delaunay.dimension() > 0) {
+      auto Around = Delaunay.incident_vertices(VertexOf[S]), End = Around;
+      do {
+        if (!Delaunay.is_infinite(Around)) List.push_back(Around->info());
+      } while (++Around != End);
+    }
+    Start[S + 1] = static_cast<int>(List.size());
+  }
+  const std::vector<std::pair<int, int>> Extra = CocircularPairs(Delaunay, Sites);
+  if (Extra.empty()) return true;
+  // Rare (four or more centres on one circle of radius r): merged into the lists.
+  std::vector<std::pair<int, int>> Pairs;
+  for (std::size_t S = 0; S < Sites.size(); ++S)
+    for (int K = Start[S]; K < Start[S + 1]; ++K) Pairs.push_back({static_cast<int>(S), List[K]});
+  for (const auto& [A, B] : Extra) {
+    Pairs.push_back({A, B});
+    Pairs.push_back({B, A});
+  }
+  std::sort(Pairs.begin(), Pairs.end());
+  Pairs.erase(std::unique(Pairs.begin(), Pairs.end()), Pairs.end());
+  std::fill(Start.begin(), Start.end(), 0);
+  List.clear();
+  for (const auto& [A, B] : Pairs) {
+    ++Start[A + 1];
+    List.push_back(B);
+  }
+  for (std::size_t S = 0; S < Sites.size(); ++S) Start[S + 1] += Start[S];
+  return true;
+}
+
 }  // namespace
 
 TOutsideNeighbours::TOutsideNeighbours(std::span<const TCircle> Circles) {
   const int Count = static_cast<int>(Circles.size());
+  First.resize(Count);
+  Bounds.resize(Count);
+  std::iota(First.begin(), First.end(), 0);
+  std::vector<int> Start;
+  if (SiteNeighbours(Circles, Start, List)) {
+    // No centre repeats: each circle is a site.
+    for (int K = 0; K < Count; ++K) Bounds[K] = {Start[K], Start[K + 1]};
+    return;
+  }
   // The sites: circles ordered by centre, each run of one centre a site.
   std::vector<int> ByCentre(Count);
   std::iota(ByCentre.begin(), ByCentre.end(), 0);
@@ -104,7 +152,6 @@ TOutsideNeighbours::TOutsideNeighbours(std::span<const TCircle> Circles) {
     if (Circles[A].Y != Circles[B].Y) return Circles[A].Y < Circles[B].Y;
     return A < B;
   });
-  First.assign(Count, 0);
   std::vector<int> SiteOf(Count), SiteStart;  // the circles of site S at ByCentre[SiteStart[S] .. SiteStart[S + 1])
   std::vector<TCircle> Sites;
   for (int K = 0; K < Count; ++K) {
@@ -117,21 +164,19 @@ TOutsideNeighbours::TOutsideNeighbours(std::span<const TCircle> Circles) {
     First[ByCentre[K]] = ByCentre[SiteStart.back()];
   }
   SiteStart.push_back(Count);
-  const int SiteCount = static_cast<int>(Sites.size());
-  // Each site's neighbouring sites, each once.
-  std::vector<std::pair<int, int>> Pairs = SitePairs(Sites);
-  const std::size_t Edges = Pairs.size();
-  for (std::size_t E = 0; E < Edges; ++E) Pairs.push_back({Pairs[E].second, Pairs[E].first});
-  std::sort(Pairs.begin(), Pairs.end());
-  Pairs.erase(std::unique(Pairs.begin(), Pairs.end()), Pairs.end());
+  SiteNeighbours(Sites, Start, List);
   // Each site's list of circles, shared by the circles of the site.
-  std::vector<int> SiteListStart(SiteCount + 1, 0);
-  for (const auto& [S, T] : Pairs) SiteListStart[S + 1] += SiteStart[T + 1] - SiteStart[T];
-  for (int S = 0; S < SiteCount; ++S) SiteListStart[S + 1] += SiteListStart[S];
-  List.reserve(SiteListStart.back());
-  for (const auto& [S, T] : Pairs) List.insert(List.end(), ByCentre.begin() + SiteStart[T], ByCentre.begin() + SiteStart[T + 1]);
-  Bounds.resize(Count);
-  for (int K = 0; K < Count; ++K) Bounds[K] = {SiteListStart[SiteOf[K]], SiteListStart[SiteOf[K] + 1]};
+  const int SiteCount = static_cast<int>(Sites.size());
+  std::vector<int> Circled;
+  std::vector<std::pair<int, int>> SiteBounds(SiteCount);
+  for (int S = 0; S < SiteCount; ++S) {
+    SiteBounds[S].first = static_cast<int>(Circled.size());
+    for (int K = Start[S]; K < Start[S + 1]; ++K)
+      Circled.insert(Circled.end(), ByCentre.begin() + SiteStart[List[K]], ByCentre.begin() + SiteStart[List[K] + 1]);
+    SiteBounds[S].second = static_cast<int>(Circled.size());
+  }
+  List = std::move(Circled);
+  for (int K = 0; K < Count; ++K) Bounds[K] = SiteBounds[SiteOf[K]];
 }
 
 }  // namespace talvenor

@@ -19,6 +19,12 @@
 
 namespace talvenor {
 
+/// How the neighbours among the circles outside the answer are found: by
+/// the grid around each circle, or from the Delaunay graph. Both give the
+/// region to the last bit (region_exactness.md says why); Cheaper starts
+/// with the grid and builds the graph once the grid's work would pay for it.
+enum class TNeighbourSearch { Cheaper, Grid, Delaunay };
+
 class TOutsideNeighbours {
  public:
   /// Circles of one radius, in any order; centres may repeat.
