@@ -96,13 +96,28 @@ struct TLevelX {
   long double X = 0, Error = 0;
 };
 
-TLevelX LevelX(const TCirclePoint& P) {
-  const long double Dy = static_cast<long double>(P.Y) - P.Circle.Y, R2 = static_cast<long double>(P.Circle.R) * P.Circle.R;
-  const long double D = std::fmax(0.0L, R2 - Dy * Dy), E = 0x1p-60L * (R2 + Dy * Dy);
+// The right meeting's and the left one's.
+std::pair<TLevelX, TLevelX> LevelXs(const TCircle& C, double Y) {
+  const long double Dy = static_cast<long double>(Y) - C.Y, R2 = static_cast<long double>(C.R) * C.R;
+  const long double Difference = R2 - Dy * Dy, D = Difference > 0 ? Difference : 0, E = 0x1p-60L * (R2 + Dy * Dy);
   const long double Root = std::sqrt(D), RootE = std::sqrt(E);
-  const long double X = P.Circle.X + P.X * Root;
-  const long double Off = D > 0 ? std::fmin(RootE, E / Root) : RootE;
-  return {X, Off + 0x1p-60L * (std::fabs(static_cast<long double>(P.Circle.X)) + Root + RootE)};
+  const long double Off = D > 0 ? std::min(RootE, E / Root) : RootE;
+  const long double Error = Off + 0x1p-60L * (std::fabs(static_cast<long double>(C.X)) + Root + RootE);
+  return {{C.X + Root, Error}, {C.X - Root, Error}};
+}
+
+TLevelX LevelX(const TCirclePoint& P) {
+  const auto [Right, Left] = LevelXs(P.Circle, P.Y);
+  return P.X > 0 ? Right : Left;
+}
+
+// LevelMeets(C, Y) from the estimate of D and its bound e where they decide.
+int LevelMeetsEstimated(const TCircle& C, double Y) {
+  const long double Dy = static_cast<long double>(Y) - C.Y, R2 = static_cast<long double>(C.R) * C.R;
+  const long double D = R2 - Dy * Dy, E = 0x1p-60L * (R2 + Dy * Dy);
+  if (D < -E) return -1;
+  if (D > E) return 1;
+  return LevelMeets(C, Y);
 }
 
 // LevelCompare(P, Q) from the estimates where they decide.
@@ -450,18 +465,28 @@ class TLoopFinder {
     TCirclePoint Best = LevelPoint(Circles[0].Circle, Y, false);
     TLevelX BestX = LevelX(Best);
     const long double R = Circles.State().Radius, Slack = EstimateSlack * (std::fabs(Source.X) + std::fabs(Y) + R + MaxTravel);
-    const long double Width = std::max<long double>(2 * R, MaxTravel / 32);
-    std::vector<int> Near;
-    for (long double High = StartX.X + StartX.Error + R + Slack;; High -= Width) {
+    // Strips from 2r wide (a crowd's first boundary is near) growing to
+    // MaxTravel / 32 (a lone cluster's may be the clipping circle), from the
+    // start's x: a circle centred right of the start meets the line left of
+    // it only if its disc holds the start, and the start lies in the region.
+    const long double Widest = std::max<long double>(2 * R, MaxTravel / 32);
+    // The circles meeting the line, with both meetings' estimates: those
+    // through the best point are found among them afterwards.
+    struct TMeeting {
+      int Circle;
+      TLevelX Right, Left;
+    };
+    std::vector<TMeeting> Near;
+    for (long double High = StartX.X + StartX.Error + Slack, Width = 2 * R;; High -= Width, Width = std::min(2 * Width, Widest)) {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
-        const int Meets = LevelMeets(Circle, Y);
+        const int Meets = LevelMeetsEstimated(Circle, Y);
         if (Meets < 0) return;
-        Near.push_back(C);
+        const auto [HitX, LeftX] = LevelXs(Circle, Y);
+        Near.push_back({C, HitX, LeftX});
         if (Meets == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
-        const TLevelX HitX = LevelX(Hit);
         if (LevelCompare(Hit, HitX, Start, StartX) >= 0 || LevelCompare(Hit, HitX, Best, BestX) <= 0) return;
         Best = Hit;
         BestX = HitX;
@@ -472,9 +497,14 @@ class TLoopFinder {
     std::vector<TPointOn> Through;
     const TCirclePoint ClipLeft = LevelPoint(Circles[0].Circle, Y, false);
     if (LevelCompare(ClipLeft, LevelX(ClipLeft), Best, BestX) == 0) Through.push_back({0, ClipLeft});
-    std::sort(Near.begin(), Near.end());
-    Near.erase(std::unique(Near.begin(), Near.end()), Near.end());
-    for (int C : Near)
+    // Only meetings whose estimates reach Best's can be it.
+    auto Reaches = [&](const TLevelX& X) { return X.X + X.Error >= BestX.X - BestX.Error && X.X - X.Error <= BestX.X + BestX.Error; };
+    std::vector<int> Candidates;
+    for (const TMeeting& M : Near)
+      if (Reaches(M.Right) || Reaches(M.Left)) Candidates.push_back(M.Circle);
+    std::sort(Candidates.begin(), Candidates.end());
+    Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+    for (int C : Candidates)
       for (bool Right : {true, false}) {
         const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
         if (LevelCompare(Point, LevelX(Point), Best, BestX) == 0) {

@@ -18,7 +18,7 @@ packages=(
   librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
   slurm-wlm munge                        # the one-node cluster the job-array script is tested on
   libcgal-dev libgmp-dev                 # exact geometry: GMP for the kernels' exact fallbacks, CGAL's Delaunay triangulation for the region (and its judge in the tests)
-  libmpfr-dev libboost-dev               # CGAL's own dependencies (MPFR linked into the region); the circle kernel test's judge: multiple-precision floats through Boost
+  libmpfr-dev libboost-dev               # CGAL's own dependencies (Boost's headers, MPFR); the circle kernel test's judge: multiple-precision floats through Boost
   libtomlplusplus-dev                    # experiment files (TOML)
   libssl-dev                             # SHA-256 of shard files (OpenSSL's libcrypto)
   pybind11-dev python3-dev               # the Python module
