@@ -481,6 +481,10 @@ class TLoopFinder {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
+        // Each circle in the strip its centre lies in: the grid's cells
+        // reach past the strips, and a crowded cell would be read again
+        // for every strip it meets.
+        if (!(Circle.X > Low && Circle.X <= High)) return;
         const int Meets = LevelMeetsEstimated(Circle, Y);
         if (Meets < 0) return;
         const auto [HitX, LeftX] = LevelXs(Circle, Y);
