@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -57,6 +58,9 @@ struct TCell {
   long long X = 0, Y = 0;
   int Begin = 0, End = 0;
   std::array<int, Directions> Anchor{};
+  // The anchors' centres, beside them: every disc examined reads a few
+  // dozen anchors, and a lookup through the discs would miss the cache.
+  std::array<double, Directions> AnchorX{}, AnchorY{};
 };
 
 class TCoverFinder {
@@ -77,7 +81,7 @@ class TCoverFinder {
       std::size_t Marked = 0;
       for (int I : Active)
         if (Anchor[I]) Next.push_back(I);
-        else if (Crowded(I) && Covered(I)) Marks[I] = 1, ++Marked;
+        else if (Covered(I)) Marks[I] = 1, ++Marked;
       // A level that leaves out few discs says the next would leave out fewer.
       if (Marked * LeastCrowdedShare < Active.size()) break;
       Active = std::move(Next);
@@ -150,6 +154,7 @@ class TCoverFinder {
     OriginY = Discs.front().Y;
     Cells.clear();
     Dense.clear();
+    Hashed.clear();
     struct TEntry {
       long long X, Y;
       int Disc;
@@ -177,13 +182,19 @@ class TCoverFinder {
       for (int D = 0; D < Directions; ++D)
         if (Cell.End - Cell.Begin == 1 || Reach(Members[K], D) > Reach(Cell.Anchor[D], D)) Cell.Anchor[D] = Members[K];
     }
-    for (const TCell& Cell : Cells)
-      for (int A : Cell.Anchor) Anchor[A] = 1;
+    for (TCell& Cell : Cells)
+      for (int D = 0; D < Directions; ++D) {
+        Anchor[Cell.Anchor[D]] = 1;
+        Cell.AnchorX[D] = Discs[Cell.Anchor[D]].X;
+        Cell.AnchorY[D] = Discs[Cell.Anchor[D]].Y;
+      }
     IndexCells();
   }
 
   // Cells looked up in a table over their box when it is not much larger
-  // than the discs (crowds), else by binary search.
+  // than the discs (crowds), else in a hash table (skewed crowds span a box
+  // far larger than their cells: a binary search for each of the few dozen
+  // cells a disc asks about was most of the pass).
   void IndexCells() {
     long long MaxCellX = Cells.front().X, MaxCellY = Cells.front().Y;
     MinCellX = MaxCellX;
@@ -196,9 +207,23 @@ class TCoverFinder {
     }
     DenseWidth = MaxCellX - MinCellX + 1;
     DenseHeight = MaxCellY - MinCellY + 1;
-    if (static_cast<double>(DenseWidth) * static_cast<double>(DenseHeight) > std::max<double>(LargestTable, 64.0 * Discs.size())) return;
+    if (static_cast<double>(DenseWidth) * static_cast<double>(DenseHeight) > std::max<double>(LargestTable, 64.0 * Discs.size())) {
+      HashMask = std::bit_ceil(2 * Cells.size()) - 1;
+      Hashed.assign(HashMask + 1, -1);
+      for (std::size_t K = 0; K < Cells.size(); ++K) {
+        std::size_t Slot = HashOf(Cells[K].X, Cells[K].Y);
+        while (Hashed[Slot] >= 0) Slot = (Slot + 1) & HashMask;
+        Hashed[Slot] = static_cast<int>(K);
+      }
+      return;
+    }
     Dense.assign(static_cast<std::size_t>(DenseWidth * DenseHeight), -1);
     for (std::size_t K = 0; K < Cells.size(); ++K) Dense[(Cells[K].X - MinCellX) * DenseHeight + (Cells[K].Y - MinCellY)] = static_cast<int>(K);
+  }
+
+  std::size_t HashOf(long long X, long long Y) const {
+    const auto Mixed = (static_cast<unsigned long long>(X) * 0x9E3779B97F4A7C15ULL) ^ (static_cast<unsigned long long>(Y) * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(Mixed ^ (Mixed >> 29)) & HashMask;
   }
 
   double Reach(int Disc, int Direction) const {
@@ -211,24 +236,27 @@ class TCoverFinder {
       const int K = Dense[(X - MinCellX) * DenseHeight + (Y - MinCellY)];
       return K < 0 ? nullptr : &Cells[K];
     }
-    const auto Found = std::lower_bound(Cells.begin(), Cells.end(), std::make_pair(X, Y), [](const TCell& Cell, const auto& Key) {
-      return Cell.X < Key.first || (Cell.X == Key.first && Cell.Y < Key.second);
-    });
-    return Found != Cells.end() && Found->X == X && Found->Y == Y ? &*Found : nullptr;
+    for (std::size_t Slot = HashOf(X, Y);; Slot = (Slot + 1) & HashMask) {
+      const int K = Hashed[Slot];
+      if (K < 0) return nullptr;
+      if (Cells[K].X == X && Cells[K].Y == Y) return &Cells[K];
+    }
   }
 
-  bool Crowded(int I) const {
-    const long long X = CellX[I], Y = CellY[I];
+  // The 3 x 3 cells around disc I's (null where a cell is empty), and
+  // whether they hold enough discs for I to be worth examining.
+  bool Crowded(int I, std::array<const TCell*, 9>& Around) const {
     int Count = 0;
-    for (long long Dx = -1; Dx <= 1; ++Dx)
-      for (long long Dy = -1; Dy <= 1; ++Dy)
-        if (const TCell* Cell = CellAt(X + Dx, Y + Dy)) Count += Cell->End - Cell->Begin;
+    for (int K = 0; K < 9; ++K) {
+      Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
+      if (Around[K]) Count += Around[K]->End - Around[K]->Begin;
+    }
     return Count >= LeastCrowd;
   }
 
   // For the directions First, First + Step, ..., the anchor of each nearest
-  // to the circle's point in that direction, added to Found when not there yet.
-  void AddHelpers(int I, int First, int Step, const std::array<const TCell*, 9>& Around, std::vector<int>& Found) const {
+  // to the circle's point in that direction, added to With when not there yet.
+  void AddHelpers(int I, int First, int Step, const std::array<const TCell*, 9>& Around) {
     const TCircle& Own = Discs[I];
     const double R = Own.R, Near2 = R * R * (1 - NearSlack);
     for (int D = First; D < Directions; D += Step) {
@@ -236,14 +264,13 @@ class TCoverFinder {
       double BestGain = 0;
       auto Consider = [&](const TCell* Cell) {
         if (!Cell) return;
-        const int A = Cell->Anchor[D];
-        const double Wx = Discs[A].X - Own.X, Wy = Discs[A].Y - Own.Y;
+        const double Wx = Cell->AnchorX[D] - Own.X, Wy = Cell->AnchorY[D] - Own.Y;
         const double D2 = Wx * Wx + Wy * Wy;
         if (!(D2 > LeastSquare) || !(D2 < Near2)) return;
         // r^2 less the squared distance from the anchor to the circle's point in direction D.
         const double Gain = 2 * R * (Ux[D] * Wx + Uy[D] * Wy) - D2;
         if (Best < 0 || Gain > BestGain) {
-          Best = A;
+          Best = Cell->Anchor[D];
           BestGain = Gain;
         }
       };
@@ -253,26 +280,32 @@ class TCoverFinder {
       if (std::max(std::llabs(Tx - X), std::llabs(Ty - Y)) > 2)
         for (long long Dx = -1; Dx <= 1; ++Dx)
           for (long long Dy = -1; Dy <= 1; ++Dy) Consider(CellAt(Tx + Dx, Ty + Dy));
-      if (Best >= 0 && std::find(Found.begin(), Found.end(), Best) == Found.end()) Found.push_back(Best);
+      if (Best >= 0 && std::find(With.begin(), With.end(), Best) == With.end()) With.push_back(Best);
     }
   }
 
-  // Whether the closed discs of the helpers cover circle I, from the keys of
-  // the arcs' ends: each arc shrunk by twice its ends' bounds (once for the
-  // bound, once for the rounding of the shrinking) lies inside the exact arc.
-  // Four directions a quarter turn apart mostly suffice inside a crowd; the
-  // other four are asked when they do not.
-  bool Covered(int I) const {
+  // Whether disc I is crowded and the closed discs of its helpers cover its
+  // circle, from the keys of the arcs' ends: each arc shrunk by twice its
+  // ends' bounds (once for the bound, once for the rounding of the
+  // shrinking) lies inside the exact arc. Four directions a quarter turn
+  // apart mostly suffice inside a crowd; the other four are asked when they
+  // do not. CoverCircle asks for three arcs at least, one a helper: with
+  // fewer helpers their keys are not made.
+  bool Covered(int I) {
     std::array<const TCell*, 9> Around{};
-    for (int K = 0; K < 9; ++K) Around[K] = CellAt(CellX[I] + K / 3 - 1, CellY[I] + K % 3 - 1);
-    std::vector<int> With;
-    std::vector<TArc> Arcs;
-    AddHelpers(I, 0, 2, Around, With);
-    AddArcs(I, With, 0, Arcs);
-    if (CoverCircle(Arcs)) return true;
-    const std::size_t Asked = With.size();
-    AddHelpers(I, 1, 2, Around, With);
-    AddArcs(I, With, Asked, Arcs);
+    if (!Crowded(I, Around)) return false;
+    With.clear();
+    Arcs.clear();
+    AddHelpers(I, 0, 2, Around);
+    std::size_t Keyed = 0;
+    if (With.size() >= 3) {
+      AddArcs(I, 0);
+      Keyed = With.size();
+      if (CoverCircle(Arcs)) return true;
+    }
+    AddHelpers(I, 1, 2, Around);
+    if (With.size() < 3) return false;
+    AddArcs(I, Keyed);
     return CoverCircle(Arcs);
   }
 
@@ -281,7 +314,7 @@ class TCoverFinder {
   };
 
   // The shrunk arcs of circle I inside the closed discs of With[From ...].
-  void AddArcs(int I, const std::vector<int>& With, std::size_t From, std::vector<TArc>& Arcs) const {
+  void AddArcs(int I, std::size_t From) {
     for (std::size_t K = From; K < With.size(); ++K) {
       const int J = With[K];
       const TPointKey In = EqualRadiiCrossingKey(Discs[I], Discs[J], false);
@@ -321,8 +354,13 @@ class TCoverFinder {
   std::vector<long long> CellX, CellY;  // each disc's cell
   std::vector<TCell> Cells;  // sorted by (X, Y)
   std::vector<int> Dense;    // when not empty, the index in Cells of each cell of their box, -1 for none
+  std::vector<int> Hashed;   // else the index in Cells of each cell at its hash's slot (or after), -1 for none
+  std::size_t HashMask = 0;
   long long MinCellX = 0, MinCellY = 0, DenseWidth = 0, DenseHeight = 0;
   std::vector<int> Members;  // the discs of each cell, Cells[K].Begin to End
+  // The helpers of the disc examined and their arcs, kept across discs: one allocation a pass.
+  std::vector<int> With;
+  std::vector<TArc> Arcs;
 };
 
 }  // namespace
