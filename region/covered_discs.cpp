@@ -209,11 +209,11 @@ class TCoverFinder {
     DenseHeight = MaxCellY - MinCellY + 1;
     if (static_cast<double>(DenseWidth) * static_cast<double>(DenseHeight) > std::max<double>(LargestTable, 64.0 * Discs.size())) {
       HashMask = std::bit_ceil(2 * Cells.size()) - 1;
-      Hashed.assign(HashMask + 1, -1);
+      Hashed.assign(HashMask + 1, THashSlot{});
       for (std::size_t K = 0; K < Cells.size(); ++K) {
         std::size_t Slot = HashOf(Cells[K].X, Cells[K].Y);
-        while (Hashed[Slot] >= 0) Slot = (Slot + 1) & HashMask;
-        Hashed[Slot] = static_cast<int>(K);
+        while (Hashed[Slot].Cell >= 0) Slot = (Slot + 1) & HashMask;
+        Hashed[Slot] = {Cells[K].X, Cells[K].Y, static_cast<int>(K)};
       }
       return;
     }
@@ -237,9 +237,9 @@ class TCoverFinder {
       return K < 0 ? nullptr : &Cells[K];
     }
     for (std::size_t Slot = HashOf(X, Y);; Slot = (Slot + 1) & HashMask) {
-      const int K = Hashed[Slot];
-      if (K < 0) return nullptr;
-      if (Cells[K].X == X && Cells[K].Y == Y) return &Cells[K];
+      const THashSlot& Entry = Hashed[Slot];
+      if (Entry.Cell < 0) return nullptr;
+      if (Entry.X == X && Entry.Y == Y) return &Cells[Entry.Cell];
     }
   }
 
@@ -354,7 +354,13 @@ class TCoverFinder {
   std::vector<long long> CellX, CellY;  // each disc's cell
   std::vector<TCell> Cells;  // sorted by (X, Y)
   std::vector<int> Dense;    // when not empty, the index in Cells of each cell of their box, -1 for none
-  std::vector<int> Hashed;   // else the index in Cells of each cell at its hash's slot (or after), -1 for none
+  // Else each cell at its hash's slot or after it, with its key, so that a
+  // cell not there is found absent without reading the cells.
+  struct THashSlot {
+    long long X = 0, Y = 0;
+    int Cell = -1;
+  };
+  std::vector<THashSlot> Hashed;
   std::size_t HashMask = 0;
   long long MinCellX = 0, MinCellY = 0, DenseWidth = 0, DenseHeight = 0;
   std::vector<int> Members;  // the discs of each cell, Cells[K].Begin to End
