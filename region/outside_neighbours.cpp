@@ -22,6 +22,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -46,13 +47,40 @@ bool CircumradiusIsR(const TCircle& A, const TCircle& B, const TCircle& C) {
   return CrossingSide({A, B, true}, C) == 0 || CrossingSide({A, B, false}, C) == 0;
 }
 
+// Whether the circle through the three sites of a face may have radius r:
+// false only when its radius R = abc / (2 |det|) (a, b, c the sides, det
+// twice the signed area) is surely above or surely below r. In extended,
+// with doubles given, nothing overflows or underflows (a nonzero square of a
+// difference of doubles lies between 2^-2148 and 2^2051, a product of three
+// far inside the range), a^2 b^2 c^2 is within 2^-60 of the exact one
+// relatively (14 roundings of 2^-64 at most) and det within 2^-60 (|p| + |q|)
+// (p and q its two products; 4 roundings); the factor 1 - 2^-40 leaves the
+// comparisons' own rounding far behind. Most faces of a crowd, slivers
+// between near-collinear centres above all, are settled here instead of by
+// the in-circle signs, whose exact fallback was most of the graph's cost.
+bool MayHaveRadiusR(const TKernel::Point_2& A, const TKernel::Point_2& B, const TKernel::Point_2& C, double R) {
+  const long double Ux = static_cast<long double>(B.x()) - A.x(), Uy = static_cast<long double>(B.y()) - A.y();
+  const long double Vx = static_cast<long double>(C.x()) - A.x(), Vy = static_cast<long double>(C.y()) - A.y();
+  const long double Wx = static_cast<long double>(C.x()) - B.x(), Wy = static_cast<long double>(C.y()) - B.y();
+  const long double Sides = (Ux * Ux + Uy * Uy) * (Vx * Vx + Vy * Vy) * (Wx * Wx + Wy * Wy);
+  const long double P = Ux * Vy, Q = Uy * Vx, Det = std::fabs(P - Q), Error = 0x1p-60L * (std::fabs(P) + std::fabs(Q));
+  const long double Diameter2 = 4 * static_cast<long double>(R) * R, Margin = 1 - 0x1p-40L;
+  if (Sides * Margin > Diameter2 * (Det + Error) * (Det + Error)) return false;  // R surely above r
+  if (Det > Error && Diameter2 * (Det - Error) * (Det - Error) * Margin > Sides) return false;  // surely below
+  return true;
+}
+
 // The pairs of sites of each cocircular face of radius r (more than three
 // sites on one empty circle), each pair once or more.
 std::vector<std::pair<int, int>> CocircularPairs(const TDelaunay& Delaunay, std::span<const TCircle> Sites) {
   std::vector<std::pair<int, int>> Pairs;
   if (Delaunay.dimension() < 2) return Pairs;
   int Faces = 0;
-  for (auto Face : Delaunay.finite_face_handles()) Face->info() = Faces++;
+  std::vector<char> MayBeR;
+  for (auto Face : Delaunay.finite_face_handles()) {
+    Face->info() = Faces++;
+    MayBeR.push_back(MayHaveRadiusR(Face->vertex(0)->point(), Face->vertex(1)->point(), Face->vertex(2)->point(), Sites.front().R));
+  }
   std::vector<int> Parent(Faces);
   std::iota(Parent.begin(), Parent.end(), 0);
   const auto InCircle = TKernel().side_of_oriented_circle_2_object();
@@ -60,7 +88,9 @@ std::vector<std::pair<int, int>> CocircularPairs(const TDelaunay& Delaunay, std:
   for (auto Face : Delaunay.finite_face_handles())
     for (int Side = 0; Side < 3; ++Side) {
       const auto Other = Face->neighbor(Side);
-      if (Other->info() < Face->info() || Delaunay.is_infinite(Other)) continue;
+      // Faces on one circle share its radius: where either's is not r, the
+      // two are no face of radius r, joined or not.
+      if (Other->info() < Face->info() || Delaunay.is_infinite(Other) || !MayBeR[Face->info()] || !MayBeR[Other->info()]) continue;
       const auto& Far = Other->vertex(Other->index(Face))->point();
       if (InCircle(Face->vertex(0)->point(), Face->vertex(1)->point(), Face->vertex(2)->point(), Far) != CGAL::ON_ORIENTED_BOUNDARY) continue;
       Parent[Root(Parent, Other->info())] = Root(Parent, Face->info());
