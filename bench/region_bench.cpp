@@ -53,7 +53,10 @@ const std::vector<TScene>& Scenes() {
       {"corner/10", 10, std::make_shared<TCornerPlacer>()},
       {"clusters:5:1/3", 3, ParseDistribution("clusters:5:1")},
       {"skewed:10/1", 1, ParseDistribution("skewed:10")},
+      {"skewed:30/1", 1, ParseDistribution("skewed:30")},
       {"skewed:100/1", 1, ParseDistribution("skewed:100")},
+      {"skewed:100/0.5", 0.5, ParseDistribution("skewed:100")},
+      {"skewed:100/10", 10, ParseDistribution("skewed:100")},
   };
   return All;
 }

@@ -318,8 +318,9 @@ class TCoverFinder {
     for (std::size_t K = From; K < With.size(); ++K) {
       const int J = With[K];
       const TPointKey In = EqualRadiiCrossingKey(Discs[I], Discs[J], false);
+      if (!(In.ErrorTurn < 1e-3L)) continue;
       const TPointKey Out = EqualRadiiCrossingKey(Discs[I], Discs[J], true);
-      if (!(In.ErrorTurn < 1e-3L) || !(Out.ErrorTurn < 1e-3L)) continue;
+      if (!(Out.ErrorTurn < 1e-3L)) continue;
       // A neighbour nearer than r holds more than a third of the circle: a
       // length far from that says the ends are not what they seem.
       long double Length = Out.Turn - In.Turn;
