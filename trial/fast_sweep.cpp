@@ -16,6 +16,7 @@
 // that each constant and each shortcut relies on.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,9 @@ constexpr double SmallestWidening = 1e-18;
 constexpr int FirstLevelObjects = 64;
 // Up to this many objects within reach are ordered by a sort, more by counting.
 constexpr std::size_t FewestCountingSorted = 256;
+// Sums of two positive doubles times this, rounded, are at least their exact
+// values, with room for a rounding of the extended sum rounded up before (step 4).
+constexpr double ReachWidening = 1 + 0x1p-48;
 
 using TChanges = TPerDirection<int>;
 
@@ -114,8 +118,9 @@ class TFastSweep {
     SurelyInBelowDouble = static_cast<double>(SurelyInBelow);
     SurelyOutAboveDouble = static_cast<double>(SurelyOutAbove);
     DoubleRoots = R <= DoublePathRadius;
-    ReachUp = static_cast<double>(R + Margin);
-    if (ReachUp < R + Margin) ReachUp = std::nextafter(ReachUp, HUGE_VAL);
+    ReachUp = RoundedUp(R + Margin);
+    MarginUp = RoundedUp(Margin);
+    LaterMarginUp = RoundedUp(BucketWidth + 2 * Margin);
     OrderByKey();
   }
 
@@ -125,14 +130,17 @@ class TFastSweep {
   TChanges FirstChanges() const {
     TChanges Change;
     Change.fill(SampleCount);
-    TPerDirection<bool> Settled{};
     TLevelLists& Lists = Buffers.Lists;
-    const int Ordered = static_cast<int>(Order.size());
+    const int Ordered = static_cast<int>(Slots.size());
+    // A direction whose change lies below this is settled: no object of the
+    // levels still to come can change before it. Changes only fall and this
+    // only rises, so a direction once settled stays so. None is at first.
+    int SettledBelow = 1;
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
       // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
       const long double LaterKeys =
-          SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
+          SlotEnd < Ordered ? static_cast<long double>(Slots[SlotEnd].Bucket) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
       if (Lists.Wide.empty() && Lists.Narrow.empty() && SlotEnd < Ordered) {
         // Nothing of this level meets any ray: the changes stay, and whether
@@ -140,16 +148,14 @@ class TFastSweep {
         SlotBegin = SlotEnd;
         continue;
       }
-      const int SettledBelow = SettledChangesBelow(LaterKeys);
-      bool AllSettled = true;
-      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-        if (Settled[Direction]) continue;
-        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1])
-          Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
-        Settled[Direction] = Change[Direction] < SettledBelow;
-        AllSettled = AllSettled && Settled[Direction];
-      }
-      if (AllSettled) break;
+      const auto Scan = [&](int Direction) {
+        if (Change[Direction] >= SettledBelow) Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
+      };
+      // Without objects for every direction only those whose cones hold a direction are scanned in it.
+      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1]) Scan(Direction);
+      SettledBelow = SettledChangesBelow(LaterKeys);
+      if (*std::max_element(Change.begin(), Change.end()) < SettledBelow) break;
       SlotBegin = SlotEnd;
     }
     return Change;
@@ -159,6 +165,7 @@ class TFastSweep {
   static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
 
   using TLevelLists = TSweepWorkspace::TLevelLists;
+  using TSlot = TSweepWorkspace::TSlot;
 
   // The changes that no object of a later level, all of whose keys are at
   // least LaterKeys, can come before: those below the index returned, the
@@ -179,7 +186,6 @@ class TFastSweep {
     // Entries are written for the objects kept only, and only theirs are read.
     Key.resize(Count);
     StartDistance.resize(Count);
-    Rank.resize(Count);
     StartsIn.resize(Count);
     BucketOf.resize(Count);
     std::vector<int>& Kept = Buffers.Kept;
@@ -193,7 +199,13 @@ class TFastSweep {
       SortFew(Kept);
     else
       CountingSort(Kept);
-    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+    Slots.resize(Order.size());
+    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
+      const int I = Order[Slot];
+      const TDataPoint& Point = State.Objects[I];
+      Slots[Slot] = {Key[I], State.QueryX - Point.X, State.QueryY - Point.Y, StartDistance[I], I, BucketOf[I],
+                     StartsIn[I] != 0};
+    }
   }
 
 #if defined(__SSE2__)
@@ -327,41 +339,59 @@ class TFastSweep {
     const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
     const int* Wide = Lists.Wide.data();
     const int* WideEnd = Wide + Lists.Wide.size();
-    // Both lists are in key-bucket order; merging them looks at the likeliest
-    // enders first, so the reach shrinks fast.
-    long double Reach = Samples[Change - 1] + Margin;
+    const TSlot* Slot = Slots.data();
+    // Both lists hold slots in key-bucket order; merging them looks at the
+    // likeliest enders first, so the reach shrinks fast.
+    TReach Reach = ReachBefore(Change);
     while (Narrow != NarrowEnd || Wide != WideEnd) {
-      const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
-      const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      if (Key[Object] > Reach) {
+      const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && *Narrow < *Wide);
+      const TSlot& Object = Slot[TakeNarrow ? *Narrow++ : *Wide++];
+      if (Object.Key > Reach.Keys) {
         // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
-        if (Key[Object] - BucketWidth - Margin > Reach) break;
+        if (Object.Key > Reach.LaterKeys) break;
         continue;
       }
       const int ObjectLimit = DoubleRoots ? ObjectChangeInDouble(Object, Bearing, Cos, Sin, Change)
                                           : ObjectChange(Object, Bearing, Change);
       if (ObjectLimit < Change) {
         Change = ObjectLimit;
-        Reach = Samples[Change - 1] + Margin;
+        Reach = ReachBefore(Change);
       }
     }
     return Change;
   }
 
+  // The reach of step 4 before a change, Samples[Change - 1] + Margin, and
+  // where the keys of a bucket-ordered scan pass it for good, the reach plus
+  // BucketWidth and Margin, in double and at least their exact values (step
+  // 4): a key above them is above the exact bound.
+  struct TReach {
+    double Keys, LaterKeys;
+  };
+  TReach ReachBefore(int Change) const {
+    const double Travel = Samples[Change - 1];
+    return {(Travel + MarginUp) * ReachWidening, (Travel + LaterMarginUp) * ReachWidening};
+  }
+  // The least double at least Value (positive and finite).
+  static double RoundedUp(long double Value) {
+    const double Near = static_cast<double>(Value);
+    return Near < Value ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(Near) + 1) : Near;
+  }
+
   // The directions, as whole degrees on the real line, whose rays can bring
   // Object within the radius; false when every direction must look at it (step 7).
-  bool NarrowCone(int Object, int& First, int& Last) const {
+  bool NarrowCone(const TSlot& Object, int& First, int& Last) const {
     const long double Reach = State.Radius + Margin;
-    if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
-    const TDataPoint& Point = State.Objects[Object];
+    if (Object.StartsIn || Object.StartDistance <= Reach) return false;
+    const TDataPoint& Point = State.Objects[Object.Object];
     const double Dx = Point.X - State.QueryX, Dy = Point.Y - State.QueryY;
     // Most cones of small radii hold no whole degree: those found so without
     // atan2 and asin (step 10, "Cones without atan2") meet no ray.
-    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, StartDistance[Object], ReachUp)) {
+    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Object.StartDistance, ReachUp)) {
       First = 1, Last = 0;
       return true;
     }
-    return NarrowApproachCone(Dx, Dy, StartDistance[Object], Reach, First, Last);
+    return NarrowApproachCone(Dx, Dy, Object.StartDistance, Reach, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -372,8 +402,8 @@ class TFastSweep {
     Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      if (!NarrowCone(Order[Slot], First, Last)) {
-        Lists.Wide.push_back(Order[Slot]);
+      if (!NarrowCone(Slots[static_cast<std::size_t>(Slot)], First, Last)) {
+        Lists.Wide.push_back(Slot);
         First = 1, Last = 0;
         continue;
       }
@@ -385,7 +415,7 @@ class TFastSweep {
     Fill.assign(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Slot; });
     }
   }
 
@@ -395,11 +425,10 @@ class TFastSweep {
   // discriminant is clear of 0, the samples' flags where they are sure; the
   // others as ObjectChange takes them (step 13). Cos and Sin are the bearing's,
   // rounded to double.
-  int ObjectChangeInDouble(int Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
-    const TDataPoint& Point = State.Objects[Object];
-    const double Wx = State.QueryX - Point.X, Wy = State.QueryY - Point.Y;
+  int ObjectChangeInDouble(const TSlot& Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
+    const double Wx = Object.Wx, Wy = Object.Wy;
     const double B = Wx * Cos + Wy * Sin, Cross = Wx * Sin - Wy * Cos;
-    const bool In = StartsIn[Object];
+    const bool In = Object.StartsIn;
     const double Threshold = In ? SurelyInBelowDouble : SurelyOutAboveDouble;
     const double Discriminant = Threshold - Cross * Cross;
     if (Threshold > 0 && std::fabs(Discriminant) < DoubleRootsFloor) return ObjectChange(Object, Bearing, Limit);
@@ -418,7 +447,8 @@ class TFastSweep {
       const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
       const double Squared = Dx * Dx + Dy * Dy;
       const bool SurelyIn = Squared < SurelyInBelowDouble, SurelyOut = Squared > SurelyOutAboveDouble;
-      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
+      const bool NowIn =
+          SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(State.Objects[Object.Object], Bearing, K);
       if (NowIn != In) return K;
     }
     return Limit;
@@ -463,16 +493,16 @@ class TFastSweep {
     int Limit, EntryStart, InsideEnd;
   };
 
-  int ObjectChange(int Object, const TBearing& Bearing, int Limit) const {
+  int ObjectChange(const TSlot& Object, const TBearing& Bearing, int Limit) const {
     const long double Cos = Bearing.Cos, Sin = Bearing.Sin;
-    const TDataPoint& Point = State.Objects[Object];
+    const TDataPoint& Point = State.Objects[Object.Object];
     const long double Wx = static_cast<long double>(State.QueryX) - Point.X;
     const long double Wy = static_cast<long double>(State.QueryY) - Point.Y;
     // Squared ideal distance at travel t: A t^2 + 2 B t + |W|^2, with B^2 - A |W|^2 = -Cross^2.
     const long double A = Cos * Cos + Sin * Sin;
     const long double B = Wx * Cos + Wy * Sin;
     const long double Cross = Wx * Sin - Wy * Cos;
-    const bool In = StartsIn[Object];
+    const bool In = Object.StartsIn;
 
     // The travels where the flag may differ from the start flag, as an interval
     // [From, To] for an object outside, or everything but (From, To) for one
@@ -511,13 +541,15 @@ class TFastSweep {
   double SurelyInBelowDouble = -1, SurelyOutAboveDouble = 0;  // the same, rounded to double (step 13)
   bool DoubleRoots = false;         // whether ObjectChangeInDouble may decide (step 13)
   double ReachUp = 0;               // the radius and the margin, rounded up to a double
+  double MarginUp = 0;              // the margin, and the width of a bucket and twice the margin, rounded up
+  double LaterMarginUp = 0;
   TSweepWorkspace& Buffers;
   std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
-  std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
   std::vector<char>& StartsIn = Buffers.StartsIn;
   std::vector<int>& BucketOf = Buffers.BucketOf;            // per object kept, its key's bucket
   std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
+  std::vector<TSlot>& Slots = Buffers.Slots;                // their data, in the same order
 };
 
 }  // namespace
@@ -537,6 +569,14 @@ void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace
   State.DirectionCount = DirectionCountValue;
   const TPerDirection<double>& Angles = DirectionAngles();
   const TPerDirection<TBearing>& Bearings = DirectionBearings();
+  if (!Trail.TakesTrail()) {
+    // The same distances and the state as the loop below leaves it, without a call per direction.
+    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+      State.SafeDist[Direction] = Samples[Changes[Direction] - 1];
+    State.Direction = DirectionCountValue + 1;
+    State.Angle = Angles[DirectionCountValue];
+    return;
+  }
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
     State.Angle = Angles[State.Direction];
     const auto [Cos, Sin] = Bearings[State.Direction];
