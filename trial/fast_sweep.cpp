@@ -18,14 +18,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 #include <cstdint>
-#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 #include "trial/answer.h"
 #include "trial/approach_cone.h"
@@ -33,6 +28,7 @@
 #include "trial/degree_gap.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
+#include "trial/sample_windows.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
 
@@ -138,13 +134,10 @@ class TFastSweep {
     int SettledBelow = 1;
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
       const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
-      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
-      const long double LaterKeys =
-          SlotEnd < Ordered ? static_cast<long double>(Slots[SlotEnd].Bucket) / BucketsPerUnit : MaxTravel + 1;
       AssignToDirections(SlotBegin, SlotEnd, Lists);
-      if (Lists.Wide.empty() && Lists.Narrow.empty() && SlotEnd < Ordered) {
+      if (Lists.Wide.empty() && Lists.Narrow.empty()) {
         // Nothing of this level meets any ray: the changes stay, and whether
-        // they are settled is asked again after the next level.
+        // they are settled is asked again after the next level, if any.
         SlotBegin = SlotEnd;
         continue;
       }
@@ -152,10 +145,18 @@ class TFastSweep {
         if (Change[Direction] >= SettledBelow) Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
       };
       // Without objects for every direction only those whose cones hold a direction are scanned in it.
-      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
-        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1]) Scan(Direction);
-      SettledBelow = SettledChangesBelow(LaterKeys);
-      if (*std::max_element(Change.begin(), Change.end()) < SettledBelow) break;
+      const int* NarrowStart = Lists.NarrowStart.data();
+      if (!Lists.Wide.empty()) {
+        for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Scan(Direction);
+      } else {
+        for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+          if (NarrowStart[Direction] != NarrowStart[Direction + 1]) Scan(Direction);
+      }
+      if (SlotEnd == Ordered) break;
+      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
+      SettledBelow = SettledChangesBelow(static_cast<long double>(Slots[SlotEnd].Bucket) / BucketsPerUnit);
+      if (std::all_of(Change.begin(), Change.end(), [&](int DirectionChange) { return DirectionChange < SettledBelow; }))
+        break;
       SlotBegin = SlotEnd;
     }
     return Change;
@@ -188,9 +189,10 @@ class TFastSweep {
     StartDistance.resize(Count);
     StartsIn.resize(Count);
     BucketOf.resize(Count);
-    std::vector<int>& Kept = Buffers.Kept;
-    Kept.resize(Count);
-    Kept.resize(static_cast<std::size_t>(KeepObjectsWithinReach(Kept.data())));
+    // Grown, never cleared: its entries are written before they are read.
+    std::vector<int>& KeptBuffer = Buffers.Kept;
+    if (KeptBuffer.size() < static_cast<std::size_t>(Count)) KeptBuffer.resize(static_cast<std::size_t>(Count));
+    const std::span<const int> Kept(KeptBuffer.data(), static_cast<std::size_t>(KeepObjectsWithinReach(KeptBuffer.data())));
     for (const int I : Kept) {
       // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
       BucketOf[I] = static_cast<int>(std::min(Key[I] * BucketsPerUnit, BucketCount - 1.0));
@@ -216,42 +218,26 @@ class TFastSweep {
   int DropFarFromSamples(TKeep&& Keep) const {
     const int Count = static_cast<int>(Key.size()) / 4 * 4;
     const TDataPoint* Objects = State.Objects.data();
-    const char* Signature = State.StartSignature.data();
     const double WindowReach = static_cast<double>(State.Radius + Margin);
     const double QueryReach = std::max(std::fabs(State.QueryX), std::fabs(State.QueryY));
     // The widening of a window's ends in tenths: a share of the distance's
     // tenths, and a constant for the window itself, the query's coordinates
     // and underflow, each rounded upwards (step 12).
-    const __m128 Share = _mm_set1_ps(static_cast<float>(ShareOfTenths));
-    const __m128 Widening = _mm_set1_ps(static_cast<float>(
-        ((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) + QueryTenthsShare * QueryReach +
-         SmallestWidening) * (1 + 4 * FloatUnit)));
-    const __m128 QueryX = _mm_set1_ps(static_cast<float>(State.QueryX));
-    const __m128 QueryY = _mm_set1_ps(static_cast<float>(State.QueryY));
-    const __m128 Tenths = _mm_set1_ps(static_cast<float>(BucketsPerUnit)), Zero = _mm_setzero_ps();
-    const __m128 WindowEnd = _mm_set1_ps(static_cast<float>(LargestWindowEnd));
-    std::uint32_t AllOut;
-    std::memset(&AllOut, '0', sizeof AllOut);
-    for (int I = 0; I < Count; I += 4) {
-      // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
-      const __m128 First = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
-      const __m128 Second = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
-      const __m128 Dx = _mm_sub_ps(QueryX, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(2, 0, 2, 0)));
-      const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(3, 1, 3, 1)));
-      const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
-      const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
-      const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
-      // High is at most 1e6 where it counts: its truncation is its floor, and exact.
-      const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
-                                      _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
-      int Undecided = ~_mm_movemask_ps(Empty) & 0xF;
-      std::uint32_t Flags;
-      std::memcpy(&Flags, Signature + I, sizeof Flags);
-      if (Flags != AllOut)
-        for (int Lane = 0; Lane < 4; ++Lane)
-          if (Signature[I + Lane] == '1') Undecided |= 1 << Lane;
-      for (; Undecided != 0; Undecided &= Undecided - 1) {
-        const int Object = I + __builtin_ctz(static_cast<unsigned>(Undecided));
+    TWindowPass Pass;
+    Pass.QueryX = static_cast<float>(State.QueryX);
+    Pass.QueryY = static_cast<float>(State.QueryY);
+    Pass.Share = static_cast<float>(ShareOfTenths);
+    Pass.Widening = static_cast<float>(((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) +
+                                        QueryTenthsShare * QueryReach + SmallestWidening) * (1 + 4 * FloatUnit));
+    Pass.Tenths = static_cast<float>(BucketsPerUnit);
+    Pass.WindowEnd = static_cast<float>(LargestWindowEnd);
+    std::vector<std::uint32_t>& Groups = Buffers.Groups;
+    Groups.resize(static_cast<std::size_t>(Count / 4));
+    const std::size_t Listed = ListGroupsToKeep(Objects, State.StartSignature.data(), Count, Pass, Groups.data());
+    for (std::size_t Group = 0; Group < Listed; ++Group) {
+      const int First = static_cast<int>(Groups[Group] >> 4U);
+      for (unsigned Undecided = Groups[Group] & 0xFU; Undecided != 0; Undecided &= Undecided - 1) {
+        const int Object = First + __builtin_ctz(Undecided);
         const double ObjectDx = State.QueryX - Objects[Object].X, ObjectDy = State.QueryY - Objects[Object].Y;
         Keep(Object, std::sqrt(ObjectDx * ObjectDx + ObjectDy * ObjectDy));
       }
@@ -299,7 +285,7 @@ class TFastSweep {
 
   // Few objects are sorted by bucket, then index: the counting sort's order,
   // without its pass over every bucket.
-  void SortFew(const std::vector<int>& Kept) {
+  void SortFew(std::span<const int> Kept) {
     Order.resize(Kept.size());
     std::vector<std::uint64_t>& Packed = Buffers.Packed;
     Packed.resize(Kept.size());
@@ -309,7 +295,7 @@ class TFastSweep {
     for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot) Order[Slot] = static_cast<int>(Packed[Slot] & 0xFFFFFFFFU);
   }
 
-  void CountingSort(const std::vector<int>& Kept) {
+  void CountingSort(std::span<const int> Kept) {
     std::vector<int>& BucketStart = Buffers.BucketStart;
     BucketStart.assign(BucketCount + 1, 0);
     for (const int I : Kept) ++BucketStart[BucketOf[I] + 1];
@@ -381,8 +367,8 @@ class TFastSweep {
   // The directions, as whole degrees on the real line, whose rays can bring
   // Object within the radius; false when every direction must look at it (step 7).
   bool NarrowCone(const TSlot& Object, int& First, int& Last) const {
-    const long double Reach = State.Radius + Margin;
-    if (Object.StartsIn || Object.StartDistance <= Reach) return false;
+    // Against the reach rounded up: an object within it is looked at along every ray, which is always safe.
+    if (Object.StartsIn || Object.StartDistance <= ReachUp) return false;
     const TDataPoint& Point = State.Objects[Object.Object];
     const double Dx = Point.X - State.QueryX, Dy = Point.Y - State.QueryY;
     // Most cones of small radii hold no whole degree: those found so without
@@ -391,7 +377,7 @@ class TFastSweep {
       First = 1, Last = 0;
       return true;
     }
-    return NarrowApproachCone(Dx, Dy, Object.StartDistance, Reach, First, Last);
+    return NarrowApproachCone(Dx, Dy, Object.StartDistance, State.Radius + Margin, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -409,7 +395,8 @@ class TFastSweep {
       }
       ForEachConeDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
     }
-    for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
+    int* Start = Lists.NarrowStart.data();
+    for (int D = 0, Sum = 0; D <= DirectionCountValue; ++D) Start[D + 1] = Sum += Start[D + 1];
     Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
     std::vector<int>& Fill = Buffers.Fill;
     Fill.assign(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
@@ -565,7 +552,7 @@ void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace
                                                                  : Own;
   const TChanges Changes =
       IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
-  State.SafeDist.fill(0);
+  std::fill(State.SafeDist.begin() + DirectionSlots, State.SafeDist.end(), 0);  // directions 0 to 360 are written below
   State.DirectionCount = DirectionCountValue;
   const TPerDirection<double>& Angles = DirectionAngles();
   const TPerDirection<TBearing>& Bearings = DirectionBearings();

@@ -40,6 +40,7 @@ struct TSweepWorkspace {
   std::vector<double> Key, StartDistance;
   std::vector<int> Kept, BucketOf, Order, BucketStart, Fill;
   std::vector<std::uint64_t> Packed;
+  std::vector<std::uint32_t> Groups;
   std::vector<char> StartsIn;
   std::vector<std::pair<int, int>> Cones;
 };

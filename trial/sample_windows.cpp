@@ -1,0 +1,94 @@
+#include "trial/sample_windows.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace talvenor {
+namespace {
+
+// The bits of the four or eight lanes of the start answer from Signature that read '1'.
+inline int LanesInside(const __m128i& Flags) { return _mm_movemask_epi8(_mm_cmpeq_epi8(Flags, _mm_set1_epi8('1'))); }
+inline int FourLanesInside(const char* Signature) {
+  std::int32_t Flags;
+  std::memcpy(&Flags, Signature, sizeof Flags);
+  return LanesInside(_mm_cvtsi32_si128(Flags)) & 0xF;
+}
+inline int EightLanesInside(const char* Signature) {
+  return LanesInside(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Signature))) & 0xFF;
+}
+
+// Appends a group when it has lanes to keep, without a branch, so that the
+// long chains of latency of neighbouring groups overlap.
+inline void List(std::uint32_t* Groups, std::size_t& Listed, int First, int Lanes) {
+  Groups[Listed] = static_cast<std::uint32_t>(First) << 4U | static_cast<std::uint32_t>(Lanes);
+  Listed += Lanes != 0 ? 1 : 0;
+}
+
+// Groups First, First + 4, ... before Count, four lanes at a time.
+std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int First, int Count, const TWindowPass& Pass,
+                      std::uint32_t* Groups, std::size_t Listed) {
+  const __m128 Share = _mm_set1_ps(Pass.Share), Widening = _mm_set1_ps(Pass.Widening);
+  const __m128 QueryX = _mm_set1_ps(Pass.QueryX), QueryY = _mm_set1_ps(Pass.QueryY);
+  const __m128 Tenths = _mm_set1_ps(Pass.Tenths), WindowEnd = _mm_set1_ps(Pass.WindowEnd), Zero = _mm_setzero_ps();
+  for (int I = First; I < Count; I += 4) {
+    // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
+    const __m128 Low01 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
+    const __m128 High23 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
+    const __m128 Dx = _mm_sub_ps(QueryX, _mm_shuffle_ps(Low01, High23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(Low01, High23, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
+    const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
+    const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
+    // High is at most 1e6 where it counts: its truncation is its floor, and exact.
+    const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
+                                    _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
+    List(Groups, Listed, I, (~_mm_movemask_ps(Empty) & 0xF) | FourLanesInside(Signature + I));
+  }
+  return Listed;
+}
+
+// The same, eight lanes at a time (groups First, First + 8, ... before
+// Count), each lane with the operations of ListFours in the same order.
+[[gnu::target("avx")]] std::size_t ListEights(const TDataPoint* Objects, const char* Signature, int First, int Count,
+                                             const TWindowPass& Pass, std::uint32_t* Groups, std::size_t Listed) {
+  const __m256 Share = _mm256_set1_ps(Pass.Share), Widening = _mm256_set1_ps(Pass.Widening);
+  const __m256 QueryX = _mm256_set1_ps(Pass.QueryX), QueryY = _mm256_set1_ps(Pass.QueryY);
+  const __m256 Tenths = _mm256_set1_ps(Pass.Tenths), WindowEnd = _mm256_set1_ps(Pass.WindowEnd);
+  const __m256 Zero = _mm256_setzero_ps();
+  for (int I = First; I < Count; I += 8) {
+    // (x0, y0, x1, y1 | x4, y4, x5, y5) and (x2, y2, x3, y3 | x6, y6, x7, y7):
+    // the shuffles give the x's and the y's in the objects' order.
+    const __m256 Low = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I].X))),
+                                            _mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 4].X)), 1);
+    const __m256 High = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 2].X))),
+                                             _mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 6].X)), 1);
+    const __m256 Dx = _mm256_sub_ps(QueryX, _mm256_shuffle_ps(Low, High, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256 Dy = _mm256_sub_ps(QueryY, _mm256_shuffle_ps(Low, High, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m256 DistanceTenths =
+        _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(Dx, Dx), _mm256_mul_ps(Dy, Dy))), Tenths);
+    const __m256 Reach = _mm256_add_ps(Widening, _mm256_mul_ps(Share, DistanceTenths));
+    const __m256 Below = _mm256_sub_ps(DistanceTenths, Reach), Above = _mm256_add_ps(DistanceTenths, Reach);
+    const __m256 Empty = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(Below, Zero, _CMP_GT_OS), _mm256_cmp_ps(Above, WindowEnd, _CMP_LE_OS)),
+        _mm256_cmp_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(Above)), Below, _CMP_LT_OS));
+    const int Lanes = (~_mm256_movemask_ps(Empty) & 0xFF) | EightLanesInside(Signature + I);
+    List(Groups, Listed, I, Lanes & 0xF);
+    List(Groups, Listed, I + 4, Lanes >> 4);
+  }
+  return Listed;
+}
+
+}  // namespace
+
+std::size_t ListGroupsToKeep(const TDataPoint* Objects, const char* Signature, int Count, const TWindowPass& Pass,
+                             std::uint32_t* Groups) {
+  static const bool EightLanes = __builtin_cpu_supports("avx");
+  const int Eights = EightLanes ? Count / 8 * 8 : 0;
+  const std::size_t Listed = Eights > 0 ? ListEights(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
+  return ListFours(Objects, Signature, Eights, Count, Pass, Groups, Listed);
+}
+
+}  // namespace talvenor
+#endif
