@@ -427,8 +427,10 @@ class TFastSweep {
       From = -B - Root;
       To = -B + Root;
     }
-    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
-    if (!In && From - static_cast<double>(TravelSlack) > Samples[Limit - 1]) return Limit;
+    // Entered beyond the last sample that could come first, or left before
+    // sample 1 (the object lies behind the ray): no candidate (steps 6 and 8).
+    constexpr double Slack = TravelSlack;
+    if (!In && (From - Slack > Samples[Limit - 1] || To + Slack < Samples[1])) return Limit;
     const TCandidates<double> Candidates(Samples, In, HasRoots, From, To, Limit);
     for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
