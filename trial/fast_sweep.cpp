@@ -133,7 +133,8 @@ class TFastSweep {
     // only rises, so a direction once settled stays so. None is at first.
     int SettledBelow = 1;
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
-      const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
+      int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
+      if (Ordered - SlotEnd < FirstLevelObjects) SlotEnd = Ordered;  // a last level this small costs more than it saves
       AssignToDirections(SlotBegin, SlotEnd, Lists);
       if (Lists.Wide.empty() && Lists.Narrow.empty()) {
         // Nothing of this level meets any ray: the changes stay, and whether

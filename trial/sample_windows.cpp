@@ -26,12 +26,14 @@ inline void List(std::uint32_t* Groups, std::size_t& Listed, int First, int Lane
   Listed += Lanes != 0 ? 1 : 0;
 }
 
-// Groups First, First + 4, ... before Count, four lanes at a time.
+// Groups First, First + 4, ... before Count, four lanes at a time. Without
+// AnyInside no object starts inside, and the start answer is not read.
+template <bool AnyInside>
 std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int First, int Count, const TWindowPass& Pass,
                       std::uint32_t* Groups, std::size_t Listed) {
   const __m128 Share = _mm_set1_ps(Pass.Share), Widening = _mm_set1_ps(Pass.Widening);
   const __m128 QueryX = _mm_set1_ps(Pass.QueryX), QueryY = _mm_set1_ps(Pass.QueryY);
-  const __m128 Tenths = _mm_set1_ps(Pass.Tenths), WindowEnd = _mm_set1_ps(Pass.WindowEnd), Zero = _mm_setzero_ps();
+  const __m128 Tenths = _mm_set1_ps(Pass.Tenths), WindowEnd = _mm_set1_ps(Pass.WindowEnd);
   for (int I = First; I < Count; I += 4) {
     // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
     const __m128 Low01 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
@@ -41,22 +43,23 @@ std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Firs
     const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
     const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
     const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
-    // High is at most 1e6 where it counts: its truncation is its floor, and exact.
-    const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
-                                    _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
-    List(Groups, Listed, I, (~_mm_movemask_ps(Empty) & 0xF) | FourLanesInside(Signature + I));
+    // High is at most 1e6 where it counts: its truncation is its floor, and
+    // exact. High is not negative, so a truncation below Low puts Low above 0.
+    const __m128 Empty =
+        _mm_and_ps(_mm_cmple_ps(High, WindowEnd), _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
+    List(Groups, Listed, I, (~_mm_movemask_ps(Empty) & 0xF) | (AnyInside ? FourLanesInside(Signature + I) : 0));
   }
   return Listed;
 }
 
 // The same, eight lanes at a time (groups First, First + 8, ... before
 // Count), each lane with the operations of ListFours in the same order.
+template <bool AnyInside>
 [[gnu::target("avx")]] std::size_t ListEights(const TDataPoint* Objects, const char* Signature, int First, int Count,
                                              const TWindowPass& Pass, std::uint32_t* Groups, std::size_t Listed) {
   const __m256 Share = _mm256_set1_ps(Pass.Share), Widening = _mm256_set1_ps(Pass.Widening);
   const __m256 QueryX = _mm256_set1_ps(Pass.QueryX), QueryY = _mm256_set1_ps(Pass.QueryY);
   const __m256 Tenths = _mm256_set1_ps(Pass.Tenths), WindowEnd = _mm256_set1_ps(Pass.WindowEnd);
-  const __m256 Zero = _mm256_setzero_ps();
   for (int I = First; I < Count; I += 8) {
     // (x0, y0, x1, y1 | x4, y4, x5, y5) and (x2, y2, x3, y3 | x6, y6, x7, y7):
     // the shuffles give the x's and the y's in the objects' order.
@@ -70,10 +73,9 @@ std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Firs
         _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(Dx, Dx), _mm256_mul_ps(Dy, Dy))), Tenths);
     const __m256 Reach = _mm256_add_ps(Widening, _mm256_mul_ps(Share, DistanceTenths));
     const __m256 Below = _mm256_sub_ps(DistanceTenths, Reach), Above = _mm256_add_ps(DistanceTenths, Reach);
-    const __m256 Empty = _mm256_and_ps(
-        _mm256_and_ps(_mm256_cmp_ps(Below, Zero, _CMP_GT_OS), _mm256_cmp_ps(Above, WindowEnd, _CMP_LE_OS)),
-        _mm256_cmp_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(Above)), Below, _CMP_LT_OS));
-    const int Lanes = (~_mm256_movemask_ps(Empty) & 0xFF) | EightLanesInside(Signature + I);
+    const __m256 Empty = _mm256_and_ps(_mm256_cmp_ps(Above, WindowEnd, _CMP_LE_OS),
+                                       _mm256_cmp_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(Above)), Below, _CMP_LT_OS));
+    const int Lanes = (~_mm256_movemask_ps(Empty) & 0xFF) | (AnyInside ? EightLanesInside(Signature + I) : 0);
     List(Groups, Listed, I, Lanes & 0xF);
     List(Groups, Listed, I + 4, Lanes >> 4);
   }
@@ -86,8 +88,13 @@ std::size_t ListGroupsToKeep(const TDataPoint* Objects, const char* Signature, i
                              std::uint32_t* Groups) {
   static const bool EightLanes = __builtin_cpu_supports("avx");
   const int Eights = EightLanes ? Count / 8 * 8 : 0;
-  const std::size_t Listed = Eights > 0 ? ListEights(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
-  return ListFours(Objects, Signature, Eights, Count, Pass, Groups, Listed);
+  // At the small radii of this pass objects inside are rare, and often there are none.
+  if (std::memchr(Signature, '1', static_cast<std::size_t>(Count)) == nullptr) {
+    const std::size_t Listed = Eights > 0 ? ListEights<false>(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
+    return ListFours<false>(Objects, Signature, Eights, Count, Pass, Groups, Listed);
+  }
+  const std::size_t Listed = Eights > 0 ? ListEights<true>(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
+  return ListFours<true>(Objects, Signature, Eights, Count, Pass, Groups, Listed);
 }
 
 }  // namespace talvenor
