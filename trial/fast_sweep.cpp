@@ -231,7 +231,7 @@ class TFastSweep {
     Pass.Widening = static_cast<float>(((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) +
                                         QueryTenthsShare * QueryReach + SmallestWidening) * (1 + 4 * FloatUnit));
     Pass.Tenths = static_cast<float>(BucketsPerUnit);
-    Pass.WindowEnd = static_cast<float>(LargestWindowEnd);
+    Pass.LargestCentre = static_cast<float>(LargestWindowEnd - 1);
     std::vector<std::uint32_t>& Groups = Buffers.Groups;
     Groups.resize(static_cast<std::size_t>(Count / 4));
     const std::size_t Listed = ListGroupsToKeep(Objects, State.StartSignature.data(), Count, Pass, Groups.data());

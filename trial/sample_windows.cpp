@@ -8,6 +8,9 @@
 namespace talvenor {
 namespace {
 
+// Added to and taken from a float in [0, 2^22), it leaves the nearest whole number.
+constexpr float RoundingShift = 0x1.8p23F;
+
 // The bits of the four or eight lanes of the start answer from Signature that read '1'.
 inline int LanesInside(const __m128i& Flags) { return _mm_movemask_epi8(_mm_cmpeq_epi8(Flags, _mm_set1_epi8('1'))); }
 inline int FourLanesInside(const char* Signature) {
@@ -33,7 +36,8 @@ std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Firs
                       std::uint32_t* Groups, std::size_t Listed) {
   const __m128 Share = _mm_set1_ps(Pass.Share), Widening = _mm_set1_ps(Pass.Widening);
   const __m128 QueryX = _mm_set1_ps(Pass.QueryX), QueryY = _mm_set1_ps(Pass.QueryY);
-  const __m128 Tenths = _mm_set1_ps(Pass.Tenths), WindowEnd = _mm_set1_ps(Pass.WindowEnd);
+  const __m128 Tenths = _mm_set1_ps(Pass.Tenths), LargestTenths = _mm_set1_ps(Pass.LargestCentre);
+  const __m128 Shift = _mm_set1_ps(RoundingShift), Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   for (int I = First; I < Count; I += 4) {
     // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
     const __m128 Low01 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
@@ -42,11 +46,10 @@ std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Firs
     const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(Low01, High23, _MM_SHUFFLE(3, 1, 3, 1)));
     const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
     const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
-    const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
-    // High is at most 1e6 where it counts: its truncation is its floor, and
-    // exact. High is not negative, so a truncation below Low puts Low above 0.
-    const __m128 Empty =
-        _mm_and_ps(_mm_cmple_ps(High, WindowEnd), _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
+    // The nearest whole number, and the distance to it, both exact.
+    const __m128 Nearest = _mm_sub_ps(_mm_add_ps(DistanceTenths, Shift), Shift);
+    const __m128 Gap = _mm_and_ps(_mm_sub_ps(DistanceTenths, Nearest), Magnitude);
+    const __m128 Empty = _mm_and_ps(_mm_cmpgt_ps(Gap, Reach), _mm_cmple_ps(DistanceTenths, LargestTenths));
     List(Groups, Listed, I, (~_mm_movemask_ps(Empty) & 0xF) | (AnyInside ? FourLanesInside(Signature + I) : 0));
   }
   return Listed;
@@ -59,7 +62,9 @@ template <bool AnyInside>
                                              const TWindowPass& Pass, std::uint32_t* Groups, std::size_t Listed) {
   const __m256 Share = _mm256_set1_ps(Pass.Share), Widening = _mm256_set1_ps(Pass.Widening);
   const __m256 QueryX = _mm256_set1_ps(Pass.QueryX), QueryY = _mm256_set1_ps(Pass.QueryY);
-  const __m256 Tenths = _mm256_set1_ps(Pass.Tenths), WindowEnd = _mm256_set1_ps(Pass.WindowEnd);
+  const __m256 Tenths = _mm256_set1_ps(Pass.Tenths), LargestTenths = _mm256_set1_ps(Pass.LargestCentre);
+  const __m256 Shift = _mm256_set1_ps(RoundingShift);
+  const __m256 Magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   for (int I = First; I < Count; I += 8) {
     // (x0, y0, x1, y1 | x4, y4, x5, y5) and (x2, y2, x3, y3 | x6, y6, x7, y7):
     // the shuffles give the x's and the y's in the objects' order.
@@ -72,9 +77,10 @@ template <bool AnyInside>
     const __m256 DistanceTenths =
         _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(Dx, Dx), _mm256_mul_ps(Dy, Dy))), Tenths);
     const __m256 Reach = _mm256_add_ps(Widening, _mm256_mul_ps(Share, DistanceTenths));
-    const __m256 Below = _mm256_sub_ps(DistanceTenths, Reach), Above = _mm256_add_ps(DistanceTenths, Reach);
-    const __m256 Empty = _mm256_and_ps(_mm256_cmp_ps(Above, WindowEnd, _CMP_LE_OS),
-                                       _mm256_cmp_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(Above)), Below, _CMP_LT_OS));
+    const __m256 Nearest = _mm256_sub_ps(_mm256_add_ps(DistanceTenths, Shift), Shift);
+    const __m256 Gap = _mm256_and_ps(_mm256_sub_ps(DistanceTenths, Nearest), Magnitude);
+    const __m256 Empty = _mm256_and_ps(_mm256_cmp_ps(Gap, Reach, _CMP_GT_OS),
+                                       _mm256_cmp_ps(DistanceTenths, LargestTenths, _CMP_LE_OS));
     const int Lanes = (~_mm256_movemask_ps(Empty) & 0xFF) | (AnyInside ? EightLanesInside(Signature + I) : 0);
     List(Groups, Listed, I, Lanes & 0xF);
     List(Groups, Listed, I + 4, Lanes >> 4);

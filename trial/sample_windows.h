@@ -14,11 +14,12 @@ namespace talvenor {
 
 /// The pass's figures, rounded to single precision: the query point, the
 /// share of a distance's tenths and the constant that widen a window, the
-/// tenths in a unit, and the largest window end decided.
+/// tenths in a unit, and the largest distance in tenths whose window it
+/// decides (one below the largest window end that step 9 decides).
 struct TWindowPass {
   float QueryX = 0, QueryY = 0;
   float Share = 0, Widening = 0;
-  float Tenths = 0, WindowEnd = 0;
+  float Tenths = 0, LargestCentre = 0;
 };
 
 /// For each group of four objects, from object 0 up to Count (a multiple of
