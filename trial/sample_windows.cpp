@@ -11,15 +11,12 @@ namespace {
 // Added to and taken from a float in [0, 2^22), it leaves the nearest whole number.
 constexpr float RoundingShift = 0x1.8p23F;
 
-// The bits of the four or eight lanes of the start answer from Signature that read '1'.
+// The bits of the four lanes of the start answer from Signature that read '1'.
 inline int LanesInside(const __m128i& Flags) { return _mm_movemask_epi8(_mm_cmpeq_epi8(Flags, _mm_set1_epi8('1'))); }
 inline int FourLanesInside(const char* Signature) {
   std::int32_t Flags;
   std::memcpy(&Flags, Signature, sizeof Flags);
   return LanesInside(_mm_cvtsi32_si128(Flags)) & 0xF;
-}
-inline int EightLanesInside(const char* Signature) {
-  return LanesInside(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Signature))) & 0xFF;
 }
 
 // Appends a group when it has lanes to keep, without a branch, so that the
@@ -29,16 +26,17 @@ inline void List(std::uint32_t* Groups, std::size_t& Listed, int First, int Lane
   Listed += Lanes != 0 ? 1 : 0;
 }
 
-// Groups First, First + 4, ... before Count, four lanes at a time. Without
-// AnyInside no object starts inside, and the start answer is not read.
+// The groups, four lanes at a time. Without AnyInside no object starts
+// inside, and the start answer is not read.
 template <bool AnyInside>
-std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int First, int Count, const TWindowPass& Pass,
-                      std::uint32_t* Groups, std::size_t Listed) {
+std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Count, const TWindowPass& Pass,
+                      std::uint32_t* Groups) {
+  std::size_t Listed = 0;
   const __m128 Share = _mm_set1_ps(Pass.Share), Widening = _mm_set1_ps(Pass.Widening);
   const __m128 QueryX = _mm_set1_ps(Pass.QueryX), QueryY = _mm_set1_ps(Pass.QueryY);
   const __m128 Tenths = _mm_set1_ps(Pass.Tenths), LargestTenths = _mm_set1_ps(Pass.LargestCentre);
   const __m128 Shift = _mm_set1_ps(RoundingShift), Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  for (int I = First; I < Count; I += 4) {
+  for (int I = 0; I < Count; I += 4) {
     // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
     const __m128 Low01 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
     const __m128 High23 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
@@ -55,52 +53,14 @@ std::size_t ListFours(const TDataPoint* Objects, const char* Signature, int Firs
   return Listed;
 }
 
-// The same, eight lanes at a time (groups First, First + 8, ... before
-// Count), each lane with the operations of ListFours in the same order.
-template <bool AnyInside>
-[[gnu::target("avx")]] std::size_t ListEights(const TDataPoint* Objects, const char* Signature, int First, int Count,
-                                             const TWindowPass& Pass, std::uint32_t* Groups, std::size_t Listed) {
-  const __m256 Share = _mm256_set1_ps(Pass.Share), Widening = _mm256_set1_ps(Pass.Widening);
-  const __m256 QueryX = _mm256_set1_ps(Pass.QueryX), QueryY = _mm256_set1_ps(Pass.QueryY);
-  const __m256 Tenths = _mm256_set1_ps(Pass.Tenths), LargestTenths = _mm256_set1_ps(Pass.LargestCentre);
-  const __m256 Shift = _mm256_set1_ps(RoundingShift);
-  const __m256 Magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  for (int I = First; I < Count; I += 8) {
-    // (x0, y0, x1, y1 | x4, y4, x5, y5) and (x2, y2, x3, y3 | x6, y6, x7, y7):
-    // the shuffles give the x's and the y's in the objects' order.
-    const __m256 Low = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I].X))),
-                                            _mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 4].X)), 1);
-    const __m256 High = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 2].X))),
-                                             _mm256_cvtpd_ps(_mm256_loadu_pd(&Objects[I + 6].X)), 1);
-    const __m256 Dx = _mm256_sub_ps(QueryX, _mm256_shuffle_ps(Low, High, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256 Dy = _mm256_sub_ps(QueryY, _mm256_shuffle_ps(Low, High, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m256 DistanceTenths =
-        _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(Dx, Dx), _mm256_mul_ps(Dy, Dy))), Tenths);
-    const __m256 Reach = _mm256_add_ps(Widening, _mm256_mul_ps(Share, DistanceTenths));
-    const __m256 Nearest = _mm256_sub_ps(_mm256_add_ps(DistanceTenths, Shift), Shift);
-    const __m256 Gap = _mm256_and_ps(_mm256_sub_ps(DistanceTenths, Nearest), Magnitude);
-    const __m256 Empty = _mm256_and_ps(_mm256_cmp_ps(Gap, Reach, _CMP_GT_OS),
-                                       _mm256_cmp_ps(DistanceTenths, LargestTenths, _CMP_LE_OS));
-    const int Lanes = (~_mm256_movemask_ps(Empty) & 0xFF) | (AnyInside ? EightLanesInside(Signature + I) : 0);
-    List(Groups, Listed, I, Lanes & 0xF);
-    List(Groups, Listed, I + 4, Lanes >> 4);
-  }
-  return Listed;
-}
-
 }  // namespace
 
 std::size_t ListGroupsToKeep(const TDataPoint* Objects, const char* Signature, int Count, const TWindowPass& Pass,
                              std::uint32_t* Groups) {
-  static const bool EightLanes = __builtin_cpu_supports("avx");
-  const int Eights = EightLanes ? Count / 8 * 8 : 0;
   // At the small radii of this pass objects inside are rare, and often there are none.
-  if (std::memchr(Signature, '1', static_cast<std::size_t>(Count)) == nullptr) {
-    const std::size_t Listed = Eights > 0 ? ListEights<false>(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
-    return ListFours<false>(Objects, Signature, Eights, Count, Pass, Groups, Listed);
-  }
-  const std::size_t Listed = Eights > 0 ? ListEights<true>(Objects, Signature, 0, Eights, Pass, Groups, 0) : 0;
-  return ListFours<true>(Objects, Signature, Eights, Count, Pass, Groups, Listed);
+  if (std::memchr(Signature, '1', static_cast<std::size_t>(Count)) == nullptr)
+    return ListFours<false>(Objects, Signature, Count, Pass, Groups);
+  return ListFours<true>(Objects, Signature, Count, Pass, Groups);
 }
 
 }  // namespace talvenor

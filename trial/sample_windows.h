@@ -26,9 +26,7 @@ struct TWindowPass {
 /// 4), that holds an object inside at the start (Signature '1') or one whose
 /// widened window the pass cannot show empty, writes to Groups its first
 /// object times 16 plus the bits of those lanes, in order; returns how many.
-/// Groups has room for Count / 4. The same groups on every processor: with
-/// eight lanes at a time where the processor has them, each lane makes the
-/// same operations.
+/// Groups has room for Count / 4.
 std::size_t ListGroupsToKeep(const TDataPoint* Objects, const char* Signature, int Count, const TWindowPass& Pass,
                              std::uint32_t* Groups);
 
