@@ -225,7 +225,10 @@ const char* const WindowObjects = "200";
 const char* const WindowRadius = "10";
 
 #ifdef TALVENOR_PERFORMANCE_WINDOW
-void WindowBatch(benchmark::State& Bench) { ClickWindowBatch(Bench, WindowTrials, WindowObjects, WindowRadius, BenchSeed); }
+double FastestWindowBatch = 0;  ///< seconds of the fastest click
+void WindowBatch(benchmark::State& Bench) {
+  FastestWindowBatch = ClickWindowBatch(Bench, WindowTrials, WindowObjects, WindowRadius, BenchSeed);
+}
 #endif
 
 // ---- the table -----------------------------------------------------------
@@ -301,9 +304,19 @@ void PrintTable(const TTimings& T) {
   Rows.push_back({6, "peak RSS " + std::to_string(ManyThreads) + " / 1 threads, 5000 drawn from a 1,000,000-point file",
                   Rss1 > 0 && T.Has("Cli/rss/1M/1") ? static_cast<double>(RssMany) / static_cast<double>(Rss1) : 0,
                   Upper(1.5), true, 1.5});
-  // The window's batch is timed as a mean of its clicks, so the command line's is too.
-  const double CliBatch = T.Has("Cli/window-trials") && T.Has("Cli/startup") ? T.Of("Cli/window-trials") - T.Of("Cli/startup") : 0;
-  const double WindowCli = T.Has("WindowBatch") && CliBatch > 0 ? T.Of("WindowBatch") / CliBatch : 0;
+  const long RssFewLegs = Facts["Cli/rss/walk/1e3"].PeakRssKb, RssManyLegs = Facts["Cli/rss/walk/1e6"].PeakRssKb;
+  Rows.push_back({6, "peak RSS of one --track walk --moves trial (100 units), 1,000,000 legs / 1000 legs",
+                  RssFewLegs > 0 && T.Has("Cli/rss/walk/1e3") && T.Has("Cli/rss/walk/1e6")
+                      ? static_cast<double>(RssManyLegs) / static_cast<double>(RssFewLegs)
+                      : 0,
+                  Upper(1.5), true, 1.5});
+  // The window's batch is the fastest of its clicks, the command line's the
+  // fastest of its runs less the fastest startup, as every CLI ratio.
+  double WindowCli = 0;
+#ifdef TALVENOR_PERFORMANCE_WINDOW
+  const double CliBatch = PerTrial("window-trials") * Facts["Cli/window-trials"].Trials;
+  if (T.Has("WindowBatch") && CliBatch > 0) WindowCli = FastestWindowBatch / CliBatch;
+#endif
   Rows.push_back({7, "window batch / talvenor-cli --threads 1, 1000 trials of 200 objects r10", WindowCli, Upper(1.1),
                   true, 1.1});
 
@@ -389,9 +402,13 @@ void RegisterAll() {
   // Goal 6: memory of a large points file.
   const TObjects File1M = {"5000", PointsFile(1000000)};
   for (int Threads : {1, ManyThreads}) Cli("rss/1M/" + std::to_string(Threads), 60, File1M, "1", Threads);
+  // And of a track against its number of legs: one trial of a walk of 100
+  // units, once (a million legs take some seconds; memory needs no fastest run).
+  for (const auto& [Name, Leg] : {std::pair{"1e3", "0.1"}, std::pair{"1e6", "1e-4"}})
+    Cli(std::string("rss/walk/") + Name, 1, {"200"}, "5", 1, {"--track", "walk", "--leg", Leg, "--moves", "moves.tsv"}, 1);
   // Goal 7: the window's batch against the command line's, the same trials.
 #ifdef TALVENOR_PERFORMANCE_WINDOW
-  benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("WindowBatch", WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
   benchmark::RegisterBenchmark(
       "Cli/window-trials", CliBench, "Cli/window-trials",
@@ -400,7 +417,7 @@ void RegisterAll() {
       1000)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(5);
 }
 
 }  // namespace

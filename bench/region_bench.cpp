@@ -3,8 +3,8 @@
 // (radius 0.1) through crowds of small clusters (0.3 to 0.7) to one cell,
 // and the crowds where the region's cost used to explode (5000 objects in a
 // 10 x 10 corner at radius 10, five tight clusters, skewed coordinates with
-// their near-coincident circles; skewed:100 still takes most of a minute:
-// filter it out with --benchmark_filter=-skewed:100 for a quick run).
+// their near-coincident circles, where the walk asks each circle's Delaunay
+// neighbours only).
 
 #include <benchmark/benchmark.h>
 

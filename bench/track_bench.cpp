@@ -43,16 +43,16 @@ void WholeTrack(benchmark::State& Bench, TPathKind Kind, int Objects, double Rad
   const TSeededTrial P = Prepare(Objects, Radius);
   TTrackSettings Settings;
   Settings.Kind = Kind;
-  for (auto _ : Bench) benchmark::DoNotOptimize(RunTrack(*P.State, P.Random, Settings).Runs.data());
+  // The clients as a study runs them: the path streamed, no contacts kept.
+  for (auto _ : Bench)
+    benchmark::DoNotOptimize(
+        RunClients(*P.State, TrackPath(*P.State, P.Random, Settings), Settings, TContactsKept::No).Runs.data());
 }
 
 void ChangesOnly(benchmark::State& Bench, TPathKind Kind, int Objects, double Radius) {
   const TSeededTrial P = Prepare(Objects, Radius);
-  for (auto _ : Bench) {
-    TRandomSource Random = P.Random;
-    const TPath Path = MakePath(Kind, P.State->QueryX, P.State->QueryY, 100, 5, Random);
-    benchmark::DoNotOptimize(AnswerEvents(TrialObjectGrid(*P.State), Path).data());
-  }
+  const TPathSource Path(Kind, P.State->QueryX, P.State->QueryY, 100, 5, P.Random);
+  for (auto _ : Bench) benchmark::DoNotOptimize(AnswerEvents(TrialObjectGrid(*P.State), Path).data());
 }
 
 // A study case: its objects (a count, or every point of a file of FilePoints

@@ -34,7 +34,7 @@ bool Asks(const TExperiment& Experiment, const char* Metric) {
   return std::find(Experiment.Metrics.begin(), Experiment.Metrics.end(), Metric) != Experiment.Metrics.end();
 }
 
-std::shared_ptr<const TStudyFile> MakeOutput(TTrialFileKind Kind, std::shared_ptr<const TTrackStudy> Track) {
+std::shared_ptr<const TStudyFile> MakeOutput(TTrialFileKind Kind, std::shared_ptr<TTrackStudy> Track) {
   switch (Kind) {
     case TTrialFileKind::Exact:
       return std::make_shared<TExactBoundaryOutput>();

@@ -57,19 +57,19 @@ void AddRegion(TTrialContext& Trial, std::vector<double>& Values) {
                                static_cast<double>(Region.Guards.size()), Region.Clearance});
 }
 
-void AddMoves(const TTrack& Track, std::vector<double>& Values) {
-  const long double Length = Track.Path.Length;
+void AddMoves(const TTrackRuns& Track, std::vector<double>& Values) {
+  const long double Length = Track.Length;
   for (TStrategy Strategy : Strategies) {
     const TStrategyRun& Run = Track.Run(Strategy);
-    Values.push_back(static_cast<double>(static_cast<long double>(Run.Contacts.size()) / Length));
+    Values.push_back(static_cast<double>(static_cast<long double>(Run.ContactCount) / Length));
     Values.push_back(static_cast<double>(Run.WrongLength / Length));
   }
 }
 
 // The objects each strategy was sent, per unit of travel.
-void AddObjectsSent(const TTrack& Track, std::vector<double>& Values) {
+void AddObjectsSent(const TTrackRuns& Track, std::vector<double>& Values) {
   for (TStrategy Strategy : Strategies)
-    Values.push_back(static_cast<double>(static_cast<long double>(Track.Run(Strategy).ObjectsSent) / Track.Path.Length));
+    Values.push_back(static_cast<double>(static_cast<long double>(Track.Run(Strategy).ObjectsSent) / Track.Length));
 }
 
 }  // namespace

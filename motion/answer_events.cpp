@@ -69,14 +69,51 @@ bool InAnswerAt(const TTrialState& State, int Object, double X, double Y) {
   return IsInRange(X, Y, State.Objects[Object], State.Radius);
 }
 
-std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Path) {
-  std::vector<TAnswerEvent> Events;
-  if (!(Grid.Radius() > 0)) return Events;  // nothing is ever nearer than a radius of 0
-  const long double R = Grid.Radius();
-  auto InAnswer = [&](int Object, const TDataPoint& P) { return IsInRange(P.X, P.Y, Grid.Objects()[Object], Grid.Radius()); };
-  for (int Leg = 0; Leg < Path.LegCount(); ++Leg) {
-    const TDataPoint &A = Path.Vertices[Leg], &B = Path.Vertices[Leg + 1];
-    const long double Begin = Path.Travel[Leg], Span = Path.Travel[Leg + 1] - Begin;
+TAnswerEventStream::TAnswerEventStream(const TPathSource& Path, TLegEvents LegEvents)
+    : Legs(Path), LegsLeft(Legs.HasLeg() && LegEvents != nullptr), LegEvents(std::move(LegEvents)) {}
+
+bool TAnswerEventStream::Next(TAnswerEvent& Event) {
+  while (Read == Final && LegsLeft) ReadLeg();
+  if (Read == Final) return false;
+  Event = Pending[Read++];
+  return true;
+}
+
+void TAnswerEventStream::ReadLeg() {
+  Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(Read));
+  Final -= Read;
+  Read = 0;
+  Leg.clear();
+  LegEvents(Legs.From(), Legs.To(), Leg);
+  const auto Earlier = [](const TAnswerEvent& P, const TAnswerEvent& Q) {
+    return P.Travel != Q.Travel ? P.Travel < Q.Travel : P.Object < Q.Object;
+  };
+  // Stable, and the held events first: an object's events at one travel (a
+  // crossing clamped to a vertex) keep their path order.
+  std::stable_sort(Leg.begin(), Leg.end(), Earlier);
+  const auto Middle = static_cast<std::ptrdiff_t>(Pending.size());
+  Pending.insert(Pending.end(), Leg.begin(), Leg.end());
+  std::inplace_merge(Pending.begin() + static_cast<std::ptrdiff_t>(Final), Pending.begin() + Middle, Pending.end(), Earlier);
+  const long double End = Legs.To().Travel;
+  LegsLeft = !Legs.IsLast();
+  if (LegsLeft) {
+    // Every later event lies at or past this leg's end.
+    Final = static_cast<std::size_t>(
+        std::partition_point(Pending.begin(), Pending.end(), [&](const TAnswerEvent& E) { return E.Travel < End; }) -
+        Pending.begin());
+    Legs.Advance();
+  } else {
+    Final = Pending.size();
+  }
+}
+
+TAnswerEventStream AnswerEventStream(const TObjectGrid& Grid, const TPathSource& Path) {
+  if (!(Grid.Radius() > 0)) return TAnswerEventStream(Path, nullptr);  // nothing is ever nearer than a radius of 0
+  return TAnswerEventStream(Path, [&Grid](const TPathVertex& From, const TPathVertex& To, std::vector<TAnswerEvent>& Events) {
+    const long double R = Grid.Radius();
+    auto InAnswer = [&](int Object, const TDataPoint& P) { return IsInRange(P.X, P.Y, Grid.Objects()[Object], Grid.Radius()); };
+    const TDataPoint &A = From.Point, &B = To.Point;
+    const long double Begin = From.Travel, Span = To.Travel - Begin;
     auto At = [&](long double Part) { return Begin + Span * std::clamp(Part, 0.0L, 1.0L); };
     // A circle that meets the leg's segment has its centre within R of the leg's box.
     const long double Reach = R * (1 + 1e-12L);
@@ -97,12 +134,17 @@ std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Pat
                          Events.push_back({At(Roots.High), I, false});
                        }
                      });
-  }
-  // Stable: an object's events at one travel (a crossing clamped to a vertex) keep their path order.
-  std::stable_sort(Events.begin(), Events.end(), [](const TAnswerEvent& P, const TAnswerEvent& Q) {
-    return P.Travel != Q.Travel ? P.Travel < Q.Travel : P.Object < Q.Object;
   });
+}
+
+std::vector<TAnswerEvent> CollectEvents(TAnswerEventStream Stream) {
+  std::vector<TAnswerEvent> Events;
+  for (TAnswerEvent Event; Stream.Next(Event);) Events.push_back(Event);
   return Events;
+}
+
+std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPathSource& Path) {
+  return CollectEvents(AnswerEventStream(Grid, Path));
 }
 
 }  // namespace talvenor

@@ -3,6 +3,8 @@
 // crosses an object's radius circle, from the segment-circle quadratic of
 // every leg in extended precision, never from stepping along it.
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "geometry/object_grid.h"
@@ -28,9 +30,44 @@ inline TObjectGrid TrialObjectGrid(const TTrialState& State) {
 /// trial decides it: the one decision every leg that meets there shares.
 bool InAnswerAt(const TTrialState& State, int Object, double X, double Y);
 
-/// Every crossing along the path, ordered by travel, then object. An object's
-/// events alternate between entering and leaving, starting from its flag at
-/// the first vertex; a path that only touches a circle does not cross it.
-std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPath& Path);
+/// The answer changes of one leg, from A to B, appended in any order; called
+/// for every leg in turn.
+using TLegEvents = std::function<void(const TPathVertex& A, const TPathVertex& B, std::vector<TAnswerEvent>& Events)>;
+
+/// The answer events of a path one at a time, ordered by travel, then object,
+/// an object's events at one travel in path order: what sorting every leg's
+/// events at once would give. Reads the path leg by leg and holds only the
+/// events not yet final: a later leg starts where this one ends, so only the
+/// events at or past the last leg's end may still have later ones before them.
+class TAnswerEventStream {
+ public:
+  /// The events LegEvents finds on each leg of Path; none at all without it.
+  TAnswerEventStream(const TPathSource& Path, TLegEvents LegEvents);
+
+  /// The next event; false after the last.
+  bool Next(TAnswerEvent& Event);
+
+ private:
+  void ReadLeg();
+
+  TLegCursor Legs;
+  bool LegsLeft;
+  TLegEvents LegEvents;
+  std::vector<TAnswerEvent> Pending;  // sorted; [Read, Final) final, [Final, end) may be preceded by later legs'
+  std::vector<TAnswerEvent> Leg;
+  std::size_t Read = 0, Final = 0;
+};
+
+/// Every crossing along the path, ordered by travel, then object, as a stream.
+/// An object's events alternate between entering and leaving, starting from
+/// its flag at the first vertex; a path that only touches a circle does not
+/// cross it. Grid must outlive the stream.
+TAnswerEventStream AnswerEventStream(const TObjectGrid& Grid, const TPathSource& Path);
+
+/// The same events collected.
+std::vector<TAnswerEvent> AnswerEvents(const TObjectGrid& Grid, const TPathSource& Path);
+
+/// The events of a stream, collected (a front's or a test's whole list).
+std::vector<TAnswerEvent> CollectEvents(TAnswerEventStream Stream);
 
 }  // namespace talvenor

@@ -71,15 +71,15 @@ std::vector<char> NearestAnswerAt(const TTrialState& State, double X, double Y) 
   return Flags;
 }
 
-std::vector<TAnswerEvent> NearestAnswerEvents(const TTrialState& State, const TPath& Path) {
-  std::vector<TAnswerEvent> Events;
-  if (Path.Vertices.empty()) return Events;
-  std::vector<char> Flags = NearestAnswerAt(State, Path.Vertices[0].X, Path.Vertices[0].Y);
+TAnswerEventStream NearestAnswerEventStream(const TTrialState& State, const TPathSource& Path) {
   const int SwapsAtAPoint = MaxSwapsPerObjectAtAPoint * std::max(1, State.UsedObjects());
-  for (int Leg = 0; Leg < Path.LegCount(); ++Leg) {
-    const TDataPoint &A = Path.Vertices[Leg], &B = Path.Vertices[Leg + 1];
-    const long double Begin = Path.Travel[Leg], Span = Path.Travel[Leg + 1] - Begin;
-    if (!(Span > 0)) continue;
+  // The answer as the swaps left it, carried from leg to leg.
+  std::vector<char> Flags = NearestAnswerAt(State, Path.Start().X, Path.Start().Y);
+  return TAnswerEventStream(Path, [&State, SwapsAtAPoint, Flags = std::move(Flags)](
+                                      const TPathVertex& From, const TPathVertex& To, std::vector<TAnswerEvent>& Events) mutable {
+    const TDataPoint &A = From.Point, &B = To.Point;
+    const long double Begin = From.Travel, Span = To.Travel - Begin;
+    if (!(Span > 0)) return;
     const long double Ux = (static_cast<long double>(B.X) - A.X) / Span, Uy = (static_cast<long double>(B.Y) - A.Y) / Span;
     long double Along = 0;
     int SwapsHere = 0;
@@ -94,11 +94,11 @@ std::vector<TAnswerEvent> NearestAnswerEvents(const TTrialState& State, const TP
       Flags[Swap.Out] = 1;
       Flags[Swap.In] = 0;
     }
-  }
-  std::stable_sort(Events.begin(), Events.end(), [](const TAnswerEvent& P, const TAnswerEvent& Q) {
-    return P.Travel != Q.Travel ? P.Travel < Q.Travel : P.Object < Q.Object;
   });
-  return Events;
+}
+
+std::vector<TAnswerEvent> NearestAnswerEvents(const TTrialState& State, const TPathSource& Path) {
+  return CollectEvents(NearestAnswerEventStream(State, Path));
 }
 
 }  // namespace talvenor

@@ -85,47 +85,54 @@ bool TStarZone::Contains(long double X, long double Y) const {
   return InsideSector(SectorOf(X, Y, CentreX, CentreY), X, Y);
 }
 
-long double TStarZone::ExitTravel(const TPath& Path, long double From) const {
+long double TStarZone::ExitTravel(TLegCursor& Legs, long double From) const {
+  if (!Legs.HasLeg()) return -1;
   std::vector<long double> Splits;
-  const int FirstLeg = LegAt(Path, From);
-  for (int Leg = FirstLeg; Leg < Path.LegCount(); ++Leg) {
-    const long double Begin = std::max(From, Path.Travel[Leg]), End = Path.Travel[Leg + 1];
-    if (End < Begin) continue;
-    const bool FromCentre = Leg == FirstLeg;
-    const TPathPoint S = FromCentre ? TPathPoint{CentreX, CentreY} : TPathPoint{Path.Vertices[Leg].X, Path.Vertices[Leg].Y};
-    const TDataPoint& E = Path.Vertices[Leg + 1];
-    if (FromCentre && E.X == CentreX && E.Y == CentreY) continue;  // the leg ends where it starts: at the centre
-    const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
-    Splits.assign({0, 1});
-    for (int Edge = 0; Edge < CornerCount; ++Edge) {
-      const int Other = NextCorner(Edge);
-      // An edge from the centre meets a path from the centre only there.
-      if (FromCentre && (Reach[Edge] == 0 || Reach[Other] == 0)) continue;
-      const TPathPoint& A = Tips[Edge];
-      const TPathPoint& B = Tips[Other];
-      const long double Ex = B.X - A.X, Ey = B.Y - A.Y;
-      const long double Denominator = Cross(Dx, Dy, Ex, Ey);
-      if (Denominator == 0) continue;
-      const long double Ox = A.X - S.X, Oy = A.Y - S.Y;
-      const long double Part = Cross(Ox, Oy, Ex, Ey) / Denominator;
-      const long double Along = Cross(Ox, Oy, Dx, Dy) / Denominator;
-      if (Part > 0 && Part < 1 && Along >= -EdgeSlack && Along <= 1 + EdgeSlack) Splits.push_back(Part);
+  for (bool FromCentre = true;; FromCentre = false) {
+    const long double Begin = std::max(From, Legs.From().Travel), End = Legs.To().Travel;
+    if (!(End < Begin)) {
+      const long double Part = ExitPart(Legs.From().Point, Legs.To().Point, FromCentre, Splits);
+      if (Part >= 0) return Begin + (End - Begin) * Part;
     }
-    std::sort(Splits.begin(), Splits.end());
-    for (std::size_t K = 0; K + 1 < Splits.size(); ++K) {
-      if (!(Splits[K] < Splits[K + 1])) continue;
-      bool Inside;
-      if (FromCentre && K == 0) {
-        // Just off the centre the path is in the sector of its heading, whose
-        // triangle has room there only when both corners lie off the centre.
-        const int Sector = SectorOf(E.X, E.Y, CentreX, CentreY);
-        Inside = Reach[Sector] > 0 && Reach[NextCorner(Sector)] > 0;
-      } else {
-        const long double Middle = (Splits[K] + Splits[K + 1]) / 2;
-        Inside = Contains(S.X + Dx * Middle, S.Y + Dy * Middle);
-      }
-      if (!Inside) return Begin + (End - Begin) * Splits[K];
+    if (Legs.IsLast()) return -1;
+    Legs.Advance();
+  }
+}
+
+long double TStarZone::ExitPart(const TDataPoint& From, const TDataPoint& E, bool FromCentre,
+                                std::vector<long double>& Splits) const {
+  const TPathPoint S = FromCentre ? TPathPoint{CentreX, CentreY} : TPathPoint{From.X, From.Y};
+  if (FromCentre && E.X == CentreX && E.Y == CentreY) return -1;  // the leg ends where it starts: at the centre
+  const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
+  Splits.assign({0, 1});
+  for (int Edge = 0; Edge < CornerCount; ++Edge) {
+    const int Other = NextCorner(Edge);
+    // An edge from the centre meets a path from the centre only there.
+    if (FromCentre && (Reach[Edge] == 0 || Reach[Other] == 0)) continue;
+    const TPathPoint& A = Tips[Edge];
+    const TPathPoint& B = Tips[Other];
+    const long double Ex = B.X - A.X, Ey = B.Y - A.Y;
+    const long double Denominator = Cross(Dx, Dy, Ex, Ey);
+    if (Denominator == 0) continue;
+    const long double Ox = A.X - S.X, Oy = A.Y - S.Y;
+    const long double Part = Cross(Ox, Oy, Ex, Ey) / Denominator;
+    const long double Along = Cross(Ox, Oy, Dx, Dy) / Denominator;
+    if (Part > 0 && Part < 1 && Along >= -EdgeSlack && Along <= 1 + EdgeSlack) Splits.push_back(Part);
+  }
+  std::sort(Splits.begin(), Splits.end());
+  for (std::size_t K = 0; K + 1 < Splits.size(); ++K) {
+    if (!(Splits[K] < Splits[K + 1])) continue;
+    bool Inside;
+    if (FromCentre && K == 0) {
+      // Just off the centre the path is in the sector of its heading, whose
+      // triangle has room there only when both corners lie off the centre.
+      const int Sector = SectorOf(E.X, E.Y, CentreX, CentreY);
+      Inside = Reach[Sector] > 0 && Reach[NextCorner(Sector)] > 0;
+    } else {
+      const long double Middle = (Splits[K] + Splits[K + 1]) / 2;
+      Inside = Contains(S.X + Dx * Middle, S.Y + Dy * Middle);
     }
+    if (!Inside) return Splits[K];
   }
   return -1;
 }

@@ -5,6 +5,7 @@
 // the polygon there.
 
 #include <array>
+#include <vector>
 
 #include "motion/path.h"
 #include "trial/trial_state.h"
@@ -27,8 +28,9 @@ class TStarZone {
   /// its centre) at which the path leaves the polygon; negative when it stays
   /// inside to its end. At the contact the client is at the centre: its path
   /// starts from there, inside when it heads into a sector whose two corners
-  /// lie off the centre.
-  long double ExitTravel(const TPath& Path, long double From) const;
+  /// lie off the centre. Legs stands on the leg that holds From and moves on
+  /// to the exit's.
+  long double ExitTravel(TLegCursor& Legs, long double From) const;
 
   double CentreX = 0, CentreY = 0;
   std::array<double, DirectionCountValue + 1> Reach{};  ///< the sampled safe distance of direction d
@@ -38,6 +40,9 @@ class TStarZone {
  private:
   int SectorOf(long double Dx, long double Dy, long double FromX, long double FromY) const;
   bool InsideSector(int Sector, long double X, long double Y) const;
+  // Where along the leg to E (a part of it) the path leaves the polygon,
+  // starting at the centre on the contact's leg; negative when it stays in.
+  long double ExitPart(const TDataPoint& From, const TDataPoint& E, bool FromCentre, std::vector<long double>& Splits) const;
 };
 
 }  // namespace talvenor

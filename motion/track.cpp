@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "geometry/near_circles.h"
@@ -16,22 +17,33 @@
 namespace talvenor {
 namespace {
 
-// Follows the true answer along the path, event by event, against the answer
-// the client holds since its last contact, and sums the travel along which
-// they differ.
+// Follows the true answer along the path, event by event from its own stream,
+// against the answer the client holds since its last contact, and sums the
+// travel along which they differ.
 class TAnswerTracker {
  public:
-  TAnswerTracker(const std::vector<TAnswerEvent>& Events, int ObjectCount)
-      : Events(Events), Differs(static_cast<std::size_t>(ObjectCount), 0) {}
+  TAnswerTracker(TAnswerEventStream Stream, const std::vector<char>& StartAnswer)
+      : Events(std::move(Stream)), Answer(StartAnswer), Differs(StartAnswer.size(), 0), InTouched(StartAnswer.size(), 0),
+        Size(std::count(StartAnswer.begin(), StartAnswer.end(), 1)) {
+    HasUpcoming = Events.Next(Upcoming);
+  }
+
+  /// The travel of the first event not yet passed; false when none is left.
+  bool NextEventTravel(long double& Travel) const {
+    Travel = Upcoming.Travel;
+    return HasUpcoming;
+  }
 
   /// Passes every event up to and including Travel.
   void AdvanceTo(long double Travel) {
-    for (; Next < Events.size() && Events[Next].Travel <= Travel; ++Next) {
-      Accumulate(Events[Next].Travel);
-      const int Object = Events[Next].Object;
+    for (; HasUpcoming && Upcoming.Travel <= Travel; HasUpcoming = Events.Next(Upcoming)) {
+      Accumulate(Upcoming.Travel);
+      const int Object = Upcoming.Object;
       Differs[Object] ^= 1;
       DifferCount += Differs[Object] ? 1 : -1;
-      Touched.push_back(Object);
+      if (!InTouched[Object]) InTouched[Object] = 1, Touched.push_back(Object);
+      Answer[Object] = Upcoming.Enters ? 1 : 0;
+      Size += Upcoming.Enters ? 1 : -1;
     }
     Accumulate(Travel);
   }
@@ -39,10 +51,14 @@ class TAnswerTracker {
   /// A contact at Travel: the client now holds the answer just after it.
   void Contact(long double Travel) {
     AdvanceTo(Travel);
-    for (int Object : Touched) Differs[Object] = 0;
+    for (int Object : Touched) Differs[Object] = 0, InTouched[Object] = 0;
     Touched.clear();
     DifferCount = 0;
   }
+
+  /// The true answer at the travel passed last, one flag per object, and its size.
+  const std::vector<char>& TrueAnswer() const { return Answer; }
+  std::int64_t TrueAnswerSize() const { return Size; }
 
   long double WrongLength = 0;
 
@@ -52,11 +68,15 @@ class TAnswerTracker {
     Position = Travel;
   }
 
-  const std::vector<TAnswerEvent>& Events;
-  std::size_t Next = 0;
-  std::vector<char> Differs;  // per object: its true flag differs from the held one
-  std::vector<int> Touched;   // objects whose Differs may be set
+  TAnswerEventStream Events;
+  TAnswerEvent Upcoming;
+  bool HasUpcoming = false;
+  std::vector<char> Answer;     // per object: in the true answer
+  std::vector<char> Differs;    // per object: its true flag differs from the held one
+  std::vector<char> InTouched;  // per object: listed in Touched
+  std::vector<int> Touched;     // objects whose Differs may be set, each once
   int DifferCount = 0;
+  std::int64_t Size = 0;
   long double Position = 0;
 };
 
@@ -65,21 +85,51 @@ constexpr long double MinLeastTravel = 1e-12L;
 
 double Stored(long double Value) { return static_cast<double>(Value); }
 
-void AddContact(TStrategyRun& Run, TAnswerTracker& Tracker, const TPath& Path, long double Travel) {
-  const TPathPoint Point = PointAt(Path, Travel);
-  Run.Contacts.push_back({Travel, Stored(Point.X), Stored(Point.Y)});
-  Tracker.Contact(Travel);
-}
+// One client's walk: its position from its own cursor over the path, the
+// answer it is sent from its own tracker, its contacts counted (and kept when
+// asked).
+class TClientRun {
+ public:
+  TClientRun(const TPathSource& Path, TAnswerEventStream Events, const std::vector<char>& StartAnswer, TContactsKept Kept)
+      : Legs(Path), Tracker(std::move(Events), StartAnswer), Kept(Kept) {}
 
-TStrategyRun ExactRun(const TTrack& Track, int ObjectCount) {
+  /// A contact at Travel (at or after the last): the position sent, and the answer there counted as sent.
+  TContact ContactAt(long double Travel) {
+    const TPathPoint Point = Legs.PointAt(Travel);
+    const TContact Contact{Travel, Stored(Point.X), Stored(Point.Y)};
+    ++Run.ContactCount;
+    if (Kept == TContactsKept::Yes) Run.Contacts.push_back(Contact);
+    Tracker.Contact(Travel);
+    Run.ObjectsSent += Tracker.TrueAnswerSize();
+    return Contact;
+  }
+
+  TStrategyRun Finish(long double Length) {
+    Tracker.AdvanceTo(Length);
+    Run.WrongLength = Tracker.WrongLength;
+    return std::move(Run);
+  }
+
+  TLegCursor Legs;  ///< on the leg of the last contact
+  TAnswerTracker Tracker;
   TStrategyRun Run;
-  TAnswerTracker Tracker(Track.Events, ObjectCount);
-  AddContact(Run, Tracker, Track.Path, 0);
-  for (const TAnswerEvent& Event : Track.Events)
-    if (Event.Travel > Run.Contacts.back().Travel) AddContact(Run, Tracker, Track.Path, Event.Travel);
-  Tracker.AdvanceTo(Track.Path.Length);
-  Run.WrongLength = Tracker.WrongLength;
-  return Run;
+
+ private:
+  TContactsKept Kept;
+};
+
+// The guards of the exact client's region at a contact, which the server sends with the answer.
+using TGuardCount = std::function<std::int64_t(const TContact&, const std::vector<char>& Answer, std::int64_t Size)>;
+
+TStrategyRun ExactRun(TClientRun Client, long double Length, const TGuardCount& Guards) {
+  const auto Contact = [&](long double Travel) {
+    const TContact At = Client.ContactAt(Travel);
+    Client.Run.ObjectsSent += Guards(At, Client.Tracker.TrueAnswer(), Client.Tracker.TrueAnswerSize());
+  };
+  Contact(0);
+  // A contact passes every event at its travel: the next is always further on.
+  for (long double Next; Client.Tracker.NextEventTravel(Next);) Contact(Next);
+  return Client.Finish(Length);
 }
 
 // The periodic client counts as a person reads its decimal period: the
@@ -88,128 +138,130 @@ TStrategyRun ExactRun(const TTrack& Track, int ObjectCount) {
 // hair past the end (0.1 ten times is past 1).
 constexpr long double PeriodTolerance = 1e-9L;
 
-TStrategyRun PeriodicRun(const TTrack& Track, int ObjectCount, double Period) {
-  TStrategyRun Run;
-  TAnswerTracker Tracker(Track.Events, ObjectCount);
-  const long double Length = Track.Path.Length;
-  AddContact(Run, Tracker, Track.Path, 0);
+TStrategyRun PeriodicRun(TClientRun Client, long double Length, double Period) {
+  Client.ContactAt(0);
   if (Period > 0) {  // a period that is not positive: the first contact only
     const long double Periods = Length / Period;
     const long double Whole = std::round(Periods);
     const bool EndsOnAContact = Whole >= 1 && std::fabs(Periods - Whole) <= PeriodTolerance * Whole;
     const long double Last = EndsOnAContact ? Whole : std::floor(Periods);
-    for (long double K = 1; K < Last; ++K) AddContact(Run, Tracker, Track.Path, K * Period);
-    if (Last >= 1) AddContact(Run, Tracker, Track.Path, EndsOnAContact ? Length : Last * Period);
+    for (long double K = 1; K < Last; ++K) Client.ContactAt(K * Period);
+    if (Last >= 1) Client.ContactAt(EndsOnAContact ? Length : Last * Period);
   }
-  Tracker.AdvanceTo(Length);
-  Run.WrongLength = Tracker.WrongLength;
-  return Run;
+  return Client.Finish(Length);
 }
 
 // The first travel at or after From at which the path is at least Radius away
 // from the centre (the disc is convex: on each leg, the larger root); negative
-// when it never is.
-long double DiscExit(const TPath& Path, long double From, double CentreX, double CentreY, long double Radius) {
+// when it never is. Legs stands on the leg that holds From and moves on to the
+// exit's.
+long double DiscExit(TLegCursor& Legs, long double From, double CentreX, double CentreY, long double Radius) {
+  if (!Legs.HasLeg()) return -1;
   const long double R2 = Radius * Radius;
-  for (int Leg = LegAt(Path, From); Leg < Path.LegCount(); ++Leg) {
-    const long double Begin = std::max(From, Path.Travel[Leg]), End = Path.Travel[Leg + 1];
-    if (End < Begin) continue;
-    const TPathPoint S = PointAt(Path, Begin);
-    const TDataPoint& E = Path.Vertices[Leg + 1];
+  for (bool FirstLeg = true;; FirstLeg = false) {
+    const long double Begin = std::max(From, Legs.From().Travel), End = Legs.To().Travel;
+    const TDataPoint& E = Legs.To().Point;
     const long double Ex = E.X - static_cast<long double>(CentreX), Ey = E.Y - static_cast<long double>(CentreY);
-    if (Ex * Ex + Ey * Ey < R2) continue;  // still inside at the leg's end
-    const long double Fx = S.X - CentreX, Fy = S.Y - CentreY;
-    const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
-    const long double Quadratic = Dx * Dx + Dy * Dy, Half = Fx * Dx + Fy * Dy, Constant = Fx * Fx + Fy * Fy - R2;
-    long double Part = 0;
-    if (Constant < 0 && Quadratic > 0) {
-      // The start is inside, so the roots straddle 0 and the larger is positive;
-      // q = -(h + sqrt(D)) is then negative and the larger root is c / q.
-      const long double Q = -(Half + std::sqrt(std::max(0.0L, Half * Half - Quadratic * Constant)));
-      Part = Q != 0 ? std::clamp(Constant / Q, 0.0L, 1.0L) : 0;
+    // Still inside at the leg's end: on to the next.
+    if (!(End < Begin) && !(Ex * Ex + Ey * Ey < R2)) {
+      // A later leg starts at its first vertex (or, ending at its start, has
+      // no length for the start to matter).
+      const TPathPoint S = FirstLeg ? Legs.PointAt(Begin) : TPathPoint{Legs.From().Point.X, Legs.From().Point.Y};
+      const long double Fx = S.X - CentreX, Fy = S.Y - CentreY;
+      const long double Dx = E.X - S.X, Dy = E.Y - S.Y;
+      const long double Quadratic = Dx * Dx + Dy * Dy, Half = Fx * Dx + Fy * Dy, Constant = Fx * Fx + Fy * Fy - R2;
+      long double Part = 0;
+      if (Constant < 0 && Quadratic > 0) {
+        // The start is inside, so the roots straddle 0 and the larger is positive;
+        // q = -(h + sqrt(D)) is then negative and the larger root is c / q.
+        const long double Q = -(Half + std::sqrt(std::max(0.0L, Half * Half - Quadratic * Constant)));
+        Part = Q != 0 ? std::clamp(Constant / Q, 0.0L, 1.0L) : 0;
+      }
+      return Begin + (End - Begin) * Part;
     }
-    return Begin + (End - Begin) * Part;
+    if (Legs.IsLast()) return -1;
+    Legs.Advance();
   }
-  return -1;
 }
 
 // A zone client: at each contact the zone is built around the stored contact
 // position, and the next contact is where the path leaves it, but never
 // sooner than LeastTravel after the last.
 template <typename TExitAfter>
-TStrategyRun ZoneRun(const TTrack& Track, int ObjectCount, double LeastTravel, TExitAfter&& ExitAfter) {
-  TStrategyRun Run;
-  TAnswerTracker Tracker(Track.Events, ObjectCount);
-  const long double Length = Track.Path.Length;
+TStrategyRun ZoneRun(TClientRun Client, long double Length, double LeastTravel, TExitAfter&& ExitAfter) {
   const long double Least = std::max<long double>(LeastTravel, MinLeastTravel);
   for (long double Travel = 0;;) {
-    AddContact(Run, Tracker, Track.Path, Travel);
-    const TContact& Contact = Run.Contacts.back();
-    long double Exit = ExitAfter(Contact);
+    const TContact Contact = Client.ContactAt(Travel);
+    long double Exit = ExitAfter(Client.Legs, Contact);
     if (Exit < 0) break;
     Exit = std::max(Exit, Travel + Least);
     if (Exit > Length) break;
     Travel = Exit;
   }
-  Tracker.AdvanceTo(Length);
-  Run.WrongLength = Tracker.WrongLength;
-  return Run;
+  return Client.Finish(Length);
 }
 
-// The answer at each contact and the guards of its region, for the objects
-// the server sends: the answer replayed from the events up to the contact
-// (the tracker's rule: events at the contact's travel are passed).
-class TObjectsSent {
- public:
-  TObjectsSent(const TTrialState& State, const TObjectGrid& Grid, const TTrack& Track)
-      : State(State), Grid(Grid), Track(Track) {
-    const TDataPoint& First = Track.Path.Vertices.front();
-    if (IsNearestQuery(State)) {
-      StartFlags = NearestAnswerAt(State, First.X, First.Y);
-    } else {
-      StartFlags.assign(static_cast<std::size_t>(State.UsedObjects()), 0);
-      for (int I = 0; I < State.UsedObjects(); ++I) StartFlags[I] = InAnswerAt(State, I, First.X, First.Y) ? 1 : 0;
-    }
-    StartSize = std::count(StartFlags.begin(), StartFlags.end(), 1);
-  }
+// The order-K cell of the held answer around the contact position.
+std::int64_t NearestGuardsAt(TTrialState& Work, const TContact& Contact, const std::vector<char>& Flags) {
+  Work.QueryX = Contact.X;
+  Work.QueryY = Contact.Y;
+  Work.StartSignature.assign(Flags.size(), '0');
+  for (std::size_t I = 0; I < Flags.size(); ++I)
+    if (Flags[I]) Work.StartSignature[I] = '1';
+  return static_cast<std::int64_t>(ComputeNearestCell(Work).Guards.size());
+}
 
-  /// Answers of every contact; with Guards, each contact's region's guards too.
-  std::int64_t Count(const TStrategyRun& Run, bool Guards) const {
-    std::vector<char> Flags = StartFlags;
-    std::int64_t Size = StartSize, Sent = 0;
-    std::size_t Next = 0;
-    auto Nearest = Guards && IsNearestQuery(State) ? std::make_unique<TTrialState>(State) : nullptr;
-    auto Held = Guards && !Nearest ? std::make_unique<THeldRegion>(State, Grid) : nullptr;
-    for (const TContact& Contact : Run.Contacts) {
-      for (; Next < Track.Events.size() && Track.Events[Next].Travel <= Contact.Travel; ++Next) {
-        const TAnswerEvent& Event = Track.Events[Next];
-        Flags[Event.Object] = Event.Enters ? 1 : 0;
-        Size += Event.Enters ? 1 : -1;
-      }
-      Sent += Size;
-      if (Held) Sent += static_cast<std::int64_t>(Held->At(Contact.X, Contact.Y, Flags, Size).Guards.size());
-      if (Nearest) Sent += NearestGuardsAt(*Nearest, Contact, Flags);
-    }
-    return Sent;
-  }
+// The answer at the path's first vertex, one flag per object.
+std::vector<char> AnswerAtStart(const TTrialState& State, TDataPoint Start) {
+  if (IsNearestQuery(State)) return NearestAnswerAt(State, Start.X, Start.Y);
+  std::vector<char> Flags(static_cast<std::size_t>(State.UsedObjects()), 0);
+  for (int I = 0; I < State.UsedObjects(); ++I) Flags[I] = InAnswerAt(State, I, Start.X, Start.Y) ? 1 : 0;
+  return Flags;
+}
 
- private:
-  // The order-K cell of the held answer around the contact position.
-  static std::int64_t NearestGuardsAt(TTrialState& Work, const TContact& Contact, const std::vector<char>& Flags) {
-    Work.QueryX = Contact.X;
-    Work.QueryY = Contact.Y;
-    Work.StartSignature.assign(Flags.size(), '0');
-    for (std::size_t I = 0; I < Flags.size(); ++I)
-      if (Flags[I]) Work.StartSignature[I] = '1';
-    return static_cast<std::int64_t>(ComputeNearestCell(Work).Guards.size());
-  }
+TAnswerEventStream EventsAlong(const TTrialState& State, const TObjectGrid& Grid, const TPathSource& Path) {
+  return IsNearestQuery(State) ? NearestAnswerEventStream(State, Path) : AnswerEventStream(Grid, Path);
+}
 
-  const TTrialState& State;
-  const TObjectGrid& Grid;
-  const TTrack& Track;
-  std::vector<char> StartFlags;
-  std::int64_t StartSize = 0;
-};
+TTrackRuns RunClientsOnGrid(const TTrialState& State, const TObjectGrid& Grid, const TPathSource& Path,
+                            const TTrackSettings& Settings, TContactsKept Kept) {
+  TTrackRuns Track;
+  Track.Length = Path.Length();
+  const long double Length = Path.Length();
+  const bool Nearest = IsNearestQuery(State);
+  const std::vector<char> StartAnswer = AnswerAtStart(State, Path.Start());
+  const auto Client = [&] { return TClientRun(Path, EventsAlong(State, Grid, Path), StartAnswer, Kept); };
+  auto& Runs = Track.Runs;
+
+  auto NearestWork = Nearest ? std::make_unique<TTrialState>(State) : nullptr;
+  auto Held = Nearest ? nullptr : std::make_unique<THeldRegion>(State, Grid);
+  Runs[static_cast<int>(TStrategy::Exact)] =
+      ExactRun(Client(), Length, [&](const TContact& Contact, const std::vector<char>& Answer, std::int64_t Size) {
+        if (Held) return static_cast<std::int64_t>(Held->At(Contact.X, Contact.Y, Answer, Size).Guards.size());
+        return NearestGuardsAt(*NearestWork, Contact, Answer);
+      });
+  Runs[static_cast<int>(TStrategy::Periodic)] = PeriodicRun(Client(), Length, Settings.Period);
+  TNearCircles NearCircles(Grid);
+  Runs[static_cast<int>(TStrategy::Circle)] =
+      ZoneRun(Client(), Length, Settings.CircleLeastTravel, [&](TLegCursor& Legs, const TContact& C) {
+        const double Clearance = Nearest ? NearestClearance(State, C.X, C.Y) : NearCircles.ClearanceAt(C.X, C.Y);
+        return DiscExit(Legs, C.Travel, C.X, C.Y, Clearance);
+      });
+  TStarSweeper Sweeper(State, Grid);
+  Runs[static_cast<int>(TStrategy::Star)] =
+      ZoneRun(Client(), Length, Settings.StarLeastTravel,
+              [&](TLegCursor& Legs, const TContact& C) { return Sweeper.ZoneAt(C.X, C.Y).ExitTravel(Legs, C.Travel); });
+  return Track;
+}
+
+// The runs with every contact, and the path's events, for a front.
+TTrack WholeTrack(const TTrialState& State, const TPathSource& Path, const TTrackSettings& Settings) {
+  const TObjectGrid Grid = TrialObjectGrid(State);
+  TTrack Track;
+  static_cast<TTrackRuns&>(Track) = RunClientsOnGrid(State, Grid, Path, Settings, TContactsKept::Yes);
+  Track.Events = CollectEvents(EventsAlong(State, Grid, Path));
+  return Track;
+}
 
 }  // namespace
 
@@ -223,28 +275,26 @@ const char* StrategyName(TStrategy Strategy) {
   return "";
 }
 
+TTrackRuns RunClients(const TTrialState& State, const TPathSource& Path, const TTrackSettings& Settings,
+                      TContactsKept Kept) {
+  return RunClientsOnGrid(State, TrialObjectGrid(State), Path, Settings, Kept);
+}
+
+TPathSource TrackPath(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings) {
+  CheckTrackRange(State);
+  return TPathSource(Settings.Kind, State.QueryX, State.QueryY, Settings.Length, Settings.Leg, Random);
+}
+
 TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings) {
-  TTrack Track;
+  TTrack Track = WholeTrack(State, Path, Settings);
   Track.Path = std::move(Path);
-  const TObjectGrid Grid = TrialObjectGrid(State);
-  const bool Nearest = IsNearestQuery(State);
-  Track.Events = Nearest ? NearestAnswerEvents(State, Track.Path) : AnswerEvents(Grid, Track.Path);
-  const int Count = State.UsedObjects();
-  const TPath& Along = Track.Path;
-  Track.Runs[static_cast<int>(TStrategy::Exact)] = ExactRun(Track, Count);
-  Track.Runs[static_cast<int>(TStrategy::Periodic)] = PeriodicRun(Track, Count, Settings.Period);
-  TNearCircles NearCircles(Grid);
-  Track.Runs[static_cast<int>(TStrategy::Circle)] = ZoneRun(Track, Count, Settings.CircleLeastTravel, [&](const TContact& C) {
-    const double Clearance = Nearest ? NearestClearance(State, C.X, C.Y) : NearCircles.ClearanceAt(C.X, C.Y);
-    return DiscExit(Along, C.Travel, C.X, C.Y, Clearance);
-  });
-  TStarSweeper Sweeper(State, Grid);
-  Track.Runs[static_cast<int>(TStrategy::Star)] = ZoneRun(Track, Count, Settings.StarLeastTravel, [&](const TContact& C) {
-    return Sweeper.ZoneAt(C.X, C.Y).ExitTravel(Along, C.Travel);
-  });
-  const TObjectsSent Sent(State, Grid, Track);
-  for (TStrategy Strategy : Strategies)
-    Track.Runs[static_cast<int>(Strategy)].ObjectsSent = Sent.Count(Track.Run(Strategy), Strategy == TStrategy::Exact);
+  return Track;
+}
+
+TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings) {
+  const TPathSource Path = TrackPath(State, Random, Settings);
+  TTrack Track = WholeTrack(State, Path, Settings);
+  Track.Path = CollectPath(Path);
   return Track;
 }
 
@@ -254,12 +304,6 @@ void CheckTrackRange(const TTrialState& State) {
   throw EOutOfRange("a moving client's path starts at the query point and stays in the data space, so the query point must lie in it (0 to " +
                     FormatFull(DataSpaceSize, '.') + " in x and y), not at " + FormatFull(State.QueryX, '.') + ", " +
                     FormatFull(State.QueryY, '.'));
-}
-
-TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings) {
-  CheckTrackRange(State);
-  return RunStrategies(State, MakePath(Settings.Kind, State.QueryX, State.QueryY, Settings.Length, Settings.Leg, Random),
-                       Settings);
 }
 
 }  // namespace talvenor

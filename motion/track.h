@@ -3,6 +3,11 @@
 // zone: how often it asks the server again, and along how much of the path
 // the answer it holds is wrong. Objects are static; the path starts at the
 // query point.
+//
+// Every client reads the path and the answer events as streams, each through
+// its own cursor, so that a track's memory is a fixed state (the trial's
+// objects, a leg's events, the zones) whatever the number of legs; only the
+// contacts asked for are kept.
 
 #include <array>
 #include <cstdint>
@@ -55,27 +60,44 @@ struct TContact {
 };
 
 struct TStrategyRun {
-  std::vector<TContact> Contacts;  ///< the first at travel 0
+  std::int64_t ContactCount = 0;   ///< the first at travel 0
+  std::vector<TContact> Contacts;  ///< each contact, when they are kept (TContactsKept::Yes)
   long double WrongLength = 0;     ///< path along which the held answer differs from the true one
   /// The objects the server sends over the path: at each contact the answer
   /// there, and to the exact client also the guards it checks its region with.
   std::int64_t ObjectsSent = 0;
 };
 
-struct TTrack {
-  TPath Path;
-  std::vector<TAnswerEvent> Events;
+/// What the clients made of a path: its length and each client's run.
+struct TTrackRuns {
+  double Length = 0;
   std::array<TStrategyRun, StrategyCount> Runs;  ///< in the order of Strategies
 
   const TStrategyRun& Run(TStrategy Strategy) const { return Runs[static_cast<int>(Strategy)]; }
 };
 
-/// The clients along a given path (the trial's objects and radius; the
-/// path's first vertex need not be the query point).
-TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings);
+/// The runs with the whole path and its answer events, for a front that draws them.
+struct TTrack : TTrackRuns {
+  TPath Path;
+  std::vector<TAnswerEvent> Events;
+};
+
+enum class TContactsKept { No, Yes };
+
+/// The clients along a path (the trial's objects and radius; the path's first
+/// vertex need not be the query point), each reading it as a stream.
+TTrackRuns RunClients(const TTrialState& State, const TPathSource& Path, const TTrackSettings& Settings,
+                      TContactsKept Kept);
 
 /// The path of Settings from the trial's query point, drawn from Random (the
-/// trial's random source as the trial left it), and the clients along it.
+/// trial's random source as the trial left it); checks it as CheckTrackRange.
+TPathSource TrackPath(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings);
+
+/// The clients along a given whole path, with its events and every contact.
+TTrack RunStrategies(const TTrialState& State, TPath Path, const TTrackSettings& Settings);
+
+/// The clients along the path of Settings from the trial's query point (as
+/// TrackPath), with the path collected, its events and every contact.
 TTrack RunTrack(const TTrialState& State, TRandomSource Random, const TTrackSettings& Settings);
 
 /// A path starts at the query point and reflects at the data space's border,

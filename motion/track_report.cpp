@@ -58,9 +58,15 @@ TSummary WholeNumbersPerUnit(const std::map<std::int64_t, std::uint64_t>& Counts
 
 }  // namespace
 
-const TTrack& TTrackStudy::TrackOf(TTrialContext& Trial) const {
+const TTrackRuns& TTrackStudy::TrackOf(TTrialContext& Trial) const {
   const TTrialRecord& Record = Trial.Record;
-  return Trial.Shared<TTrack>(this, [&] { return RunTrack(*Record.State, Record.RandomAfterTrial, Settings); });
+  return Trial.Shared<TTrackRuns>(this, [&] {
+    return RunClients(*Record.State, PathOf(Record), Settings, KeepsContacts ? TContactsKept::Yes : TContactsKept::No);
+  });
+}
+
+TPathSource TTrackStudy::PathOf(const TTrialRecord& Record) const {
+  return TrackPath(*Record.State, Record.RandomAfterTrial, Settings);
 }
 
 std::string TMovesOutput::Header() const {
@@ -69,14 +75,14 @@ std::string TMovesOutput::Header() const {
 
 std::string TMovesOutput::TrialLines(TTrialContext& Trial) const {
   const TTrialRecord& Record = Trial.Record;
-  const TTrack& Track = Study->TrackOf(Trial);
-  const long double Length = Track.Path.Length;
+  const TTrackRuns& Track = Study->TrackOf(Trial);
+  const long double Length = Track.Length;
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
     const TStrategyRun& Run = Track.Run(Strategy);
-    const auto Contacts = static_cast<long double>(Run.Contacts.size());
+    const auto Contacts = static_cast<long double>(Run.ContactCount);
     Lines += TrialText(Record) + '\t' + StrategyName(Strategy) + '\t' + Full(Length) + '\t' +
-             std::to_string(Run.Contacts.size()) + '\t' + Full(Contacts / Length) + '\t' + Full(Run.WrongLength) + '\t' +
+             std::to_string(Run.ContactCount) + '\t' + Full(Contacts / Length) + '\t' + Full(Run.WrongLength) + '\t' +
              Full(Run.WrongLength / Length) + '\t' + std::to_string(Run.ObjectsSent) + '\n';
   }
   return Lines;
@@ -86,19 +92,21 @@ std::string TTrackPathOutput::Header() const { return "trial\tvertex\tx\ty"; }
 
 std::string TTrackPathOutput::TrialLines(TTrialContext& Trial) const {
   const TTrialRecord& Record = Trial.Record;
-  const TTrack& Track = Study->TrackOf(Trial);
+  TPathStream Path(Study->PathOf(Record));
   std::string Lines;
-  for (std::size_t K = 0; K < Track.Path.Vertices.size(); ++K)
-    Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + Full(Track.Path.Vertices[K].X) + '\t' +
-             Full(Track.Path.Vertices[K].Y) + '\n';
+  std::size_t K = 0;
+  for (TPathVertex Vertex; Path.Next(Vertex); ++K)
+    Lines += TrialText(Record) + '\t' + std::to_string(K) + '\t' + Full(Vertex.Point.X) + '\t' + Full(Vertex.Point.Y) + '\n';
   return Lines;
 }
+
+TTrackEventsOutput::TTrackEventsOutput(std::shared_ptr<TTrackStudy> Study) : Study(Study) { Study->KeepsContacts = true; }
 
 std::string TTrackEventsOutput::Header() const { return "trial\tstrategy\ttravelled\tx\ty"; }
 
 std::string TTrackEventsOutput::TrialLines(TTrialContext& Trial) const {
   const TTrialRecord& Record = Trial.Record;
-  const TTrack& Track = Study->TrackOf(Trial);
+  const TTrackRuns& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies)
     for (const TContact& Contact : Track.Run(Strategy).Contacts)
@@ -108,15 +116,15 @@ std::string TTrackEventsOutput::TrialLines(TTrialContext& Trial) const {
 }
 
 std::string TMovesStatsFile::TrialLines(TTrialContext& Trial) const {
-  const TTrack& Track = Study->TrackOf(Trial);
+  const TTrackRuns& Track = Study->TrackOf(Trial);
   std::string Lines;
   for (TStrategy Strategy : Strategies) {
     const TStrategyRun& Run = Track.Run(Strategy);
     // The fraction's bits, free of any locale.
-    const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Path.Length));
+    const double Fraction = static_cast<double>(Run.WrongLength / static_cast<long double>(Track.Length));
     std::uint64_t Bits = 0;
     std::memcpy(&Bits, &Fraction, sizeof Bits);
-    Lines += std::to_string(Run.Contacts.size()) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent);
+    Lines += std::to_string(Run.ContactCount) + ' ' + std::to_string(Bits) + ' ' + std::to_string(Run.ObjectsSent);
     Lines += '\n';
   }
   return Lines;
@@ -126,8 +134,8 @@ std::unique_ptr<TStudySummary> TMovesStatsFile::NewSummary() const {
   return std::make_unique<TMovesStats>(Study->Settings.Length);
 }
 
-std::string TrackContactsText(const TTrack& Track) {
-  auto Count = [&](TStrategy Strategy) { return std::to_string(Track.Run(Strategy).Contacts.size()); };
+std::string TrackContactsText(const TTrackRuns& Track) {
+  auto Count = [&](TStrategy Strategy) { return std::to_string(Track.Run(Strategy).ContactCount); };
   return "Contacts: exact " + Count(TStrategy::Exact) + ", circle " + Count(TStrategy::Circle) + "\nstar " +
          Count(TStrategy::Star) + ", periodic " + Count(TStrategy::Periodic);
 }

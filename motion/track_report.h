@@ -21,9 +21,14 @@ namespace talvenor {
 class TTrackStudy {
  public:
   TTrackSettings Settings;  ///< fixed once the study starts
-  /// The track of the trial: its path drawn from the random source as the
-  /// trial left it; computed by the first of the trial's files that asks.
-  const TTrack& TrackOf(TTrialContext& Trial) const;
+  /// Whether a file lists every contact, so that the runs keep them; set by
+  /// such a file when it is made.
+  bool KeepsContacts = false;
+  /// The clients' runs of the trial along its path (PathOf); computed by the
+  /// first of the trial's files that asks. The path is streamed, not kept.
+  const TTrackRuns& TrackOf(TTrialContext& Trial) const;
+  /// The trial's path: drawn from the random source as the trial left it.
+  TPathSource PathOf(const TTrialRecord& Record) const;
 };
 
 /// --moves: per trial and strategy: trial, strategy, length, contacts,
@@ -38,7 +43,8 @@ class TMovesOutput final : public TStudyFile {
   std::shared_ptr<const TTrackStudy> Study;
 };
 
-/// --track-path: trial, vertex, x, y; the first vertex is the query point, the last the path's end.
+/// --track-path: trial, vertex, x, y; the first vertex is the query point, the
+/// last the path's end. Read from a stream of the path: the clients are not run.
 class TTrackPathOutput final : public TStudyFile {
  public:
   explicit TTrackPathOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
@@ -52,7 +58,8 @@ class TTrackPathOutput final : public TStudyFile {
 /// --track-events: every contact: trial, strategy, travelled, x, y.
 class TTrackEventsOutput final : public TStudyFile {
  public:
-  explicit TTrackEventsOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
+  /// Makes Study keep every contact.
+  explicit TTrackEventsOutput(std::shared_ptr<TTrackStudy> Study);
   std::string Header() const override;
   std::string TrialLines(TTrialContext& Trial) const override;
 
@@ -78,7 +85,7 @@ class TMovesStatsFile final : public TStudyFile {
 
 /// The contacts of each strategy in two lines, as the window's label shows them:
 /// "Contacts: exact E, circle C" and "star S, periodic P".
-std::string TrackContactsText(const TTrack& Track);
+std::string TrackContactsText(const TTrackRuns& Track);
 
 /// --moves-stats: per strategy the count, mean, sample standard deviation
 /// (empty below two trials), min, median and max of contacts per unit and of

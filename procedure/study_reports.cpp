@@ -112,6 +112,15 @@ class TRepeatedFull {
   std::string Text;
 };
 
+// Whether two directions' exact-file lines agree after the direction: the
+// same bits of both distances, the same object and event.
+bool SameLineTail(const TTrialState& State, const TPerDirection<TBoundary>& Boundaries, int One, int Other) {
+  const TBoundary &A = Boundaries[One], &B = Boundaries[Other];
+  return std::bit_cast<std::uint64_t>(State.SafeDist[One]) == std::bit_cast<std::uint64_t>(State.SafeDist[Other]) &&
+         std::bit_cast<std::uint64_t>(A.Distance) == std::bit_cast<std::uint64_t>(B.Distance) && A.Object == B.Object &&
+         A.Event == B.Event;
+}
+
 std::uint64_t ReadCount(const std::string& Text) {
   std::uint64_t Count = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
@@ -164,19 +173,25 @@ std::string TExactBoundaryOutput::TrialLines(TTrialContext& Trial) const {
   std::string Lines;
   Lines.reserve(DirectionSlots * (Number.size() + 56));
   TRepeatedFull Sampled, Exact;
+  // The line after its direction, made again only when it differs from the
+  // line before's: at small radii nearly every ray of a trial is capped alike.
+  std::string Tail;
   for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
     const TBoundary& B = Boundaries[Direction];
     Lines += Number;
     AppendInteger(Lines, Direction);
-    Lines += '\t';
-    Sampled.Append(Lines, State.SafeDist[Direction]);
-    Lines += '\t';
-    Exact.Append(Lines, B.Distance);
-    Lines += '\t';
-    if (B.Object >= 0) AppendInteger(Lines, B.Object);
-    Lines += '\t';
-    Lines += BoundaryEventName(B.Event);
-    Lines += '\n';
+    if (Direction == 0 || !SameLineTail(State, Boundaries, Direction - 1, Direction)) {
+      Tail = '\t';
+      Sampled.Append(Tail, State.SafeDist[Direction]);
+      Tail += '\t';
+      Exact.Append(Tail, B.Distance);
+      Tail += '\t';
+      if (B.Object >= 0) AppendInteger(Tail, B.Object);
+      Tail += '\t';
+      Tail += BoundaryEventName(B.Event);
+      Tail += '\n';
+    }
+    Lines += Tail;
   }
   return Lines;
 }

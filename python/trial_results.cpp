@@ -156,9 +156,10 @@ py::dict TrackDict(const TTrialRecord& Record, const std::vector<std::string>& A
   std::string Moves;
   {
     py::gil_scoped_release Release;
-    // One context, as a study's worker has: the moves are computed from the same track.
+    // The whole track (its path and events), and the moves as a study writes
+    // them, from its streamed runs of the same path.
+    Track = RunTrack(*Record.State, Record.RandomAfterTrial, Study.Settings);
     TTrialContext Trial(Record);
-    Track = Study.TrackOf(Trial);
     const TMovesOutput Output(Options.Track);
     Moves = Output.Header() + '\n' + Output.TrialLines(Trial);
   }

@@ -46,6 +46,14 @@ std::pair<double, double> RoughClosing(double Cx, double Cy, double Bx, double B
 }
 
 constexpr long StepsPerCircle = 64;
+
+// The key of a point where the walk turns: of two crossing circles of one
+// radius the tighter key of the same point (crowded circles' crossings lie
+// too close for the general one's bound), else the general key.
+TPointKey TurnKey(const TCirclePoint& P) {
+  if (P.Kind != TCirclePoint::TKind::Crossing) return PointKey(P);
+  return EqualRadiiCrossingKey(P.Crossing.A, P.Crossing.B, P.Crossing.Left);
+}
 constexpr std::size_t SmallLoop = 4;
 
 // The point of C that a neighbour touching it shares with it.
@@ -214,7 +222,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
       return Loop;
     }
     C = Through[Next].first;
-    Here = PointKey(Through[Next].second);
+    Here = TurnKey(Through[Next].second);
   }
 }
 

@@ -50,4 +50,18 @@ TNearPairs::TNearPairs(const TRegionCircles& Circles, const std::vector<int>& Gi
   for (std::size_t K = 0; K < Given.size(); ++K) Members[Next[CellOf[K]]++] = Given[K];
 }
 
+long long TNearPairs::Visits() const {
+  long long Count = 0;
+  auto Size = [&](int Row, int Column) -> long long {
+    if (Row >= Rows || Column < 0 || Column >= Columns) return 0;
+    return Start[Row * Columns + Column + 1] - Start[Row * Columns + Column];
+  };
+  for (int Row = 0; Row < Rows; ++Row)
+    for (int Column = 0; Column < Columns; ++Column) {
+      const long long Own = Size(Row, Column);
+      Count += Own * (Own - 1) / 2 + Own * (Size(Row, Column + 1) + Size(Row + 1, Column - 1) + Size(Row + 1, Column) + Size(Row + 1, Column + 1));
+    }
+  return Count;
+}
+
 }  // namespace talvenor

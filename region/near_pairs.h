@@ -16,6 +16,9 @@ class TNearPairs {
   /// The circles Members of Circles, paired within Reach.
   TNearPairs(const TRegionCircles& Circles, const std::vector<int>& Members, long double Reach);
 
+  /// How many pairs ForEachPair visits.
+  long long Visits() const;
+
   /// Calls Visit(A, B) once for every pair of the circles whose centres lie
   /// within the reach of each other (and for some more), A and B in no set order.
   template <typename TVisit>

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <span>
 
 #include "geometry/answer.h"
@@ -27,6 +29,13 @@ namespace {
 constexpr long double EstimateSlack = 0x1p-40L;
 // Lists of neighbours longer than this are made again when asked again.
 constexpr std::size_t LongestKeptList = 128;
+// The Delaunay graph costs about as much as this many visits of a circle
+// near another over the grid, per circle outside the answer (its build is
+// some 1.5 us a circle, a visit and the walk's look at it some 10 ns).
+constexpr long long GraphCostPerCircle = 128;
+// A cell of more objects than this is not looked through object by object
+// for every circle in it.
+constexpr long long CrowdedCell = 64;
 
 bool Meets(TCircleRelation Relation) {
   return Relation == TCircleRelation::Crossing || Relation == TCircleRelation::ExternallyTangent ||
@@ -40,8 +49,8 @@ long double DistanceBetween(double Ax, double Ay, double Bx, double By) {
 
 }  // namespace
 
-TRegionCircles::TRegionCircles(const TTrialState& State)
-    : Trial(State), Grid(std::span<const TDataPoint>(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects())),
+TRegionCircles::TRegionCircles(const TTrialState& State, TNeighbourSearch Search)
+    : Trial(State), Search(Search), Grid(std::span<const TDataPoint>(State.Objects.data(), static_cast<std::size_t>(State.UsedObjects())),
                          State.Radius, MaxTravel) {
   const TCircle Clip{State.QueryX, State.QueryY, MaxTravel};
   Circles.reserve(static_cast<std::size_t>(State.UsedObjects()) + 1);
@@ -90,7 +99,9 @@ TRegionCircles::TRegionCircles(const TTrialState& State)
   // guards are all the objects on a guard's circle.
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) CircleOfObject[Circles[C].Object] = C;
   NeighbourCache.assign(Circles.size(), std::nullopt);
+  OutsideIndex.assign(Circles.size(), -1);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
+    if (!Circles[C].Inside) OutsideIndex[C] = static_cast<int>(OutCircles.size());
     (Circles[C].Inside ? InCircles : OutCircles).push_back(C);
     if (Meets(Circles[C].ToClip)) ClipNeighbours.push_back(C);
   }
@@ -157,12 +168,31 @@ void TRegionCircles::AddHullCorners(std::vector<int>& InAnswer) {
 void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
   if (C <= 0) return;
   const TCircle& Circle = Circles[C].Circle;
+  const auto& P = Trial.Objects;
+  if (!ObjectsByCentre.empty()) {
+    const auto [Begin, End] = std::equal_range(ObjectsByCentre.begin(), ObjectsByCentre.end(), -1, [&](int A, int B) {
+      const TDataPoint &Pa = A < 0 ? TDataPoint{Circle.X, Circle.Y} : P[A], &Pb = B < 0 ? TDataPoint{Circle.X, Circle.Y} : P[B];
+      return Pa.X < Pb.X || (Pa.X == Pb.X && Pa.Y < Pb.Y);
+    });
+    Objects.insert(Objects.end(), Begin, End);
+    return;
+  }
   const long double Reach = 1 + std::fabs(Circle.X) + std::fabs(Circle.Y);
   // The objects on it share its centre exactly: look in its cell only.
+  long long Visits = 0;
   Grid.ForEachNear(Circle.X - EstimateSlack * Reach, Circle.X + EstimateSlack * Reach, Circle.Y - EstimateSlack * Reach,
                    Circle.Y + EstimateSlack * Reach, [&](int Object) {
-                     if (Trial.Objects[Object].X == Circle.X && Trial.Objects[Object].Y == Circle.Y) Objects.push_back(Object);
+                     ++Visits;
+                     if (P[Object].X == Circle.X && P[Object].Y == Circle.Y) Objects.push_back(Object);
                    });
+  // A crowded cell is looked through again for every circle in it: the
+  // objects ordered by centre once answer the rest.
+  if (Visits > CrowdedCell) {
+    ObjectsByCentre.resize(static_cast<std::size_t>(Trial.UsedObjects()));
+    std::iota(ObjectsByCentre.begin(), ObjectsByCentre.end(), 0);
+    std::sort(ObjectsByCentre.begin(), ObjectsByCentre.end(),
+              [&](int A, int B) { return P[A].X < P[B].X || (P[A].X == P[B].X && (P[A].Y < P[B].Y || (P[A].Y == P[B].Y && A < B))); });
+  }
 }
 
 const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
@@ -187,14 +217,51 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
     if (Meets(Relation)) Found.push_back({B, Relation});
   };
   for (int B : InCircles) Consider(B);  // the clipping circle's neighbours are known from the start
-  // Two circles of radius r meet only when their centres lie within 2r.
-  const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
-  ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, Consider);
+  if (!Own.Inside && UseGraph()) {
+    // In the grid's order, as the search below would find them.
+    const TOutsideNeighbours& Outside = OutsideGraph();
+    GraphNear.clear();
+    for (int K : Outside.Of(OutsideIndex[C])) GraphNear.push_back(OutCircles[K]);
+    std::sort(GraphNear.begin(), GraphNear.end(), [&](int A, int B) { return GridRank[A] < GridRank[B]; });
+    for (int B : GraphNear) Consider(B);
+  } else {
+    // Two circles of radius r meet only when their centres lie within 2r.
+    const long double Reach = 2 * static_cast<long double>(Trial.Radius) * (1 + EstimateSlack);
+    long long Visits = 0;
+    ForEachOutsideNear(Own.Circle.X - Reach, Own.Circle.X + Reach, Own.Circle.Y - Reach, Own.Circle.Y + Reach, [&](int B) {
+      ++Visits;
+      Consider(B);
+    });
+    if (!Own.Inside) AddGridWork(Visits);
+  }
   // A crowd's lists are long and each is walked about once: kept, they would
   // hold memory in proportion to the square of the crowd.
   if (Found.size() > LongestKeptList) return Found;
   Cached = Found;
   return *Cached;
+}
+
+bool TRegionCircles::UseGraph() const {
+  switch (Search) {
+    case TNeighbourSearch::Grid: return false;
+    case TNeighbourSearch::Delaunay: return true;
+    default: return Graph || GridWork > GraphCostPerCircle * static_cast<long long>(OutCircles.size() + 1);
+  }
+}
+
+const TOutsideNeighbours& TRegionCircles::OutsideGraph() const {
+  if (Graph) return *Graph;
+  std::vector<TCircle> Outside;
+  Outside.reserve(OutCircles.size());
+  for (int C : OutCircles) Outside.push_back(Circles[C].Circle);
+  Graph.emplace(Outside);
+  // The grid visits the objects of any box in one order, that of its cells
+  // and of each cell's objects: the rank in a visit of all.
+  GridRank.assign(Circles.size(), 0);
+  int Rank = 0;
+  const long double Everywhere = std::numeric_limits<long double>::infinity();
+  ForEachOutsideNear(-Everywhere, Everywhere, -Everywhere, Everywhere, [&](int C) { GridRank[C] = Rank++; });
+  return *Graph;
 }
 
 }  // namespace talvenor

@@ -9,6 +9,7 @@
 
 #include "geometry/circle_kernel.h"
 #include "geometry/object_grid.h"
+#include "region/outside_neighbours.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -32,7 +33,7 @@ class TRegionCircles {
  public:
   /// The circles of State; Empty() when the query point lies in no region
   /// (outside a disc of the answer, inside a disc outside it).
-  explicit TRegionCircles(const TTrialState& State);
+  explicit TRegionCircles(const TTrialState& State, TNeighbourSearch Search = TNeighbourSearch::Cheaper);
 
   bool Empty() const { return NoRegion; }
   int Count() const { return static_cast<int>(Circles.size()); }
@@ -51,8 +52,21 @@ class TRegionCircles {
   /// lone circle may carry more objects than its own.
   bool LeftOutSharedCentres() const { return SharedCentresLeftOut; }
 
-  /// The circles that cross or touch circle C; a long list lasts only until the next call.
+  /// The circles that cross or touch circle C; a long list lasts only until
+  /// the next call. For a circle outside the answer, of the others outside
+  /// it only those that can end an arc of it (outside_neighbours.h): the
+  /// same list less the circles that never meet it on the boundary, in the
+  /// same order.
   const std::vector<TNeighbour>& Neighbours(int C) const;
+
+  /// The neighbours among the circles outside the answer, indexed as
+  /// OutsideCircles(); built when first asked.
+  const TOutsideNeighbours& OutsideGraph() const;
+  /// Counts work done (or about to be done) over the grid: visits of
+  /// circles near another. Past the graph's cost, the graph answers.
+  void AddGridWork(long long Visits) const { GridWork += Visits; }
+  /// Whether the neighbours among the circles outside the answer should come from OutsideGraph().
+  bool UseGraph() const;
 
   /// Calls Visit(C) for every circle outside the answer whose centre may lie
   /// in [MinX, MaxX] x [MinY, MaxY] (all that do, and some more).
@@ -70,6 +84,7 @@ class TRegionCircles {
   void AddCorner(int Object);
 
   const TTrialState& Trial;
+  TNeighbourSearch Search;
   bool NoRegion = false;
   std::vector<TRegionCircle> Circles;  // 0: the clipping circle
   std::vector<int> CircleOfObject;     // -1: takes no part
@@ -78,6 +93,12 @@ class TRegionCircles {
   TObjectGrid Grid;
   mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
   mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
+  mutable std::optional<TOutsideNeighbours> Graph;
+  mutable long long GridWork = 0;
+  std::vector<int> OutsideIndex;  // of each circle: its place in OutCircles, -1 for none
+  mutable std::vector<int> GridRank;  // of each circle outside the answer: where the grid visits it
+  mutable std::vector<int> ObjectsByCentre;  // all objects by centre, once a cell is found crowded
+  mutable std::vector<int> GraphNear;  // kept across calls: one allocation a trial
   bool SharedCentresLeftOut = false;
 };
 

@@ -83,9 +83,48 @@ int LevelCompare(const TCirclePoint& P, const TCirclePoint& Q) {
   return Same ? 0 : LevelOrder(P, Q);
 }
 
-long double LevelX(const TCirclePoint& P) {
-  const long double Dy = static_cast<long double>(P.Y) - P.Circle.Y;
-  return P.Circle.X + P.X * std::sqrt(std::fmax(0.0L, static_cast<long double>(P.Circle.R) * P.Circle.R - Dy * Dy));
+// Where a Level point lies on its line, x = cx +- sqrt(D), D = R^2 - dy^2,
+// in extended (u = 2^-64; no square of a double under- or overflows there),
+// with a bound on its error. dy is rounded once, R^2 and dy^2 lose at most
+// u and 3u, the difference u more: D is off by at most 5u (R^2 + dy^2) <
+// e = 2^-60 (R^2 + dy^2). As |sqrt a - sqrt b| <= sqrt |a - b|, and <= |a -
+// b| / sqrt a, the root is off by at most min(sqrt e, e / sqrt D) (D < 0
+// read as 0, then D <= e), and the root and the sum round by u each, far
+// inside 2^-60 (|cx| + sqrt D + sqrt e). The same values decide as the
+// kernel's LevelOrder where the intervals lie apart, and it decides the rest.
+struct TLevelX {
+  long double X = 0, Error = 0;
+};
+
+// The right meeting's and the left one's.
+std::pair<TLevelX, TLevelX> LevelXs(const TCircle& C, double Y) {
+  const long double Dy = static_cast<long double>(Y) - C.Y, R2 = static_cast<long double>(C.R) * C.R;
+  const long double Difference = R2 - Dy * Dy, D = Difference > 0 ? Difference : 0, E = 0x1p-60L * (R2 + Dy * Dy);
+  const long double Root = std::sqrt(D), RootE = std::sqrt(E);
+  const long double Off = D > 0 ? std::min(RootE, E / Root) : RootE;
+  const long double Error = Off + 0x1p-60L * (std::fabs(static_cast<long double>(C.X)) + Root + RootE);
+  return {{C.X + Root, Error}, {C.X - Root, Error}};
+}
+
+TLevelX LevelX(const TCirclePoint& P) {
+  const auto [Right, Left] = LevelXs(P.Circle, P.Y);
+  return P.X > 0 ? Right : Left;
+}
+
+// LevelMeets(C, Y) from the estimate of D and its bound e where they decide.
+int LevelMeetsEstimated(const TCircle& C, double Y) {
+  const long double Dy = static_cast<long double>(Y) - C.Y, R2 = static_cast<long double>(C.R) * C.R;
+  const long double D = R2 - Dy * Dy, E = 0x1p-60L * (R2 + Dy * Dy);
+  if (D < -E) return -1;
+  if (D > E) return 1;
+  return LevelMeets(C, Y);
+}
+
+// LevelCompare(P, Q) from the estimates where they decide.
+int LevelCompare(const TCirclePoint& P, const TLevelX& Px, const TCirclePoint& Q, const TLevelX& Qx) {
+  if (Px.X + Px.Error < Qx.X - Qx.Error) return -1;
+  if (Px.X - Px.Error > Qx.X + Qx.Error) return 1;
+  return LevelCompare(P, Q);
 }
 
 class TLoopFinder {
@@ -269,13 +308,16 @@ class TLoopFinder {
 
   // Joins the discs that cross or are one (the same centre): two circles of
   // radius r meet only when their centres lie within 2r, and the pairs that
-  // near are found cell by cell (near_pairs.h). The components are those of
-  // that relation whatever the order of the pairs.
+  // near are found cell by cell (near_pairs.h), or in a crowd, where cells
+  // hold too many pairs, from the Delaunay graph of the centres (its edges
+  // that cross join the same components: region_exactness.md, "Delaunay
+  // neighbours"). The components are those of that relation whatever the
+  // order of the pairs.
   void JoinCrossingOrOne(TUnionFind& Parts) {
     const long double R = Circles.State().Radius, Diameter2 = 4 * R * R;
-    const TNearPairs Pairs(Circles, Circles.OutsideCircles(), 2 * R * (1 + EstimateSlack));
-    for (int C : Circles.OutsideCircles()) MayMeetOthers[C] = 0;
-    Pairs.ForEachPair([&](int A, int B) {
+    const std::vector<int>& Outside = Circles.OutsideCircles();
+    for (int C : Outside) MayMeetOthers[C] = 0;
+    auto Consider = [&](int A, int B) {
       const TCircle &Own = Circles[A].Circle, &Other = Circles[B].Circle;
       const long double Dx = static_cast<long double>(Other.X) - Own.X, Dy = static_cast<long double>(Other.Y) - Own.Y;
       const long double D2 = Dx * Dx + Dy * Dy;
@@ -286,7 +328,19 @@ class TLoopFinder {
       } else {
         MayMeetOthers[A] = MayMeetOthers[B] = 1;  // touching, or apart by less than the estimate's reach
       }
-    });
+    };
+    const TNearPairs Pairs(Circles, Outside, 2 * R * (1 + EstimateSlack));
+    Circles.AddGridWork(Pairs.Visits());
+    if (!Circles.UseGraph()) {
+      Pairs.ForEachPair(Consider);
+      return;
+    }
+    const TOutsideNeighbours& Graph = Circles.OutsideGraph();
+    for (int K = 0; K < static_cast<int>(Outside.size()); ++K) {
+      if (Graph.FirstWithCentre(K) != K) Parts.Join(Outside[Graph.FirstWithCentre(K)], Outside[K]);
+      for (int L : Graph.Of(K))
+        if (L > K) Consider(Outside[K], Outside[L]);
+    }
   }
 
   // The same for radii so small that cells are clamped: cells join nothing
@@ -407,34 +461,57 @@ class TLoopFinder {
     const TCircle& Source = Circles[From].Circle;
     const double Y = Source.Y;
     const TCirclePoint Start = LevelPoint(Source, Y, false);
+    const TLevelX StartX = LevelX(Start);
     TCirclePoint Best = LevelPoint(Circles[0].Circle, Y, false);
-    long double BestX = LevelX(Best);
+    TLevelX BestX = LevelX(Best);
     const long double R = Circles.State().Radius, Slack = EstimateSlack * (std::fabs(Source.X) + std::fabs(Y) + R + MaxTravel);
-    const long double Width = std::max<long double>(2 * R, MaxTravel / 32);
-    std::vector<int> Near;
-    for (long double High = LevelX(Start) + R + Slack;; High -= Width) {
+    // Strips from 2r wide (a crowd's first boundary is near) growing to
+    // MaxTravel / 32 (a lone cluster's may be the clipping circle), from the
+    // start's x: a circle centred right of the start meets the line left of
+    // it only if its disc holds the start, and the start lies in the region.
+    const long double Widest = std::max<long double>(2 * R, MaxTravel / 32);
+    // The circles meeting the line, with both meetings' estimates: those
+    // through the best point are found among them afterwards.
+    struct TMeeting {
+      int Circle;
+      TLevelX Right, Left;
+    };
+    std::vector<TMeeting> Near;
+    for (long double High = StartX.X + StartX.Error + Slack, Width = 2 * R;; High -= Width, Width = std::min(2 * Width, Widest)) {
       const long double Low = High - Width;
       Circles.ForEachOutsideNear(Low, High, Y - R - Slack, Y + R + Slack, [&](int C) {
         const TCircle& Circle = Circles[C].Circle;
-        const int Meets = LevelMeets(Circle, Y);
+        // Each circle in the strip its centre lies in: the grid's cells
+        // reach past the strips, and a crowded cell would be read again
+        // for every strip it meets.
+        if (!(Circle.X > Low && Circle.X <= High)) return;
+        const int Meets = LevelMeetsEstimated(Circle, Y);
         if (Meets < 0) return;
-        Near.push_back(C);
+        const auto [HitX, LeftX] = LevelXs(Circle, Y);
+        Near.push_back({C, HitX, LeftX});
         if (Meets == 0) return;  // touching the line: the way goes on
         const TCirclePoint Hit = LevelPoint(Circle, Y, true);
-        if (LevelCompare(Hit, Start) >= 0 || LevelCompare(Hit, Best) <= 0) return;
+        if (LevelCompare(Hit, HitX, Start, StartX) >= 0 || LevelCompare(Hit, HitX, Best, BestX) <= 0) return;
         Best = Hit;
-        BestX = LevelX(Hit);
+        BestX = HitX;
       });
-      if (Low <= BestX - R - Slack) break;
+      // No circle farther left reaches Best.
+      if (Low <= BestX.X - BestX.Error - R - Slack) break;
     }
     std::vector<TPointOn> Through;
-    if (LevelCompare(LevelPoint(Circles[0].Circle, Y, false), Best) == 0) Through.push_back({0, LevelPoint(Circles[0].Circle, Y, false)});
-    std::sort(Near.begin(), Near.end());
-    Near.erase(std::unique(Near.begin(), Near.end()), Near.end());
-    for (int C : Near)
+    const TCirclePoint ClipLeft = LevelPoint(Circles[0].Circle, Y, false);
+    if (LevelCompare(ClipLeft, LevelX(ClipLeft), Best, BestX) == 0) Through.push_back({0, ClipLeft});
+    // Only meetings whose estimates reach Best's can be it.
+    auto Reaches = [&](const TLevelX& X) { return X.X + X.Error >= BestX.X - BestX.Error && X.X - X.Error <= BestX.X + BestX.Error; };
+    std::vector<int> Candidates;
+    for (const TMeeting& M : Near)
+      if (Reaches(M.Right) || Reaches(M.Left)) Candidates.push_back(M.Circle);
+    std::sort(Candidates.begin(), Candidates.end());
+    Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+    for (int C : Candidates)
       for (bool Right : {true, false}) {
         const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
-        if (std::fabs(LevelX(Point) - BestX) <= Slack && LevelCompare(Point, Best) == 0) {
+        if (LevelCompare(Point, LevelX(Point), Best, BestX) == 0) {
           Through.push_back({C, Point});
           break;
         }

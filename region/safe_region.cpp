@@ -18,9 +18,9 @@
 #include "trial/extended_math.h"
 
 namespace talvenor {
-TSafeRegion ComputeSafeRegion(const TTrialState& State) {
+TSafeRegion ComputeSafeRegion(const TTrialState& State, TNeighbourSearch Search) {
   TSafeRegion Region;
-  const TRegionCircles Circles(State);
+  const TRegionCircles Circles(State, Search);
   if (!Circles.Empty()) Region = RegionFigures(Circles, FindRegionLoops(Circles, TBoundaryTracer(Circles)));
   Region.Clearance = Clearance(State, State.QueryX, State.QueryY);
   return Region;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "region/outside_neighbours.h"
 #include "trial/trial_state.h"
 
 namespace talvenor {
@@ -42,8 +43,9 @@ struct TSafeRegion {
 
 /// The safe region of a trial with its start signature computed (the objects
 /// are classified by StartSignature; without one, by the stored-rounding test
-/// at the query point).
-TSafeRegion ComputeSafeRegion(const TTrialState& State);
+/// at the query point). Search decides only the cost (the tests hold each
+/// search to the same region).
+TSafeRegion ComputeSafeRegion(const TTrialState& State, TNeighbourSearch Search = TNeighbourSearch::Cheaper);
 
 /// The arcs of Region in data coordinates as polylines, one per loop and run of
 /// connected arcs, with points at most MaxStep apart along each arc.

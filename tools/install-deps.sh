@@ -17,8 +17,8 @@ packages=(
   xvfb openbox x11-utils xdotool         # the window's tests under a real X server
   librsvg2-bin gnuplot-nox               # rendering the region SVG in its test; the README's plots
   slurm-wlm munge                        # the one-node cluster the job-array script is tested on
-  libcgal-dev libgmp-dev                 # exact geometry: GMP for the kernels' exact fallbacks, CGAL for tests
-  libmpfr-dev libboost-dev               # the circle kernel test's judge: multiple-precision floats through Boost
+  libcgal-dev libgmp-dev                 # exact geometry: GMP for the kernels' exact fallbacks, CGAL's Delaunay triangulation for the region (and its judge in the tests)
+  libmpfr-dev libboost-dev               # CGAL's own dependencies (Boost's headers, MPFR); the circle kernel test's judge: multiple-precision floats through Boost
   libtomlplusplus-dev                    # experiment files (TOML)
   libssl-dev                             # SHA-256 of shard files (OpenSSL's libcrypto)
   pybind11-dev python3-dev               # the Python module

@@ -1,9 +1,10 @@
 #pragma once
 // The cone of approach of an object outside the radius: the directions whose
 // rays from the query point can bring the object within reach. The fast sweep
-// and the exact boundaries look at an object only along the rays of its cone;
-// why the cone never leaves out a ray that matters is argued in
-// fast_sweep_exactness.md (step 7).
+// looks at an object only along the rays of its cone, the exact boundaries
+// along those of a cone a little wider that holds it (CellApproachCone, found
+// without atan2); why the cone never leaves out a ray that matters is argued
+// in fast_sweep_exactness.md (step 7).
 
 #include <cmath>
 

@@ -491,13 +491,15 @@ const TFaultCase FaultCases[] = {
      "old-g\": File too large\n"},
     {"a target name of 255 bytes",
      "N=$(printf 'a%.0s' {1..255}); \"$C\" --seed 1 --stats $N > /dev/null && test -s $N && rm $N", 0, ""},
+    // A track's clients run in a fixed state; the lines of a path of a
+    // million vertices (some 40 MB) are what a trial holds whole.
     {"out of memory",
      "prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk --track-length 1000000 --leg 1 "
-     "--moves old-m --stats old-s",
+     "--track-path old-m --stats old-s",
      1, "talvenor-cli: out of memory after 0 trials\n", "", true},
     {"out of memory in a shard",
      "mkdir -p p/shard-0; prlimit --as=40000000 \"$C\" --threads 1 --seed 1 --trials 3 --objects 1 --track walk "
-     "--track-length 1000000 --leg 1 --moves m --shard 0/1 --output-dir p/shard-0; \"$C\" merge p",
+     "--track-length 1000000 --leg 1 --track-path m --shard 0/1 --output-dir p/shard-0; \"$C\" merge p",
      1, "shard-0 has no shard.txt", "", true},
     {"a points file with a long line",
      "printf '1 2\\n%s x\\n' $(head -c 100000 /dev/zero | tr '\\0' 7) > ../p.txt; \"$C\" --objects-file ../p.txt", 1,

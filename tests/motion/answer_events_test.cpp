@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "motion_fixtures.h"
@@ -123,6 +124,44 @@ TEST(AnswerEvents, AlternatePerObjectWhateverTheVertices) {
       In = Event.Enters;
     }
     EXPECT_EQ(In, InAnswerAt(*State, 0, Path.Vertices.back().X, Path.Vertices.back().Y));
+  }
+}
+
+// The stream gives what one sort of every leg's events gives: ordered by
+// travel, then object, an object's events at one travel in path order (a
+// crossing clamped to the vertex two legs share, whose events may come from
+// both). Each leg's events are found on a path of that leg alone.
+TEST(AnswerEvents, StreamOrdersAsOneSortOfEveryLeg) {
+  std::vector<std::pair<std::unique_ptr<TTrialState>, TPath>> Cases;
+  for (std::uint32_t Seed : {3u, 14u, 159u}) {
+    TSeededTrial Trial = SeededTrial(Seed, 300, 3);
+    TPath Path = MakePath(TPathKind::Walk, Trial.State->QueryX, Trial.State->QueryY, 60, 0.5, Trial.Random);
+    Cases.emplace_back(std::move(Trial.State), std::move(Path));
+  }
+  // Vertices on the circles: each crossing there is an event of both legs' ends.
+  Cases.emplace_back(Scene(10, {{50, 50}, {70, 50}, {60, 40}}), Polyline({{40, 50}, {60, 50}, {60, 50}, {80, 50}, {60, 50}, {50, 40}}));
+  for (const auto& [State, Path] : Cases) {
+    const TObjectGrid Grid = TrialObjectGrid(*State);
+    std::vector<TAnswerEvent> Expected;
+    for (int Leg = 0; Leg < Path.LegCount(); ++Leg) {
+      TPath One;
+      One.Vertices = {Path.Vertices[Leg], Path.Vertices[Leg + 1]};
+      One.Travel = {Path.Travel[Leg], Path.Travel[Leg + 1]};
+      One.Length = Path.Length;
+      const std::vector<TAnswerEvent> Events = AnswerEvents(Grid, One);
+      Expected.insert(Expected.end(), Events.begin(), Events.end());
+    }
+    std::stable_sort(Expected.begin(), Expected.end(), [](const TAnswerEvent& P, const TAnswerEvent& Q) {
+      return P.Travel != Q.Travel ? P.Travel < Q.Travel : P.Object < Q.Object;
+    });
+    const std::vector<TAnswerEvent> Streamed = AnswerEvents(Grid, Path);
+    ASSERT_EQ(Streamed.size(), Expected.size());
+    EXPECT_GT(Streamed.size(), 5u) << Path.LegCount() << " legs";
+    for (std::size_t K = 0; K < Streamed.size(); ++K) {
+      EXPECT_EQ(Streamed[K].Travel, Expected[K].Travel) << K;
+      EXPECT_EQ(Streamed[K].Object, Expected[K].Object) << K;
+      EXPECT_EQ(Streamed[K].Enters, Expected[K].Enters) << K;
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
+#include "tests/scenarios/scenarios.h"
 #include "trial/extended_math.h"
 
 namespace talvenor {
@@ -123,6 +125,53 @@ TEST(WalkPath, TurnsEveryLeg) {
     Turns += AtLegEnd && !OnBorder(Walk.Vertices[K]);
   }
   EXPECT_GT(Turns, 100);
+}
+
+// The bytes of every vertex and its travel: the x87 extended travel is its 10
+// significant bytes, as a stored path writes them nowhere else.
+std::uint64_t PathHash(const TPath& Path) {
+  std::string Bytes;
+  for (std::size_t K = 0; K < Path.Vertices.size(); ++K) {
+    char Vertex[26];
+    std::memcpy(Vertex, &Path.Vertices[K].X, 8);
+    std::memcpy(Vertex + 8, &Path.Vertices[K].Y, 8);
+    std::memcpy(Vertex + 16, &Path.Travel[K], 10);
+    Bytes.append(Vertex, sizeof Vertex);
+  }
+  return Fnv1a64(Bytes);
+}
+
+// Paths as the builder made them when it held every vertex (recorded from it):
+// the generator must give the same vertices and travels, bit for bit, the same
+// draws in the same order, including the steps lost to rounding (the walk of
+// femto-legs, whose steps are below a coordinate's last bit) and reflections.
+TEST(PathBytes, StayAsRecorded) {
+  struct TCase {
+    TPathKind Kind;
+    std::uint32_t Seed;
+    double Length, Leg;
+    std::size_t Vertices;
+    std::uint64_t Hash;
+  };
+  const TCase Cases[] = {
+      {TPathKind::Line, 1, 100, 5, 3, 0x278059c4a13756fULL},        {TPathKind::Line, 99, 5000, 5, 73, 0x14d449782cfe563dULL},
+      {TPathKind::Waypoint, 1, 100, 5, 2, 0x36e9c2a6ab6bc860ULL},    {TPathKind::Waypoint, 4242, 1000, 5, 21, 0xdfe0dd1a4e50cfaULL},
+      {TPathKind::Waypoint, 77, 300, 5, 5, 0xbe3781cfe8b537c4ULL},
+      {TPathKind::Walk, 1, 100, 5, 31, 0xa0f0a917bfb15519ULL},        {TPathKind::Walk, 8, 100, 0.3, 348, 0xabc3baca3f98e047ULL},
+      {TPathKind::Walk, 17, 100, 1e-3, 100293, 0x74f4353f3da3f457ULL},    {TPathKind::Walk, 23, 5e-11, 5e-15, 5019, 0x779fea86908c0c0fULL},
+      {TPathKind::Walk, 29, 1e-11, 2e-15, 2, 0x3e82e8cb5f11095fULL},  {TPathKind::Walk, 31, 0.5, 0, 4, 0x6325b8dcdef0ce49ULL},
+  };
+  for (const TCase& Case : Cases) {
+    TRandomSource Random;
+    Random.Seed(Case.Seed);
+    // Near a corner, the border is met at once; in the middle, a femto-step
+    // is lost in both coordinates.
+    const bool Femto = Case.Leg > 0 && Case.Leg < 1e-12;
+    const TPath Path = MakePath(Case.Kind, Femto ? 37.5 : 99.9999999999, Femto ? 81.25 : 1e-10, Case.Length, Case.Leg, Random);
+    EXPECT_EQ(Path.Vertices.size(), Case.Vertices) << PathKindName(Case.Kind) << " seed " << Case.Seed;
+    EXPECT_EQ(PathHash(Path), Case.Hash) << PathKindName(Case.Kind) << " seed " << Case.Seed << std::hex << " 0x"
+                                         << PathHash(Path);
+  }
 }
 
 TEST(PathKind, NamesReadBack) {

@@ -73,7 +73,8 @@ TEST(StarZone, ExitIsWhereSteppingFirstLeavesThePolygon) {
     TStarSweeper Sweeper(*Trial.State);
     const TPath Path = MakePath(TPathKind::Walk, Trial.State->QueryX, Trial.State->QueryY, 30, 2, Trial.Random);
     const TStarZone Zone = Sweeper.ZoneAt(Trial.State->QueryX, Trial.State->QueryY);
-    const long double Exit = Zone.ExitTravel(Path, 0);
+    TLegCursor Legs(Path);
+    const long double Exit = Zone.ExitTravel(Legs, 0);
     constexpr long double Step = 1e-3L;
     long double FirstOut = -1;
     for (long double T = Step; T <= Path.Length; T += Step) {

@@ -31,10 +31,36 @@ inline std::string Describe(const TTrialState& State) {
   return Text.str();
 }
 
+// The neighbours found over the grid or from the Delaunay graph decide only
+// the cost: the regions are the same to the last bit.
+inline void ExpectSameRegion(const TSafeRegion& A, const TSafeRegion& B) {
+  EXPECT_EQ(A.Area, B.Area);
+  EXPECT_EQ(A.AreaError, B.AreaError);
+  EXPECT_EQ(A.Perimeter, B.Perimeter);
+  EXPECT_EQ(A.Holes, B.Holes);
+  EXPECT_EQ(A.Guards, B.Guards);
+  ASSERT_EQ(A.Loops.size(), B.Loops.size());
+  for (std::size_t L = 0; L < A.Loops.size(); ++L) {
+    ASSERT_EQ(A.Loops[L].Arcs.size(), B.Loops[L].Arcs.size());
+    for (std::size_t K = 0; K < A.Loops[L].Arcs.size(); ++K) {
+      const TRegionArc &Pa = A.Loops[L].Arcs[K], &Pb = B.Loops[L].Arcs[K];
+      EXPECT_TRUE(Pa.Object == Pb.Object && Pa.StartAngle == Pb.StartAngle && Pa.Sweep == Pb.Sweep) << "loop " << L << " arc " << K;
+    }
+  }
+}
+
 inline void ExpectJudgeAgrees(const TTrialState& State) {
   const TSafeRegion Region = ComputeSafeRegion(State);
   const TJudgedRegion Judged = JudgeSafeRegion(State);
   SCOPED_TRACE(Describe(State));
+  {
+    SCOPED_TRACE("over the grid");
+    ExpectSameRegion(ComputeSafeRegion(State, TNeighbourSearch::Grid), Region);
+  }
+  {
+    SCOPED_TRACE("from the Delaunay graph");
+    ExpectSameRegion(ComputeSafeRegion(State, TNeighbourSearch::Delaunay), Region);
+  }
   if (!Judged.QueryInside) {
     EXPECT_EQ(Region.Area, 0);
     EXPECT_TRUE(Region.Loops.empty());

@@ -138,6 +138,39 @@ TEST(RegionJudge, ScenesOnceInDisagreement) {
   }
 }
 
+// Centres on one circle of radius r around a point A, so that all their
+// circles pass through A (integer points of x^2 + y^2 = 25, exact when r is
+// 5 times a power of two): four on one side of A, with the boundary through
+// A, where the Delaunay triangulation of the centres takes one diagonal of
+// its own; the same with two more touching at A; and all twelve round A,
+// which the union then holds but for A itself. Each with the query point
+// outside every disc, and again inside a disc of the answer.
+TEST(RegionJudge, CocircularCentresWithTheBoundaryThroughTheirCentre) {
+  struct TRing {
+    std::vector<std::pair<int, int>> Points;
+    double QueryBelow;  // the query point below A, in units of r / 5
+  };
+  std::vector<std::pair<int, int>> Whole;
+  for (int X = -5; X <= 5; ++X)
+    for (int Y = -5; Y <= 5; ++Y)
+      if (X * X + Y * Y == 25) Whole.push_back({X, Y});
+  const TRing Rings[] = {
+      {{{4, 3}, {3, 4}, {-3, 4}, {-4, 3}}, 1},
+      {{{5, 0}, {4, 3}, {3, 4}, {-3, 4}, {-4, 3}, {-5, 0}}, 1},
+      {Whole, 12},
+  };
+  for (double R : {5.0, 5.0 / 1024, 5.0 * (1 << 24)})
+    for (const TRing& Ring : Rings)
+      for (bool WithAnswer : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "radius " << R << ", " << Ring.Points.size() << " centres" << (WithAnswer ? ", with an answer" : ""));
+        const double Unit = R / 5, Qx = 50, Qy = 50, Ax = Qx, Ay = Qy + Ring.QueryBelow * Unit;
+        std::vector<TDataPoint> Objects;
+        for (const auto& [X, Y] : Ring.Points) Objects.push_back({Ax + X * Unit, Ay + Y * Unit});
+        if (WithAnswer) Objects.push_back({Qx, Qy});
+        ExpectJudgeAgrees(HandPlacedTrial(Objects, Qx, Qy, R));
+      }
+}
+
 TEST(RegionJudge, LatticesOfLargeRadii) {
   for (double R : {5.0 * (1 << 24), 1e8}) {
     SCOPED_TRACE(R);

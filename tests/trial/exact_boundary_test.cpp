@@ -156,7 +156,7 @@ TEST_P(BoundariesAgree, OnUniformTrials) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, BoundariesAgree,
-                         testing::Combine(testing::Values(10, 200, 5000), testing::Values(0.001, 0.1, 1.0, 10.0, 50.0, 200.0)));
+                         testing::Combine(testing::Values(10, 200, 201, 5000), testing::Values(0.001, 0.1, 1.0, 10.0, 50.0, 200.0)));
 
 // Radii at exact object distances, objects on the query point and on each other
 // (crossings that tie, to the last bit, between objects).
@@ -177,6 +177,9 @@ TEST(BoundariesAgree, OnTiesFarObjectsAndHugeRadii) {
   Ties.insert(Ties.begin() + 20, {57.5, std::nextafter(50.25, 51.0)});
   Ties.push_back({57.5, std::nextafter(50.25, 49.0)});
   for (double Radius : {0.3, 0.25, 1.0}) ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(Fixture(Radius, Ties), false));
+  // Objects on the query point, outside (a radius of 0) and inside, among far ones: an offset of 0 has no bearing.
+  for (double Radius : {0.0, 0.001})
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundariesAgree(Fixture(Radius, {{50, 50}, {80, 50}, {50, 50}, {50, 20}, {50, 50.0005}}), false));
   for (const double Far : {1e6, 3e7, 1e12}) {
     TTrialState State = Fixture(0, {{50 + Far, 50.3}, {50 - 0.6 * Far, 50 + 0.8 * Far}, {52.5, 50 - Far}});
     State.Radius = Far - 40;
