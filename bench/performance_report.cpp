@@ -191,13 +191,20 @@ void StartTrial(TTrialState& State, const std::string& Objects, const std::strin
   ComputeStartSignature(State);
 }
 
-// What a trial cannot do without: its start, and its row.
+// What a trial cannot do without: its start, and its row. The row is the
+// trial's own: formatting costs by the digits, and a row of "0.00" (the
+// distances before a sweep) takes a fraction of the trial's row of "150.00".
 void TrialFloor(benchmark::State& Bench, const std::string& Objects, const std::string& Radius) {
+  TTrialState Swept;
+  TTrialInputs Inputs{BenchSeed, Radius, Objects, TSweepKind::Fast, nullptr};
+  TRandomSource Random;
+  TTrialStage Stage;
+  ComputeTrial(Inputs, Random, Swept, Stage);
   TTrialState State;
   for (auto _ : Bench) {
     State.Reset();
     StartTrial(State, Objects, Radius);
-    benchmark::DoNotOptimize(ResultRow(State).data());
+    benchmark::DoNotOptimize(ResultRow(Swept).data());
   }
 }
 

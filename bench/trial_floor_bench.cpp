@@ -41,10 +41,15 @@ TTrialInputs Inputs(int Objects, double Radius) {
   return In;
 }
 
-// The floor: placement, the start answer and the row's formatting, on a state used again.
+// The floor: placement, the start answer and the row's formatting, on a state
+// used again. The row is the trial's own (formatting costs by the digits: the
+// zeros before a sweep format in a fraction of the time).
 void Floor(benchmark::State& Bench, int Objects, double Radius) {
   auto State = std::make_unique<TTrialState>();
   TTrialInputs In = Inputs(Objects, Radius);
+  TTrialState Row = PrepareTrial(GridSeed, Objects, Radius);
+  TNoTrail Trail;
+  SweepFast(Row, Trail);
   for (auto _ : Bench) {
     State->Reset();
     TRandomSource Random;
@@ -53,7 +58,7 @@ void Floor(benchmark::State& Bench, int Objects, double Radius) {
     ReadObjectCount(*State, In.ObjectsText);
     PlaceObjectsAndQuery(*State, Random);
     ComputeStartSignature(*State);
-    benchmark::DoNotOptimize(ResultRow(*State));
+    benchmark::DoNotOptimize(ResultRow(Row));
   }
 }
 

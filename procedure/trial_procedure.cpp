@@ -142,13 +142,17 @@ class TFormView final : public TTrialView {
 // greatest x or y. Each conversion takes one coordinate, so the boxes around
 // (least x, least y) and (greatest x, greatest y) make exactly the extreme
 // conversions those objects' boxes make: converting them decides whether
-// drawing fails, from a scan of values alone.
+// drawing fails, from a scan of values alone. Objects placed uniformly lie in
+// the data space, where circles of radii below MarkRadiusSurelyInRange cannot
+// fail: then not even the scan is needed.
 class THeadlessView final : public TTrialView {
  public:
-  explicit THeadlessView(TSweepWorkspace* Workspace) : Workspace(Workspace) {}
+  THeadlessView(TSweepWorkspace* Workspace, bool ObjectsInDataSpace)
+      : Workspace(Workspace), ObjectsInDataSpace(ObjectsInDataSpace) {}
   void Started() override {}
   void Placed(const TTrialState& State) override {
-    if (State.UsedObjects() > 0) {
+    const bool CirclesSurelyInRange = ObjectsInDataSpace && State.Radius < MarkRadiusSurelyInRange;
+    if (State.UsedObjects() > 0 && !CirclesSurelyInRange) {
       const auto [Least, Greatest] = ObjectExtremes(State.Objects.data(), State.UsedObjects());
       CircleBox(Least.X, Least.Y, State.Radius);
       CircleBox(Greatest.X, Greatest.Y, State.Radius);
@@ -164,6 +168,7 @@ class THeadlessView final : public TTrialView {
 
  private:
   TSweepWorkspace* Workspace;
+  bool ObjectsInDataSpace;  ///< placed uniformly, in [0, 100)^2, by no placer
 };
 
 // Seeds the random source (then Stage is Seeded), reads and bounds the inputs,
@@ -291,7 +296,7 @@ std::shared_ptr<const TTrialState> RunTrial(TFormControls& Form) {
 
 void ComputeTrial(TTrialInputs& Inputs, TRandomSource& Random, TTrialState& State, TTrialStage& Stage,
                   TSweepWorkspace* Workspace) {
-  THeadlessView View(Workspace);
+  THeadlessView View(Workspace, Inputs.ObjectPlacer == nullptr);
   TrialSteps(View, State, Stage, Inputs.SweepKind, [&](TTrialState& S, TTrialStage& Reached) {
     SetUpFromTexts(S, Reached, Random, Inputs.ObjectPlacer.get(), Inputs.SeedText, Inputs.RadiusText,
                    Inputs.ObjectsText, Inputs.NearestCount);

@@ -38,6 +38,11 @@ template <typename TVisit>
 void ForEachConeDirection(int First, int Last, TVisit&& Visit) {
   if (First > Last) return;  // most cones of small radii hold no whole degree: no divisions for them
   int Direction = ((First % DirectionCountValue) + DirectionCountValue) % DirectionCountValue;
+  if (Direction > 0 && Direction + (Last - First) < DirectionCountValue) {
+    // Most cones neither hold direction 0 nor wrap past it: one run of directions.
+    for (const int End = Direction + (Last - First); Direction <= End; ++Direction) Visit(Direction);
+    return;
+  }
   for (int Degree = First; Degree <= Last; ++Degree) {
     Visit(Direction);
     if (Direction == 0) Visit(DirectionCountValue);

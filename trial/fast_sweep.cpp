@@ -16,15 +16,11 @@
 // that each constant and each shortcut relies on.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <span>
 #include <cstdint>
-#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 #include "trial/answer.h"
 #include "trial/approach_cone.h"
@@ -32,6 +28,7 @@
 #include "trial/degree_gap.h"
 #include "trial/knn_answer.h"
 #include "trial/knn_sweep.h"
+#include "trial/sample_windows.h"
 #include "trial/sweep.h"
 #include "trial/travel_samples.h"
 
@@ -96,6 +93,9 @@ constexpr double SmallestWidening = 1e-18;
 constexpr int FirstLevelObjects = 64;
 // Up to this many objects within reach are ordered by a sort, more by counting.
 constexpr std::size_t FewestCountingSorted = 256;
+// Sums of two positive doubles times this, rounded, are at least their exact
+// values, with room for a rounding of the extended sum rounded up before (step 4).
+constexpr double ReachWidening = 1 + 0x1p-48;
 
 using TChanges = TPerDirection<int>;
 
@@ -114,8 +114,9 @@ class TFastSweep {
     SurelyInBelowDouble = static_cast<double>(SurelyInBelow);
     SurelyOutAboveDouble = static_cast<double>(SurelyOutAbove);
     DoubleRoots = R <= DoublePathRadius;
-    ReachUp = static_cast<double>(R + Margin);
-    if (ReachUp < R + Margin) ReachUp = std::nextafter(ReachUp, HUGE_VAL);
+    ReachUp = RoundedUp(R + Margin);
+    MarginUp = RoundedUp(Margin);
+    LaterMarginUp = RoundedUp(BucketWidth + 2 * Margin);
     OrderByKey();
   }
 
@@ -125,31 +126,38 @@ class TFastSweep {
   TChanges FirstChanges() const {
     TChanges Change;
     Change.fill(SampleCount);
-    TPerDirection<bool> Settled{};
     TLevelLists& Lists = Buffers.Lists;
-    const int Ordered = static_cast<int>(Order.size());
+    const int Ordered = static_cast<int>(Slots.size());
+    // A direction whose change lies below this is settled: no object of the
+    // levels still to come can change before it. Changes only fall and this
+    // only rises, so a direction once settled stays so. None is at first.
+    int SettledBelow = 1;
     for (int SlotBegin = 0; SlotBegin < Ordered;) {
-      const int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
-      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
-      const long double LaterKeys =
-          SlotEnd < Ordered ? static_cast<long double>(BucketOf[Order[SlotEnd]]) / BucketsPerUnit : MaxTravel + 1;
+      int SlotEnd = std::min(Ordered, SlotBegin + std::max(FirstLevelObjects, SlotBegin));
+      if (Ordered - SlotEnd < FirstLevelObjects) SlotEnd = Ordered;  // a last level this small costs more than it saves
       AssignToDirections(SlotBegin, SlotEnd, Lists);
-      if (Lists.Wide.empty() && Lists.Narrow.empty() && SlotEnd < Ordered) {
+      if (Lists.Wide.empty() && Lists.Narrow.empty()) {
         // Nothing of this level meets any ray: the changes stay, and whether
-        // they are settled is asked again after the next level.
+        // they are settled is asked again after the next level, if any.
         SlotBegin = SlotEnd;
         continue;
       }
-      const int SettledBelow = SettledChangesBelow(LaterKeys);
-      bool AllSettled = true;
-      for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) {
-        if (Settled[Direction]) continue;
-        if (!Lists.Wide.empty() || Lists.NarrowStart[Direction] != Lists.NarrowStart[Direction + 1])
-          Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
-        Settled[Direction] = Change[Direction] < SettledBelow;
-        AllSettled = AllSettled && Settled[Direction];
+      const auto Scan = [&](int Direction) {
+        if (Change[Direction] >= SettledBelow) Change[Direction] = ScanLevel(Lists, Direction, Change[Direction]);
+      };
+      // Without objects for every direction only those whose cones hold a direction are scanned in it.
+      const int* NarrowStart = Lists.NarrowStart.data();
+      if (!Lists.Wide.empty()) {
+        for (int Direction = 0; Direction <= DirectionCountValue; ++Direction) Scan(Direction);
+      } else {
+        for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+          if (NarrowStart[Direction] != NarrowStart[Direction + 1]) Scan(Direction);
       }
-      if (AllSettled) break;
+      if (SlotEnd == Ordered) break;
+      // Objects of later levels have keys of at least the lower end of the next one's bucket (step 4).
+      SettledBelow = SettledChangesBelow(static_cast<long double>(Slots[SlotEnd].Bucket) / BucketsPerUnit);
+      if (std::all_of(Change.begin(), Change.end(), [&](int DirectionChange) { return DirectionChange < SettledBelow; }))
+        break;
       SlotBegin = SlotEnd;
     }
     return Change;
@@ -159,6 +167,7 @@ class TFastSweep {
   static constexpr long double BucketWidth = 1.0L / BucketsPerUnit;
 
   using TLevelLists = TSweepWorkspace::TLevelLists;
+  using TSlot = TSweepWorkspace::TSlot;
 
   // The changes that no object of a later level, all of whose keys are at
   // least LaterKeys, can come before: those below the index returned, the
@@ -179,12 +188,12 @@ class TFastSweep {
     // Entries are written for the objects kept only, and only theirs are read.
     Key.resize(Count);
     StartDistance.resize(Count);
-    Rank.resize(Count);
     StartsIn.resize(Count);
     BucketOf.resize(Count);
-    std::vector<int>& Kept = Buffers.Kept;
-    Kept.resize(Count);
-    Kept.resize(static_cast<std::size_t>(KeepObjectsWithinReach(Kept.data())));
+    // Grown, never cleared: its entries are written before they are read.
+    std::vector<int>& KeptBuffer = Buffers.Kept;
+    if (KeptBuffer.size() < static_cast<std::size_t>(Count)) KeptBuffer.resize(static_cast<std::size_t>(Count));
+    const std::span<const int> Kept(KeptBuffer.data(), static_cast<std::size_t>(KeepObjectsWithinReach(KeptBuffer.data())));
     for (const int I : Kept) {
       // Bounded before the conversion: with a radius's share as the margin, a key may exceed any int.
       BucketOf[I] = static_cast<int>(std::min(Key[I] * BucketsPerUnit, BucketCount - 1.0));
@@ -193,7 +202,13 @@ class TFastSweep {
       SortFew(Kept);
     else
       CountingSort(Kept);
-    for (int Slot = 0; Slot < static_cast<int>(Order.size()); ++Slot) Rank[Order[Slot]] = Slot;
+    Slots.resize(Order.size());
+    for (std::size_t Slot = 0; Slot < Order.size(); ++Slot) {
+      const int I = Order[Slot];
+      const TDataPoint& Point = State.Objects[I];
+      Slots[Slot] = {Key[I], State.QueryX - Point.X, State.QueryY - Point.Y, StartDistance[I], I, BucketOf[I],
+                     StartsIn[I] != 0};
+    }
   }
 
 #if defined(__SSE2__)
@@ -204,42 +219,26 @@ class TFastSweep {
   int DropFarFromSamples(TKeep&& Keep) const {
     const int Count = static_cast<int>(Key.size()) / 4 * 4;
     const TDataPoint* Objects = State.Objects.data();
-    const char* Signature = State.StartSignature.data();
     const double WindowReach = static_cast<double>(State.Radius + Margin);
     const double QueryReach = std::max(std::fabs(State.QueryX), std::fabs(State.QueryY));
     // The widening of a window's ends in tenths: a share of the distance's
     // tenths, and a constant for the window itself, the query's coordinates
     // and underflow, each rounded upwards (step 12).
-    const __m128 Share = _mm_set1_ps(static_cast<float>(ShareOfTenths));
-    const __m128 Widening = _mm_set1_ps(static_cast<float>(
-        ((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) + QueryTenthsShare * QueryReach +
-         SmallestWidening) * (1 + 4 * FloatUnit)));
-    const __m128 QueryX = _mm_set1_ps(static_cast<float>(State.QueryX));
-    const __m128 QueryY = _mm_set1_ps(static_cast<float>(State.QueryY));
-    const __m128 Tenths = _mm_set1_ps(static_cast<float>(BucketsPerUnit)), Zero = _mm_setzero_ps();
-    const __m128 WindowEnd = _mm_set1_ps(static_cast<float>(LargestWindowEnd));
-    std::uint32_t AllOut;
-    std::memset(&AllOut, '0', sizeof AllOut);
-    for (int I = 0; I < Count; I += 4) {
-      // (x0, y0, x1, y1) and (x2, y2, x3, y3), then the x's and the y's.
-      const __m128 First = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 1].X)));
-      const __m128 Second = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 2].X)), _mm_cvtpd_ps(_mm_loadu_pd(&Objects[I + 3].X)));
-      const __m128 Dx = _mm_sub_ps(QueryX, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(2, 0, 2, 0)));
-      const __m128 Dy = _mm_sub_ps(QueryY, _mm_shuffle_ps(First, Second, _MM_SHUFFLE(3, 1, 3, 1)));
-      const __m128 DistanceTenths = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy))), Tenths);
-      const __m128 Reach = _mm_add_ps(Widening, _mm_mul_ps(Share, DistanceTenths));
-      const __m128 Low = _mm_sub_ps(DistanceTenths, Reach), High = _mm_add_ps(DistanceTenths, Reach);
-      // High is at most 1e6 where it counts: its truncation is its floor, and exact.
-      const __m128 Empty = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(Low, Zero), _mm_cmple_ps(High, WindowEnd)),
-                                      _mm_cmplt_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(High)), Low));
-      int Undecided = ~_mm_movemask_ps(Empty) & 0xF;
-      std::uint32_t Flags;
-      std::memcpy(&Flags, Signature + I, sizeof Flags);
-      if (Flags != AllOut)
-        for (int Lane = 0; Lane < 4; ++Lane)
-          if (Signature[I + Lane] == '1') Undecided |= 1 << Lane;
-      for (; Undecided != 0; Undecided &= Undecided - 1) {
-        const int Object = I + __builtin_ctz(static_cast<unsigned>(Undecided));
+    TWindowPass Pass;
+    Pass.QueryX = static_cast<float>(State.QueryX);
+    Pass.QueryY = static_cast<float>(State.QueryY);
+    Pass.Share = static_cast<float>(ShareOfTenths);
+    Pass.Widening = static_cast<float>(((WindowReach * BucketsPerUnit + WindowSlack) * (1 + 8 * FloatUnit) +
+                                        QueryTenthsShare * QueryReach + SmallestWidening) * (1 + 4 * FloatUnit));
+    Pass.Tenths = static_cast<float>(BucketsPerUnit);
+    Pass.LargestCentre = static_cast<float>(LargestWindowEnd - 1);
+    std::vector<std::uint32_t>& Groups = Buffers.Groups;
+    Groups.resize(static_cast<std::size_t>(Count / 4));
+    const std::size_t Listed = ListGroupsToKeep(Objects, State.StartSignature.data(), Count, Pass, Groups.data());
+    for (std::size_t Group = 0; Group < Listed; ++Group) {
+      const int First = static_cast<int>(Groups[Group] >> 4U);
+      for (unsigned Undecided = Groups[Group] & 0xFU; Undecided != 0; Undecided &= Undecided - 1) {
+        const int Object = First + __builtin_ctz(Undecided);
         const double ObjectDx = State.QueryX - Objects[Object].X, ObjectDy = State.QueryY - Objects[Object].Y;
         Keep(Object, std::sqrt(ObjectDx * ObjectDx + ObjectDy * ObjectDy));
       }
@@ -287,7 +286,7 @@ class TFastSweep {
 
   // Few objects are sorted by bucket, then index: the counting sort's order,
   // without its pass over every bucket.
-  void SortFew(const std::vector<int>& Kept) {
+  void SortFew(std::span<const int> Kept) {
     Order.resize(Kept.size());
     std::vector<std::uint64_t>& Packed = Buffers.Packed;
     Packed.resize(Kept.size());
@@ -297,7 +296,7 @@ class TFastSweep {
     for (std::size_t Slot = 0; Slot < Kept.size(); ++Slot) Order[Slot] = static_cast<int>(Packed[Slot] & 0xFFFFFFFFU);
   }
 
-  void CountingSort(const std::vector<int>& Kept) {
+  void CountingSort(std::span<const int> Kept) {
     std::vector<int>& BucketStart = Buffers.BucketStart;
     BucketStart.assign(BucketCount + 1, 0);
     for (const int I : Kept) ++BucketStart[BucketOf[I] + 1];
@@ -327,41 +326,59 @@ class TFastSweep {
     const int* NarrowEnd = Lists.Narrow.data() + Lists.NarrowStart[Direction + 1];
     const int* Wide = Lists.Wide.data();
     const int* WideEnd = Wide + Lists.Wide.size();
-    // Both lists are in key-bucket order; merging them looks at the likeliest
-    // enders first, so the reach shrinks fast.
-    long double Reach = Samples[Change - 1] + Margin;
+    const TSlot* Slot = Slots.data();
+    // Both lists hold slots in key-bucket order; merging them looks at the
+    // likeliest enders first, so the reach shrinks fast.
+    TReach Reach = ReachBefore(Change);
     while (Narrow != NarrowEnd || Wide != WideEnd) {
-      const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && Rank[*Narrow] < Rank[*Wide]);
-      const int Object = TakeNarrow ? *Narrow++ : *Wide++;
-      if (Key[Object] > Reach) {
+      const bool TakeNarrow = Wide == WideEnd || (Narrow != NarrowEnd && *Narrow < *Wide);
+      const TSlot& Object = Slot[TakeNarrow ? *Narrow++ : *Wide++];
+      if (Object.Key > Reach.Keys) {
         // Later objects lie in the same bucket or beyond: past the reach, all of them are (step 4).
-        if (Key[Object] - BucketWidth - Margin > Reach) break;
+        if (Object.Key > Reach.LaterKeys) break;
         continue;
       }
       const int ObjectLimit = DoubleRoots ? ObjectChangeInDouble(Object, Bearing, Cos, Sin, Change)
                                           : ObjectChange(Object, Bearing, Change);
       if (ObjectLimit < Change) {
         Change = ObjectLimit;
-        Reach = Samples[Change - 1] + Margin;
+        Reach = ReachBefore(Change);
       }
     }
     return Change;
   }
 
+  // The reach of step 4 before a change, Samples[Change - 1] + Margin, and
+  // where the keys of a bucket-ordered scan pass it for good, the reach plus
+  // BucketWidth and Margin, in double and at least their exact values (step
+  // 4): a key above them is above the exact bound.
+  struct TReach {
+    double Keys, LaterKeys;
+  };
+  TReach ReachBefore(int Change) const {
+    const double Travel = Samples[Change - 1];
+    return {(Travel + MarginUp) * ReachWidening, (Travel + LaterMarginUp) * ReachWidening};
+  }
+  // The least double at least Value (positive and finite).
+  static double RoundedUp(long double Value) {
+    const double Near = static_cast<double>(Value);
+    return Near < Value ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(Near) + 1) : Near;
+  }
+
   // The directions, as whole degrees on the real line, whose rays can bring
   // Object within the radius; false when every direction must look at it (step 7).
-  bool NarrowCone(int Object, int& First, int& Last) const {
-    const long double Reach = State.Radius + Margin;
-    if (StartsIn[Object] || StartDistance[Object] <= Reach) return false;
-    const TDataPoint& Point = State.Objects[Object];
+  bool NarrowCone(const TSlot& Object, int& First, int& Last) const {
+    // Against the reach rounded up: an object within it is looked at along every ray, which is always safe.
+    if (Object.StartsIn || Object.StartDistance <= ReachUp) return false;
+    const TDataPoint& Point = State.Objects[Object.Object];
     const double Dx = Point.X - State.QueryX, Dy = Point.Y - State.QueryY;
     // Most cones of small radii hold no whole degree: those found so without
     // atan2 and asin (step 10, "Cones without atan2") meet no ray.
-    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, StartDistance[Object], ReachUp)) {
+    if (!ConeMayHoldWholeDegree(DegreeGaps(), Dx, Dy, Object.StartDistance, ReachUp)) {
       First = 1, Last = 0;
       return true;
     }
-    return NarrowApproachCone(Dx, Dy, StartDistance[Object], Reach, First, Last);
+    return NarrowApproachCone(Dx, Dy, Object.StartDistance, State.Radius + Margin, First, Last);
   }
 
   // Fills Lists with the ordered objects in slots SlotBegin to SlotEnd - 1.
@@ -372,20 +389,21 @@ class TFastSweep {
     Lists.NarrowStart.assign(DirectionSlots + 1, 0);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      if (!NarrowCone(Order[Slot], First, Last)) {
-        Lists.Wide.push_back(Order[Slot]);
+      if (!NarrowCone(Slots[static_cast<std::size_t>(Slot)], First, Last)) {
+        Lists.Wide.push_back(Slot);
         First = 1, Last = 0;
         continue;
       }
       ForEachConeDirection(First, Last, [&](int Direction) { ++Lists.NarrowStart[Direction + 1]; });
     }
-    for (int D = 0; D <= DirectionCountValue; ++D) Lists.NarrowStart[D + 1] += Lists.NarrowStart[D];
+    int* Start = Lists.NarrowStart.data();
+    for (int D = 0, Sum = 0; D <= DirectionCountValue; ++D) Start[D + 1] = Sum += Start[D + 1];
     Lists.Narrow.assign(static_cast<std::size_t>(Lists.NarrowStart.back()), 0);
     std::vector<int>& Fill = Buffers.Fill;
     Fill.assign(Lists.NarrowStart.begin(), Lists.NarrowStart.end() - 1);
     for (int Slot = SlotBegin; Slot < SlotEnd; ++Slot) {
       const auto& [First, Last] = Cones[static_cast<std::size_t>(Slot - SlotBegin)];
-      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Order[Slot]; });
+      ForEachConeDirection(First, Last, [&](int Direction) { Lists.Narrow[Fill[Direction]++] = Slot; });
     }
   }
 
@@ -395,11 +413,10 @@ class TFastSweep {
   // discriminant is clear of 0, the samples' flags where they are sure; the
   // others as ObjectChange takes them (step 13). Cos and Sin are the bearing's,
   // rounded to double.
-  int ObjectChangeInDouble(int Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
-    const TDataPoint& Point = State.Objects[Object];
-    const double Wx = State.QueryX - Point.X, Wy = State.QueryY - Point.Y;
+  int ObjectChangeInDouble(const TSlot& Object, const TBearing& Bearing, double Cos, double Sin, int Limit) const {
+    const double Wx = Object.Wx, Wy = Object.Wy;
     const double B = Wx * Cos + Wy * Sin, Cross = Wx * Sin - Wy * Cos;
-    const bool In = StartsIn[Object];
+    const bool In = Object.StartsIn;
     const double Threshold = In ? SurelyInBelowDouble : SurelyOutAboveDouble;
     const double Discriminant = Threshold - Cross * Cross;
     if (Threshold > 0 && std::fabs(Discriminant) < DoubleRootsFloor) return ObjectChange(Object, Bearing, Limit);
@@ -411,14 +428,17 @@ class TFastSweep {
       From = -B - Root;
       To = -B + Root;
     }
-    // Entered beyond the last sample that could come first: no candidate (steps 6 and 8).
-    if (!In && From - static_cast<double>(TravelSlack) > Samples[Limit - 1]) return Limit;
+    // Entered beyond the last sample that could come first, or left before
+    // sample 1 (the object lies behind the ray): no candidate (steps 6 and 8).
+    constexpr double Slack = TravelSlack;
+    if (!In && (From - Slack > Samples[Limit - 1] || To + Slack < Samples[1])) return Limit;
     const TCandidates<double> Candidates(Samples, In, HasRoots, From, To, Limit);
     for (int K = Candidates.Next(1); K < Limit; K = Candidates.Next(K + 1)) {
       const double Dx = Cos * Samples[K] + Wx, Dy = Sin * Samples[K] + Wy;
       const double Squared = Dx * Dx + Dy * Dy;
       const bool SurelyIn = Squared < SurelyInBelowDouble, SurelyOut = Squared > SurelyOutAboveDouble;
-      const bool NowIn = SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(Point, Bearing, K);
+      const bool NowIn =
+          SurelyIn || SurelyOut ? SurelyIn : IsInRangeAtSample(State.Objects[Object.Object], Bearing, K);
       if (NowIn != In) return K;
     }
     return Limit;
@@ -463,16 +483,16 @@ class TFastSweep {
     int Limit, EntryStart, InsideEnd;
   };
 
-  int ObjectChange(int Object, const TBearing& Bearing, int Limit) const {
+  int ObjectChange(const TSlot& Object, const TBearing& Bearing, int Limit) const {
     const long double Cos = Bearing.Cos, Sin = Bearing.Sin;
-    const TDataPoint& Point = State.Objects[Object];
+    const TDataPoint& Point = State.Objects[Object.Object];
     const long double Wx = static_cast<long double>(State.QueryX) - Point.X;
     const long double Wy = static_cast<long double>(State.QueryY) - Point.Y;
     // Squared ideal distance at travel t: A t^2 + 2 B t + |W|^2, with B^2 - A |W|^2 = -Cross^2.
     const long double A = Cos * Cos + Sin * Sin;
     const long double B = Wx * Cos + Wy * Sin;
     const long double Cross = Wx * Sin - Wy * Cos;
-    const bool In = StartsIn[Object];
+    const bool In = Object.StartsIn;
 
     // The travels where the flag may differ from the start flag, as an interval
     // [From, To] for an object outside, or everything but (From, To) for one
@@ -511,13 +531,15 @@ class TFastSweep {
   double SurelyInBelowDouble = -1, SurelyOutAboveDouble = 0;  // the same, rounded to double (step 13)
   bool DoubleRoots = false;         // whether ObjectChangeInDouble may decide (step 13)
   double ReachUp = 0;               // the radius and the margin, rounded up to a double
+  double MarginUp = 0;              // the margin, and the width of a bucket and twice the margin, rounded up
+  double LaterMarginUp = 0;
   TSweepWorkspace& Buffers;
   std::vector<double>& Key = Buffers.Key;                   // |start distance - radius| per object kept
   std::vector<double>& StartDistance = Buffers.StartDistance;
-  std::vector<int>& Rank = Buffers.Rank;                    // position of each object in key order
   std::vector<char>& StartsIn = Buffers.StartsIn;
   std::vector<int>& BucketOf = Buffers.BucketOf;            // per object kept, its key's bucket
   std::vector<int>& Order = Buffers.Order;                  // the objects within reach, in key-bucket order
+  std::vector<TSlot>& Slots = Buffers.Slots;                // their data, in the same order
 };
 
 }  // namespace
@@ -533,10 +555,18 @@ void SweepFast(TTrialState& State, TTrailSink& Trail, TSweepWorkspace* Workspace
                                                                  : Own;
   const TChanges Changes =
       IsNearestQuery(State) ? NearestFirstChanges(State) : TFastSweep(State, Buffers).FirstChanges();
-  State.SafeDist.fill(0);
+  std::fill(State.SafeDist.begin() + DirectionSlots, State.SafeDist.end(), 0);  // directions 0 to 360 are written below
   State.DirectionCount = DirectionCountValue;
   const TPerDirection<double>& Angles = DirectionAngles();
   const TPerDirection<TBearing>& Bearings = DirectionBearings();
+  if (!Trail.TakesTrail()) {
+    // The same distances and the state as the loop below leaves it, without a call per direction.
+    for (int Direction = 0; Direction <= DirectionCountValue; ++Direction)
+      State.SafeDist[Direction] = Samples[Changes[Direction] - 1];
+    State.Direction = DirectionCountValue + 1;
+    State.Angle = Angles[DirectionCountValue];
+    return;
+  }
   for (State.Direction = 0; State.Direction <= State.DirectionCount; ++State.Direction) {
     State.Angle = Angles[State.Direction];
     const auto [Cos, Sin] = Bearings[State.Direction];

@@ -19,15 +19,28 @@ enum class TSweepKind { Reference, Fast };
 /// them again instead of allocating and faulting them in: one per thread,
 /// never shared. What they hold between sweeps means nothing.
 struct TSweepWorkspace {
-  /// One level's objects: those looked at in every direction, and per direction
-  /// those whose cone contains it, at Narrow[NarrowStart[d] .. NarrowStart[d+1]).
+  /// One level's objects, by their slot in key order: those looked at in every
+  /// direction, and per direction those whose cone contains it, at
+  /// Narrow[NarrowStart[d] .. NarrowStart[d+1]).
   struct TLevelLists {
     std::vector<int> Wide, Narrow, NarrowStart;
   };
+  /// What the rays read of an object kept, side by side in key order, so that
+  /// a ray's scan reads neighbouring memory instead of four tables per object.
+  struct TSlot {
+    double Key;            ///< |start distance - radius|
+    double Wx, Wy;         ///< query point - object, each rounded once
+    double StartDistance;  ///< in double (step 1 of the exactness note)
+    int Object;            ///< its index
+    int Bucket;            ///< its key's bucket
+    bool StartsIn;
+  };
   TLevelLists Lists;
+  std::vector<TSlot> Slots;
   std::vector<double> Key, StartDistance;
-  std::vector<int> Kept, Rank, BucketOf, Order, BucketStart, Fill;
+  std::vector<int> Kept, BucketOf, Order, BucketStart, Fill;
   std::vector<std::uint64_t> Packed;
+  std::vector<std::uint32_t> Groups;
   std::vector<char> StartsIn;
   std::vector<std::pair<int, int>> Cones;
 };

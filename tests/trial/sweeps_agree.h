@@ -37,13 +37,21 @@ class TTrailFingerprint final : public TTrailSink {
 };
 
 // Sweeps a copy of Prepared both ways and expects the same bits everywhere;
-// with Safe, hands back the reference's safe distances.
+// with Safe, hands back the reference's safe distances. The fast sweep into a
+// sink that takes no trail (as a study's) leaves the state as it does with one.
 inline void ExpectSweepsAgree(const TTrialState& Prepared, TPerDirection<double>* Safe = nullptr) {
   auto Reference = std::make_unique<TTrialState>(Prepared);
   auto Fast = std::make_unique<TTrialState>(Prepared);
+  auto Untrailed = std::make_unique<TTrialState>(Prepared);
   TTrailFingerprint ReferenceTrail, FastTrail;
+  TNoTrail NoTrail;
   SweepReference(*Reference, ReferenceTrail);
   SweepFast(*Fast, FastTrail);
+  SweepFast(*Untrailed, NoTrail);
+  ASSERT_EQ(Untrailed->SafeDist, Fast->SafeDist);
+  ASSERT_EQ(Untrailed->Angle, Fast->Angle);
+  ASSERT_EQ(Untrailed->Direction, Fast->Direction);
+  ASSERT_EQ(Untrailed->DirectionCount, Fast->DirectionCount);
   SCOPED_TRACE(std::to_string(Reference->ObjectCount) + " objects, radius " + std::to_string(Reference->Radius));
   for (int Direction = 0; Direction < DirectionSlots; ++Direction)
     ASSERT_EQ(Fast->SafeDist[Direction], Reference->SafeDist[Direction]) << "direction " << Direction;
