@@ -26,6 +26,8 @@
 #include <numeric>
 #include <utility>
 
+#include "region/union_find.h"
+
 namespace talvenor {
 namespace {
 
@@ -33,11 +35,6 @@ using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using TVertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, TKernel>;
 using TFaceBase = CGAL::Triangulation_face_base_with_info_2<int, TKernel>;
 using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel, CGAL::Triangulation_data_structure_2<TVertexBase, TFaceBase>>;
-
-int Root(std::vector<int>& Parent, int X) {
-  while (Parent[X] != X) X = Parent[X] = Parent[Parent[X]];
-  return X;
-}
 
 // Whether the circle through the centres of A, B and C (not on one line) has
 // radius r, the circles' own: then its centre lies on all three circles.
@@ -81,8 +78,7 @@ std::vector<std::pair<int, int>> CocircularPairs(const TDelaunay& Delaunay, std:
     Face->info() = Faces++;
     MayBeR.push_back(MayHaveRadiusR(Face->vertex(0)->point(), Face->vertex(1)->point(), Face->vertex(2)->point(), Sites.front().R));
   }
-  std::vector<int> Parent(Faces);
-  std::iota(Parent.begin(), Parent.end(), 0);
+  TUnionFind Parts(Faces);
   const auto InCircle = TKernel().side_of_oriented_circle_2_object();
   bool Cocircular = false;
   for (auto Face : Delaunay.finite_face_handles())
@@ -93,14 +89,14 @@ std::vector<std::pair<int, int>> CocircularPairs(const TDelaunay& Delaunay, std:
       if (Other->info() < Face->info() || Delaunay.is_infinite(Other) || !MayBeR[Face->info()] || !MayBeR[Other->info()]) continue;
       const auto& Far = Other->vertex(Other->index(Face))->point();
       if (InCircle(Face->vertex(0)->point(), Face->vertex(1)->point(), Face->vertex(2)->point(), Far) != CGAL::ON_ORIENTED_BOUNDARY) continue;
-      Parent[Root(Parent, Other->info())] = Root(Parent, Face->info());
+      Parts.Join(Face->info(), Other->info());
       Cocircular = true;
     }
   if (!Cocircular) return Pairs;
   std::vector<std::vector<int>> Groups(Faces);
   std::vector<int> Triangles(Faces, 0);
   for (auto Face : Delaunay.finite_face_handles()) {
-    const int G = Root(Parent, Face->info());
+    const int G = Parts.Find(Face->info());
     ++Triangles[G];
     for (int K = 0; K < 3; ++K) Groups[G].push_back(Face->vertex(K)->info());
   }

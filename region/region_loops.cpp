@@ -40,6 +40,7 @@
 #include "geometry/answer.h"
 #include "region/near_pairs.h"
 #include "region/pocket_boxes.h"
+#include "region/union_find.h"
 #include "trial/travel_samples.h"
 
 namespace talvenor {
@@ -51,23 +52,6 @@ constexpr long double EstimateSlack = 0x1p-40L;
 constexpr long double ClusterCell = 1.4L;
 // Beyond this many cells from q a cell's index is clamped.
 constexpr long double LargestCell = 0x1p50L;
-
-class TUnionFind {
- public:
-  explicit TUnionFind(int Count) : Parent(Count) { std::iota(Parent.begin(), Parent.end(), 0); }
-  int Find(int X) {
-    while (Parent[X] != X) X = Parent[X] = Parent[Parent[X]];
-    return X;
-  }
-  void Join(int A, int B) {
-    A = Find(A);
-    B = Find(B);
-    if (A != B) Parent[std::max(A, B)] = std::min(A, B);
-  }
-
- private:
-  std::vector<int> Parent;
-};
 
 struct TCellHash {
   std::size_t operator()(const std::pair<long long, long long>& Cell) const {
