@@ -1,12 +1,13 @@
 #include "trial/degree_gap.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+
+#include "trial/inside_lanes.h"
 
 namespace talvenor {
 namespace {
@@ -84,8 +85,6 @@ void KeepConesNearWholeDegrees(const TDataPoint* Objects, int Count, double Quer
   const __m128 HalfAngleSquare = _mm_set1_ps(static_cast<float>(HalfAngleReach * HalfAngleReach));
   const __m128 ReachSquare = _mm_set1_ps(static_cast<float>(Reach * Reach));
   const __m128 BoundedShare = _mm_set1_ps(BoundedSquaredRatio);
-  std::uint32_t AllOut;
-  std::memset(&AllOut, '0', sizeof AllOut);
   for (; I + 4 <= Count; I += 4) {
     const __m128d First = _mm_loadu_pd(&Objects[I].X), Second = _mm_loadu_pd(&Objects[I + 1].X);
     const __m128d Third = _mm_loadu_pd(&Objects[I + 2].X), Fourth = _mm_loadu_pd(&Objects[I + 3].X);
@@ -102,11 +101,7 @@ void KeepConesNearWholeDegrees(const TDataPoint* Objects, int Count, double Quer
     const __m128 S = _mm_add_ps(_mm_mul_ps(Dx, Dx), _mm_mul_ps(Dy, Dy));
     const __m128 Bounded = _mm_cmple_ps(ReachSquare, _mm_mul_ps(BoundedShare, S));
     const __m128 Beyond = _mm_cmpgt_ps(_mm_mul_ps(Square, S), HalfAngleSquare);
-    int Keep = ~_mm_movemask_ps(_mm_and_ps(Bounded, Beyond)) & 0xF;
-    std::uint32_t Flags;
-    std::memcpy(&Flags, Inside + I, sizeof Flags);
-    if (Flags != AllOut)
-      for (int Lane = 0; Lane < 4; ++Lane) Keep |= (Inside[I + Lane] == '1') << Lane;
+    int Keep = (~_mm_movemask_ps(_mm_and_ps(Bounded, Beyond)) & 0xF) | FourLanesInside(Inside + I);
     for (; Keep != 0; Keep &= Keep - 1) Kept.push_back(I + __builtin_ctz(static_cast<unsigned>(Keep)));
   }
 #endif

@@ -5,19 +5,13 @@
 
 #include <cstring>
 
+#include "trial/inside_lanes.h"
+
 namespace talvenor {
 namespace {
 
 // Added to and taken from a float in [0, 2^22), it leaves the nearest whole number.
 constexpr float RoundingShift = 0x1.8p23F;
-
-// The bits of the four lanes of the start answer from Signature that read '1'.
-inline int LanesInside(const __m128i& Flags) { return _mm_movemask_epi8(_mm_cmpeq_epi8(Flags, _mm_set1_epi8('1'))); }
-inline int FourLanesInside(const char* Signature) {
-  std::int32_t Flags;
-  std::memcpy(&Flags, Signature, sizeof Flags);
-  return LanesInside(_mm_cvtsi32_si128(Flags)) & 0xF;
-}
 
 // Appends a group when it has lanes to keep, without a branch, so that the
 // long chains of latency of neighbouring groups overlap.
