@@ -1,9 +1,10 @@
 #pragma once
-// Discs of one radius that the others' union covers: in a crowd most discs
-// lie inside the union of their neighbours, take nothing from the region
-// that the others do not take, and carry no arc of its boundary. Leaving them
-// out keeps the region and its holes as they are (region_exactness.md says
-// why) and makes the cost follow the crowd's boundary instead of its size.
+// Discs of one radius that carry no point of their union's boundary: in a
+// crowd most discs lie deep inside it, and the region of a point outside
+// every disc, which meets the union only along that boundary, is the same
+// without them. Leaving them out makes the walk's cost follow the crowd's
+// boundary instead of its size (region_exactness.md, "Covered discs", has
+// the argument).
 
 #include <span>
 #include <vector>
@@ -17,12 +18,12 @@ struct TCoveredDiscs {
   bool SharedCentres = false;   ///< whether a disc was left out for one of the same centre
 };
 
-/// For discs of one radius (open discs; in the order given): marks each disc
-/// whose open disc lies inside the union of the open discs not marked,
-/// decided exactly. Of discs with one centre only the first is kept. Discs
-/// are examined only when a share of them have many others within a few
-/// radii, and then only those that have, so that sparse discs cost about two
-/// passes over them.
+/// For discs of one radius r (open discs, in the order given): marks each
+/// disc whose centre's closed Voronoi cell lies inside its open disc, so
+/// that every point of its circle is nearer than r to another centre,
+/// decided exactly. Of discs with one centre only the first is kept. Only
+/// when a share of the discs have many others within a few radii; sparse
+/// discs cost a sort of their cells.
 TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs);
 
 }  // namespace talvenor

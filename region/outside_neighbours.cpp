@@ -26,6 +26,7 @@
 #include <numeric>
 #include <utility>
 
+#include "region/circumradius.h"
 #include "region/union_find.h"
 
 namespace talvenor {
@@ -45,26 +46,12 @@ bool CircumradiusIsR(const TCircle& A, const TCircle& B, const TCircle& C) {
 }
 
 // Whether the circle through the three sites of a face may have radius r:
-// false only when its radius R = abc / (2 |det|) (a, b, c the sides, det
-// twice the signed area) is surely above or surely below r. In extended,
-// with doubles given, nothing overflows or underflows (a nonzero square of a
-// difference of doubles lies between 2^-2148 and 2^2051, a product of three
-// far inside the range), a^2 b^2 c^2 is within 2^-60 of the exact one
-// relatively (14 roundings of 2^-64 at most) and det within 2^-60 (|p| + |q|)
-// (p and q its two products; 4 roundings); the factor 1 - 2^-40 leaves the
-// comparisons' own rounding far behind. Most faces of a crowd, slivers
-// between near-collinear centres above all, are settled here instead of by
-// the in-circle signs, whose exact fallback was most of the graph's cost.
+// false when the estimate says its radius is surely above or below r. Most
+// faces of a crowd, slivers between near-collinear centres above all, are
+// settled so instead of by the in-circle signs, whose exact fallback was
+// most of the graph's cost.
 bool MayHaveRadiusR(const TKernel::Point_2& A, const TKernel::Point_2& B, const TKernel::Point_2& C, double R) {
-  const long double Ux = static_cast<long double>(B.x()) - A.x(), Uy = static_cast<long double>(B.y()) - A.y();
-  const long double Vx = static_cast<long double>(C.x()) - A.x(), Vy = static_cast<long double>(C.y()) - A.y();
-  const long double Wx = static_cast<long double>(C.x()) - B.x(), Wy = static_cast<long double>(C.y()) - B.y();
-  const long double Sides = (Ux * Ux + Uy * Uy) * (Vx * Vx + Vy * Vy) * (Wx * Wx + Wy * Wy);
-  const long double P = Ux * Vy, Q = Uy * Vx, Det = std::fabs(P - Q), Error = 0x1p-60L * (std::fabs(P) + std::fabs(Q));
-  const long double Diameter2 = 4 * static_cast<long double>(R) * R, Margin = 1 - 0x1p-40L;
-  if (Sides * Margin > Diameter2 * (Det + Error) * (Det + Error)) return false;  // R surely above r
-  if (Det > Error && Diameter2 * (Det - Error) * (Det - Error) * Margin > Sides) return false;  // surely below
-  return true;
+  return CircumradiusEstimate({A.x(), A.y()}, {B.x(), B.y()}, {C.x(), C.y()}, R) == 0;
 }
 
 // The pairs of sites of each cocircular face of radius r (more than three

@@ -9,7 +9,8 @@
 // cocircular face whose circle has radius r, are the only circles outside
 // the answer a walk along i meets at a vertex. region_exactness.md
 // ("Delaunay neighbours") has the argument. The triangulation is exact
-// (CGAL's filtered predicates); it is the only place in region/ that sees CGAL.
+// (CGAL's filtered predicates); it and the covered discs are the only
+// places in region/ that see CGAL.
 
 #include <span>
 #include <utility>

@@ -1,6 +1,9 @@
-// Discs left out of a crowd, held to a brute force: every point sampled in a
-// disc marked covered (out to its circle) lies in an open disc kept, and discs
-// that each carry part of the union's boundary are all kept.
+// Discs left out of a crowd, held to a brute force: every point sampled on
+// the circle of a disc marked lies nearer than r to another centre (so it
+// is no point of the union's boundary), and discs that each carry part of
+// that boundary are all kept. That the region stays as it is, where the
+// discs kept leave the middle of a crowd open, the judge holds
+// (region_judge_test.cpp, BandsWhoseMiddleIsLeftOut).
 
 #include "region/covered_discs.h"
 
@@ -19,25 +22,24 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-// Whether (X, Y) lies in some open disc not marked, in extended.
-bool InKeptDisc(const std::vector<TCircle>& Discs, const std::vector<char>& Marks, long double X, long double Y) {
+// Whether (X, Y) lies in some open disc but disc Own's, in extended.
+bool InAnotherDisc(const std::vector<TCircle>& Discs, std::size_t Own, long double X, long double Y) {
   for (std::size_t J = 0; J < Discs.size(); ++J) {
     const long double Dx = X - Discs[J].X, Dy = Y - Discs[J].Y;
-    if (!Marks[J] && Dx * Dx + Dy * Dy < static_cast<long double>(Discs[J].R) * Discs[J].R) return true;
+    if (J != Own && Dx * Dx + Dy * Dy < static_cast<long double>(Discs[J].R) * Discs[J].R) return true;
   }
   return false;
 }
 
-// Samples each marked disc on rings out to just inside its circle.
-void ExpectMarkedDiscsCovered(const std::vector<TCircle>& Discs, const std::vector<char>& Marks) {
+// Samples the circle of each marked disc.
+void ExpectMarkedCirclesCovered(const std::vector<TCircle>& Discs, const std::vector<char>& Marks) {
   for (std::size_t I = 0; I < Discs.size(); ++I) {
     if (!Marks[I]) continue;
-    for (double Ring : {0.0, 0.5, 0.9, 0.999, 0.999999})
-      for (int K = 0; K < 90; ++K) {
-        const long double X = Discs[I].X + Ring * Discs[I].R * std::cos(2 * Pi * K / 90);
-        const long double Y = Discs[I].Y + Ring * Discs[I].R * std::sin(2 * Pi * K / 90);
-        ASSERT_TRUE(InKeptDisc(Discs, Marks, X, Y)) << "disc " << I << " ring " << Ring << " step " << K;
-      }
+    for (int K = 0; K < 180; ++K) {
+      const long double X = Discs[I].X + Discs[I].R * std::cos(2 * Pi * K / 180);
+      const long double Y = Discs[I].Y + Discs[I].R * std::sin(2 * Pi * K / 180);
+      ASSERT_TRUE(InAnotherDisc(Discs, I, X, Y)) << "disc " << I << " step " << K;
+    }
   }
 }
 
@@ -47,7 +49,7 @@ int MarkCount(const std::vector<char>& Marks) {
   return Count;
 }
 
-TEST(CoveredDiscs, ACrowdKeepsItsRimAndLosesOnlyDiscsTheRimCovers) {
+TEST(CoveredDiscs, ACrowdLosesOnlyDiscsWhoseCirclesTheOthersCover) {
   std::mt19937_64 Random(7);
   std::uniform_real_distribution<double> Place(40, 42);
   for (double Radius : {1.0, 3.0}) {
@@ -56,8 +58,8 @@ TEST(CoveredDiscs, ACrowdKeepsItsRimAndLosesOnlyDiscsTheRimCovers) {
     Discs.push_back(Discs[17]);  // the same centre twice: the later one goes
     const std::vector<char> Marks = CoveredDiscs(Discs).Marks;
     EXPECT_TRUE(Marks.back());
-    EXPECT_GT(MarkCount(Marks), 400) << "radius " << Radius;
-    ExpectMarkedDiscsCovered(Discs, Marks);
+    EXPECT_GT(MarkCount(Marks), 500) << "radius " << Radius;
+    ExpectMarkedCirclesCovered(Discs, Marks);
   }
 }
 

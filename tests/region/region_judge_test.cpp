@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "region/covered_discs.h"
 #include "scene/points_file.h"
 #include "tests/region/judge_checks.h"
 
@@ -169,6 +170,33 @@ TEST(RegionJudge, CocircularCentresWithTheBoundaryThroughTheirCentre) {
         if (WithAnswer) Objects.push_back({Qx, Qy});
         ExpectJudgeAgrees(HandPlacedTrial(Objects, Qx, Qy, R));
       }
+}
+
+// A band of discs on a triangular lattice round (50, 50), so dense that
+// every disc but those of its two rims lies inside its neighbours' union:
+// the covered discs leave those out, and the rims alone leave the band's
+// middle open. The region of a point in the band's hole, and of one outside
+// the band, is the same as with every disc.
+TEST(RegionJudge, BandsWhoseMiddleIsLeftOut) {
+  const double Spacing = 0.6, Inner = 3.5, Outer = 8;
+  std::vector<TDataPoint> Band;
+  for (int Row = -16; Row <= 16; ++Row)
+    for (int Column = -15; Column <= 15; ++Column) {
+      const double X = (Column + 0.5 * (Row & 1)) * Spacing, Y = Row * Spacing * 0.8660254037844386;
+      if (const double D = std::hypot(X, Y); D >= Inner && D <= Outer) Band.push_back({50 + X, 50 + Y});
+    }
+  std::vector<TCircle> Discs;
+  for (const TDataPoint& P : Band) Discs.push_back({P.X, P.Y, 1});
+  const std::vector<char> Marks = CoveredDiscs(Discs).Marks;
+  // Halfway across the band, a point in no disc kept.
+  bool Opened = true;
+  for (std::size_t K = 0; K < Discs.size(); ++K)
+    if (!Marks[K] && std::hypot(Discs[K].X - 50, Discs[K].Y - 55.5) < 1) Opened = false;
+  ASSERT_TRUE(Opened);
+  for (const TDataPoint Query : {TDataPoint{50, 50}, TDataPoint{50, 60}, TDataPoint{41, 50}, TDataPoint{50, 65}}) {
+    SCOPED_TRACE(testing::Message() << "query " << Query.X << ',' << Query.Y);
+    ExpectJudgeAgrees(HandPlacedTrial(Band, Query.X, Query.Y, 1));
+  }
 }
 
 TEST(RegionJudge, LatticesOfLargeRadii) {
