@@ -423,8 +423,39 @@ int LevelMeets(const TCircle& C, double Y) {
   });
 }
 
+namespace {
+
+// The half of a crossing of two circles of one radius r from the signs of
+// the centre line's parts (circle_kernel_exactness.md, "Halves of crossings
+// of one radius"): y = D vy + s vx sqrt(D (4 r^2 - D)), whose two terms,
+// where their signs differ, compare as E = D - 2 r |vx| does with 0. In
+// extended, E is within 5u (D + 2 r |vx|) of the exact one. The general
+// filter forms t = D + r^2 - r^2, which loses D entirely when the centres
+// lie far nearer than r (a crowd of skewed coordinates).
+std::optional<int> EqualRadiiHalf(const TCirclePoint& P) {
+  if (P.Kind != TCirclePoint::TKind::Crossing || P.Crossing.A.R != P.Crossing.B.R) return std::nullopt;
+  const TCrossing& X = P.Crossing;
+  const long double Vx = static_cast<long double>(X.B.X) - X.A.X, Vy = static_cast<long double>(X.B.Y) - X.A.Y;
+  const long double D = Vx * Vx + Vy * Vy, TwoRVx = 2 * static_cast<long double>(X.A.R) * std::fabs(Vx);
+  // Only for circles that surely cross (4 r^2 - D well above its rounding).
+  if (!(D > 0) || !(D < 4 * static_cast<long double>(X.A.R) * X.A.R * (1 - 0x1p-50L))) return std::nullopt;
+  const int Along = Vy > 0 ? 1 : Vy < 0 ? -1 : 0;
+  const int Across = (Vx > 0 ? 1 : Vx < 0 ? -1 : 0) * (X.Left ? 1 : -1);
+  int SignY = Along;
+  if (Along == 0) SignY = Across;
+  else if (Across != 0 && Across != Along) {
+    const long double E = D - TwoRVx;
+    if (!(std::fabs(E) > 0x1p-60L * (D + TwoRVx))) return std::nullopt;
+    SignY = E > 0 ? Along : Across;
+  }
+  return HalfOf(SignY, 1);
+}
+
+}  // namespace
+
 int PointHalf(const TCirclePoint& P) {
   if (const std::optional<int> Fast = FastHalf(FastDirection(P))) return *Fast;
+  if (const std::optional<int> Equal = EqualRadiiHalf(P)) return *Equal;
   ++ExactCount;
   std::vector<double> Inputs;
   AddInputs(P, Inputs);

@@ -236,5 +236,37 @@ TEST(CircleKernel, EqualRadiiKeysHoldTheExactPointsWithinTheirBounds) {
   }
 }
 
+// Crossings of one radius near angle 0 or pi of their circle, where the
+// half is decided from the centre line's signs: (2, 4) crosses (0, 0) at
+// radius 5 exactly at (5, 0), nudged by an ulp either way and mirrored, at
+// scales from 2^-40 to 2^40; and centres far nearer than r and a hair apart
+// in x (as skewed coordinates put them), some from a skewed crowd.
+TEST(CircleKernel, HalvesOfCrossingsOfOneRadius) {
+  std::vector<std::pair<TCircle, TCircle>> Pairs;
+  for (double Scale : {1.0, 0x1p-40, 0x1p40})
+    for (double Nx : {-1.0, 0.0, 1.0})
+      for (double Ny : {-1.0, 0.0, 1.0})
+        for (double Mirror : {1.0, -1.0}) {
+          const double Bx = std::nextafter(2 * Scale, Nx * 4 * Scale) * Mirror, By = std::nextafter(4 * Scale, Ny * 8 * Scale);
+          Pairs.push_back({{0, 0, 5 * Scale}, {Bx, By, 5 * Scale}});
+          Pairs.push_back({{0, 0, 5 * Scale}, {Bx, -By, 5 * Scale}});
+        }
+  // Centres far nearer than r: their crossings' halves are where the general
+  // filter fails.
+  for (double Gap : {1e-300, 1e-225, 1e-104, 1e-40})
+    for (double Dy : {0.2, -0.3, 1.9, 1e-119, -2e-37, 5e-27, -1e-150})
+      Pairs.push_back({{Gap, 0, 1}, {2 * Gap, Dy, 1}}), Pairs.push_back({{3 * Gap, 0, 1}, {0, Dy, 1}});
+  Pairs.push_back({{0, 1.2921441094236868e-119, 1}, {1.4497505105672661e-225, 2.3896716924744509e-122, 1}});
+  Pairs.push_back({{1.0105743537798551e-104, 1.7591509214316082e-37, 1}, {3.3849564247520039e-199, 1.6919222180930132e-37, 1}});
+  for (const auto& [A, B] : Pairs)
+    for (bool Left : {true, false}) {
+      const TExactPoint P = ExactCrossing({A, B, Left});
+      const Expr Px = P.X - Expr(A.X), Py = P.Y - Expr(A.Y), Scale = Px * Px + Py * Py;
+      const int SignY = SignOf(Py, Scale);
+      const int Expected = SignY > 0 || (SignY == 0 && SignOf(Px, Scale) > 0) ? 0 : 1;
+      ASSERT_EQ(PointHalf(CrossingPoint(A, B, Left)), Expected) << A.X << ',' << A.Y << ' ' << B.X << ',' << B.Y << " r " << A.R << (Left ? " left" : " right");
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
