@@ -185,7 +185,7 @@ void ClipToDisc(const TLinePolygon& Polygon, long double QX, long double QY, TNe
     // or inside the circle is the edge's own.
     const long double Dx = Q.X - P.X, Dy = Q.Y - P.Y, Wx = P.X, Wy = P.Y;
     const long double A = Dx * Dx + Dy * Dy, B = Wx * Dx + Wy * Dy, C = Wx * Wx + Wy * Wy - ReachRadius * ReachRadius;
-    const long double Root = std::sqrt(std::fmax(B * B - A * C, 0.0L));
+    const long double Root = std::sqrt(AtLeastZero(B * B - A * C));
     const long double Enter = SideP <= 0 ? 0.0L : std::clamp((-B - Root) / A, 0.0L, 1.0L);
     const long double Leave = SideQ <= 0 ? 1.0L : std::clamp((-B + Root) / A, Enter, 1.0L);
     auto At = [&](long double T) { return TPoint{P.X + T * Dx, P.Y + T * Dy}; };

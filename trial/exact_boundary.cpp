@@ -47,13 +47,13 @@ bool ObjectCrossing(const TTrialState& State, int I, long double Cos, long doubl
   const long double Cross = Wx * Sin - Wy * Cos;
   const long double Discriminant = R * R - Cross * Cross;
   if (State.StartSignature[I] == '1') {
-    Crossing = -B + std::sqrt(std::fmax(Discriminant, 0.0L));
+    Crossing = -B + std::sqrt(AtLeastZero(Discriminant));
     return true;
   }
   if (!(Discriminant > 0)) return false;
   const long double Far = -B + std::sqrt(Discriminant);
   if (Far <= 0) return false;
-  Crossing = std::fmax(-B - std::sqrt(Discriminant), 0.0L);
+  Crossing = AtLeastZero(-B - std::sqrt(Discriminant));
   return true;
 }
 

@@ -7,6 +7,11 @@ namespace talvenor {
 /// The extended value nearest to pi.
 inline constexpr long double PiExtended = 3.141592653589793238462643383279502884L;
 
+/// The larger of X and 0 as the C library's fmax gives it (0 for a NaN; -0
+/// stays -0), without the call: on x87 the compiler leaves fmaxl to libm, and
+/// the exact boundaries take it for every crossing.
+inline long double AtLeastZero(long double X) { return X >= 0 ? X : 0.0L; }
+
 /// Cosine and sine as the x87 instructions give them. glibc's cosl and sinl are
 /// software routines whose last bits can differ, and the safe distances depend
 /// on those bits wherever a probe lands within rounding of the radius.

@@ -40,7 +40,7 @@ class TNearestBoundaries {
         const long double Gap = (static_cast<long double>(S.X) - O.X) * (Wox + Wsx) + (static_cast<long double>(S.Y) - O.Y) * (Woy + Wsy);
         const long double Closing = -2 * (Cos * (S.X - O.X) + Sin * (S.Y - O.Y));
         if (!(Closing > 0)) continue;  // o never gains on s along this ray
-        const long double Crossing = std::fmax(Gap, 0.0L) / Closing;
+        const long double Crossing = AtLeastZero(Gap) / Closing;
         const double Travel = static_cast<double>(Crossing);
         if (Crossing < MaxTravel && (Travel < Best.Distance || (Travel == Best.Distance && Out < Best.Object)))
           Best = {Travel, Out, TBoundaryEvent::Swap};
