@@ -16,6 +16,7 @@
 #include "region/boundary_trace.h"
 
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace talvenor {
@@ -127,7 +128,7 @@ TTracedLoop TBoundaryTracer::Trace(int Start, const TCirclePoint& At) const {
   std::vector<TKeyed> Keys;
   std::vector<TPointOn> Through;
   for (long Step = 0;; ++Step) {
-    const std::vector<TNeighbour>& Near = Circles.Neighbours(C);
+    const std::span<const TNeighbour> Near = Circles.Neighbours(C);
     const bool Ccw = Circles[C].Inside;
     // The first closing point after Here in the direction of travel: those
     // not past the start of the angles come first, then the wrapped ones.

@@ -57,7 +57,7 @@ TRegionCircles::TRegionCircles(const TTrialState& State, TNeighbourSearch Search
   Circles.push_back({Clip, -1, true, TCircleRelation::Coincident});
   const int Count = State.UsedObjects();
   CircleOfObject.assign(Count, -1);
-  NeighbourCache.resize(1);
+  KeptList.resize(1);
   if (!(State.Radius > 0)) return;  // empty discs bound nothing
   const bool Signed = static_cast<int>(State.StartSignature.size()) >= Count;
   const long double R = State.Radius, Reach = MaxTravel;
@@ -98,16 +98,17 @@ TRegionCircles::TRegionCircles(const TTrialState& State, TNeighbourSearch Search
   // them Coincident, which neither ends an arc nor changes a side, and the
   // guards are all the objects on a guard's circle.
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) CircleOfObject[Circles[C].Object] = C;
-  NeighbourCache.assign(Circles.size(), std::nullopt);
+  KeptList.assign(Circles.size(), {});
   OutsideIndex.assign(Circles.size(), -1);
   for (int C = 1; C < static_cast<int>(Circles.size()); ++C) {
     if (!Circles[C].Inside) OutsideIndex[C] = static_cast<int>(OutCircles.size());
     (Circles[C].Inside ? InCircles : OutCircles).push_back(C);
     if (Meets(Circles[C].ToClip)) ClipNeighbours.push_back(C);
   }
-  std::vector<TNeighbour> OfClip;
-  for (int C : ClipNeighbours) OfClip.push_back({C, Relate(Clip, Circles[C].Circle)});
-  NeighbourCache[0] = std::move(OfClip);
+  // The clipping circle's list is kept however long: it is known from the start.
+  KeptNeighbours.reserve(ClipNeighbours.size() + 4 * Circles.size());
+  for (int C : ClipNeighbours) KeptNeighbours.push_back({C, Relate(Clip, Circles[C].Circle)});
+  KeptList[0] = {0, static_cast<int>(KeptNeighbours.size())};
 }
 
 void TRegionCircles::DropCoveredDiscs() {
@@ -195,9 +196,9 @@ void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
   }
 }
 
-const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
-  std::optional<std::vector<TNeighbour>>& Cached = NeighbourCache[C];
-  if (Cached) return *Cached;
+std::span<const TNeighbour> TRegionCircles::Neighbours(int C) const {
+  if (const TKeptList Kept = KeptList[C]; Kept.Begin >= 0)
+    return {KeptNeighbours.data() + Kept.Begin, static_cast<std::size_t>(Kept.End - Kept.Begin)};
   std::vector<TNeighbour>& Found = LongNeighbours;
   Found.clear();
   const TRegionCircle& Own = Circles[C];
@@ -237,8 +238,10 @@ const std::vector<TNeighbour>& TRegionCircles::Neighbours(int C) const {
   // A crowd's lists are long and each is walked about once: kept, they would
   // hold memory in proportion to the square of the crowd.
   if (Found.size() > LongestKeptList) return Found;
-  Cached = Found;
-  return *Cached;
+  const int Begin = static_cast<int>(KeptNeighbours.size());
+  KeptNeighbours.insert(KeptNeighbours.end(), Found.begin(), Found.end());
+  KeptList[C] = {Begin, static_cast<int>(KeptNeighbours.size())};
+  return {KeptNeighbours.data() + Begin, Found.size()};
 }
 
 bool TRegionCircles::UseGraph() const {

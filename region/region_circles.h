@@ -5,6 +5,7 @@
 // discs meet the clipping disc.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/circle_kernel.h"
@@ -52,12 +53,12 @@ class TRegionCircles {
   /// lone circle may carry more objects than its own.
   bool LeftOutSharedCentres() const { return SharedCentresLeftOut; }
 
-  /// The circles that cross or touch circle C; a long list lasts only until
-  /// the next call. For a circle outside the answer, of the others outside
+  /// The circles that cross or touch circle C; the list lasts only until the
+  /// next call. For a circle outside the answer, of the others outside
   /// it only those that can end an arc of it (outside_neighbours.h): the
   /// same list less the circles that never meet it on the boundary, in the
   /// same order.
-  const std::vector<TNeighbour>& Neighbours(int C) const;
+  std::span<const TNeighbour> Neighbours(int C) const;
 
   /// The neighbours among the circles outside the answer, indexed as
   /// OutsideCircles(); built when first asked.
@@ -91,7 +92,13 @@ class TRegionCircles {
   std::vector<int> InCircles, OutCircles;
   std::vector<int> ClipNeighbours;     // circles crossing or touching the clipping circle
   TObjectGrid Grid;
-  mutable std::vector<std::optional<std::vector<TNeighbour>>> NeighbourCache;
+  // The lists kept, one after another (one allocation a trial, not one a
+  // circle), and each circle's place there; Begin -1 until it is found.
+  struct TKeptList {
+    int Begin = -1, End = -1;
+  };
+  mutable std::vector<TNeighbour> KeptNeighbours;
+  mutable std::vector<TKeptList> KeptList;
   mutable std::vector<TNeighbour> LongNeighbours;  // the last long list, not kept
   mutable std::optional<TOutsideNeighbours> Graph;
   mutable long long GridWork = 0;
