@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "region/covered_discs.h"
 #include "scene/points_file.h"
@@ -196,6 +199,29 @@ TEST(RegionJudge, BandsWhoseMiddleIsLeftOut) {
   for (const TDataPoint Query : {TDataPoint{50, 50}, TDataPoint{50, 60}, TDataPoint{41, 50}, TDataPoint{50, 65}}) {
     SCOPED_TRACE(testing::Message() << "query " << Query.X << ',' << Query.Y);
     ExpectJudgeAgrees(HandPlacedTrial(Band, Query.X, Query.Y, 1));
+  }
+}
+
+// Crowds whose inner discs are left out, at the ends of the double range:
+// near 1e12 and 1e15, where the coordinates' spacing is a tenth of the
+// radius or more (repeated and cocircular centres), at 1e-300 and around 0
+// at radius 1e-13, and with a radius of 1e7. The query point lies outside.
+TEST(RegionJudge, CrowdsAtTheEndsOfTheDoubleRange) {
+  struct TCrowd {
+    double Base, Radius, Spread;
+  };
+  const TCrowd Crowds[] = {{1e12, 1e-3, 2e-3}, {1e15, 1, 3}, {1e-300, 1e-305, 2e-305}, {0, 1e-13, 3e-13}, {1e8, 1e7, 2e7}};
+  std::mt19937_64 Random(5);
+  for (const TCrowd& Crowd : Crowds) {
+    SCOPED_TRACE(testing::Message() << "near " << Crowd.Base << ", radius " << Crowd.Radius);
+    std::uniform_real_distribution<double> Place(0, Crowd.Spread);
+    std::vector<TDataPoint> Objects;
+    for (int I = 0; I < 200; ++I) Objects.push_back({Crowd.Base + Place(Random), Crowd.Base + Place(Random)});
+    std::vector<TCircle> Discs;
+    for (const TDataPoint& P : Objects) Discs.push_back({P.X, P.Y, Crowd.Radius});
+    const std::vector<char> Marks = CoveredDiscs(Discs).Marks;
+    EXPECT_GT(std::count(Marks.begin(), Marks.end(), 1), 100);
+    ExpectJudgeAgrees(HandPlacedTrial(Objects, Crowd.Base + 3 * Crowd.Spread, Crowd.Base + Crowd.Spread / 2, Crowd.Radius));
   }
 }
 
