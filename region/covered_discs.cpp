@@ -7,15 +7,11 @@
 // when it is bounded (the centre is not on the hull of the centres: a
 // triangulation's hull vertices are those next to its infinite vertex) and
 // its corners lie inside (they are the circumcentres of the Delaunay
-// triangles around the centre, at their circumradius from it). CGAL builds
-// the triangulation with exact predicates; the circumradii are compared
-// with r exactly (circumradius.h). Discs with one centre are one site.
+// triangles around the centre, at their circumradius from it). The
+// triangulation is exact (centre_triangulation.h), and so is the comparison
+// of circumradii with r (circumradius.h). Discs with one centre are one site.
 
 #include "region/covered_discs.h"
-
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
 #include <bit>
@@ -24,14 +20,10 @@
 #include <numeric>
 #include <utility>
 
-#include "region/circumradius.h"
+#include "region/centre_triangulation.h"
 
 namespace talvenor {
 namespace {
-
-using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using TVertexBase = CGAL::Triangulation_vertex_base_with_info_2<int, TKernel>;
-using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel, CGAL::Triangulation_data_structure_2<TVertexBase>>;
 
 // A disc is triangulated when it and the others in the 3 x 3 cells of
 // side r around its own are this many, and none is unless one disc in this
@@ -120,34 +112,21 @@ TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs) {
     const TCircle &P = Discs[A], &Q = Discs[B];
     return P.X < Q.X || (P.X == Q.X && (P.Y < Q.Y || (P.Y == Q.Y && A < B)));
   });
-  std::vector<std::pair<TKernel::Point_2, int>> Sites;
-  Sites.reserve(Discs.size());
+  std::vector<TCircle> Sites;
+  std::vector<int> DiscOfSite;
   for (std::size_t K = 0; K < ByCentre.size(); ++K) {
     const TCircle& Disc = Discs[ByCentre[K]];
     if (K > 0 && Disc.X == Discs[ByCentre[K - 1]].X && Disc.Y == Discs[ByCentre[K - 1]].Y) {
       Covered.Marks[ByCentre[K]] = 1;
       Covered.SharedCentres = true;
     } else if (Crowds.Near(ByCentre[K]) >= LeastNear) {
-      Sites.push_back({{Disc.X, Disc.Y}, ByCentre[K]});
+      Sites.push_back(Disc);
+      DiscOfSite.push_back(ByCentre[K]);
     }
   }
-  TDelaunay Delaunay;
-  Delaunay.insert(Sites.begin(), Sites.end());
-  // Centres on one line all lie on the hull: every cell is unbounded.
-  if (Delaunay.dimension() < 2) return Covered;
-  std::vector<char> Carries(Discs.size(), 0);
-  auto Hull = Delaunay.incident_vertices(Delaunay.infinite_vertex()), HullEnd = Hull;
-  do Carries[Hull->info()] = 1;
-  while (++Hull != HullEnd);
-  const double R = Discs.front().R;
-  auto SiteOf = [](TDelaunay::Vertex_handle V) { return TSite{V->point().x(), V->point().y()}; };
-  for (auto Face : Delaunay.finite_face_handles()) {
-    const int A = Face->vertex(0)->info(), B = Face->vertex(1)->info(), C = Face->vertex(2)->info();
-    if (Carries[A] && Carries[B] && Carries[C]) continue;
-    if (CircumradiusSign(SiteOf(Face->vertex(0)), SiteOf(Face->vertex(1)), SiteOf(Face->vertex(2)), R) < 0) continue;
-    Carries[A] = Carries[B] = Carries[C] = 1;
-  }
-  for (const auto& [Point, Disc] : Sites) Covered.Marks[Disc] = !Carries[Disc];
+  if (Sites.empty()) return Covered;
+  const std::vector<char> Inside = CellsInsideDiscs(Sites);
+  for (std::size_t S = 0; S < Sites.size(); ++S) Covered.Marks[DiscOfSite[S]] = Inside[S];
   return Covered;
 }
 

@@ -9,8 +9,7 @@
 // cocircular face whose circle has radius r, are the only circles outside
 // the answer a walk along i meets at a vertex. region_exactness.md
 // ("Delaunay neighbours") has the argument. The triangulation is exact
-// (CGAL's filtered predicates); it and the covered discs are the only
-// places in region/ that see CGAL.
+// (CGAL's filtered predicates, in centre_triangulation.cpp).
 
 #include <span>
 #include <utility>
