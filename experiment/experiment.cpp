@@ -30,6 +30,17 @@ std::string Quoted(const std::string& Text) {
   return Out + '"';
 }
 
+// A number axis's value (its canonical text, the shortest that reads back as
+// the double) as a TOML literal of the same double. TOML reads digits alone
+// as a 64-bit integer, so a whole number beyond that range, which the
+// canonical text writes as digits alone, is written as a float.
+std::string NumberLiteral(const std::string& Canonical) {
+  const bool Digits = !Canonical.empty() && std::all_of(Canonical.begin(), Canonical.end(), [](char C) { return C >= '0' && C <= '9'; });
+  const std::string Int64Max = "9223372036854775807";
+  const bool TooLarge = Canonical.size() > Int64Max.size() || (Canonical.size() == Int64Max.size() && Canonical > Int64Max);
+  return Digits && TooLarge ? Canonical + ".0" : Canonical;
+}
+
 // The settings the file leaves out, given those it sets (in AxisNames order).
 void AddDefaults(const TExperiment& Experiment, TConfiguration& Configuration) {
   std::vector<std::pair<std::string, std::string>> Full;
@@ -110,7 +121,7 @@ std::string ResolvedExperimentText(const TExperiment& Experiment) {
   for (const TAxis& Axis : Experiment.Axes) {
     Text += Axis.Name + " = [";
     for (std::size_t I = 0; I < Axis.Values.size(); ++I)
-      Text += (I ? ", " : "") + (IsTextAxis(Axis.Name) ? Quoted(Axis.Values[I]) : Axis.Values[I]);
+      Text += (I ? ", " : "") + (IsTextAxis(Axis.Name) ? Quoted(Axis.Values[I]) : NumberLiteral(Axis.Values[I]));
     Text += "]\n";
   }
   return Text;

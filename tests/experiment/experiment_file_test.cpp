@@ -38,6 +38,18 @@ TEST(ExperimentFile, MakesTheGridWithTheDefaultsTheFileLeavesOut) {
   EXPECT_EQ(ResolvedExperimentText(Again), ResolvedExperimentText(E));
 }
 
+// A whole radius beyond 64-bit integers: its canonical text is digits alone,
+// which TOML would read as an integer that does not fit, so the resolved
+// text writes it as a float (a fuzzer's find).
+TEST(ExperimentFile, AWholeNumberBeyondTomlIntegersReadsBack) {
+  const TExperiment E = ParseExperiment("radius = [22220239368627898866.5, 1, 1e300]\n", "e.toml");
+  const std::string Resolved = ResolvedExperimentText(E);
+  EXPECT_NE(Resolved.find("radius = [22220239368627900416.0, 1, 1e+300]"), std::string::npos) << Resolved;
+  const TExperiment Again = ParseExperiment(Resolved, "resolved.toml");
+  EXPECT_EQ(Labels(Again), Labels(E));
+  EXPECT_EQ(ResolvedExperimentText(Again), Resolved);
+}
+
 TEST(ExperimentFile, SeedsDependOnTheValuesNotOnTheGrid) {
   // sha256sum of "seed=42\nradius=5\nobjects=20\ndistribution=uniform\n" begins 44cf2c1f.
   const TExperiment Small = ParseExperiment("seed = 42\nradius = 5\nobjects = 20\n", "a.toml");
