@@ -155,7 +155,6 @@ bool DelaunayNeighbours(std::span<const TCircle> Sites, std::vector<int>& Start,
   return true;
 }
 
-
 std::vector<char> CellsInsideDiscs(std::span<const TCircle> Sites) {
   std::vector<char> Inside(Sites.size(), 0);
   const TDelaunay Delaunay = Triangulate(Sites);

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <utility>
 
 #include "region/centre_triangulation.h"
 
