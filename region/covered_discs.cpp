@@ -17,8 +17,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
+#include "geometry/point.h"
 #include "region/centre_triangulation.h"
 
 namespace talvenor {
@@ -105,12 +105,7 @@ TCoveredDiscs CoveredDiscs(std::span<const TCircle> Discs) {
   for (std::size_t K = 0; K < Discs.size(); K += 4, ++Asked) Crowded += Crowds.Near(K) >= LeastNear;
   if (Crowded * LeastCrowdedShare < Asked) return Covered;
   // The sites: the first disc of each centre; the others are it again.
-  std::vector<int> ByCentre(Discs.size());
-  std::iota(ByCentre.begin(), ByCentre.end(), 0);
-  std::sort(ByCentre.begin(), ByCentre.end(), [&](int A, int B) {
-    const TCircle &P = Discs[A], &Q = Discs[B];
-    return P.X < Q.X || (P.X == Q.X && (P.Y < Q.Y || (P.Y == Q.Y && A < B)));
-  });
+  const std::vector<int> ByCentre = IndicesByPosition(Discs);
   std::vector<TCircle> Sites;
   std::vector<int> DiscOfSite;
   for (std::size_t K = 0; K < ByCentre.size(); ++K) {

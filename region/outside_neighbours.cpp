@@ -9,6 +9,7 @@
 #include <numeric>
 #include <utility>
 
+#include "geometry/point.h"
 #include "region/centre_triangulation.h"
 
 namespace talvenor {
@@ -25,13 +26,7 @@ TOutsideNeighbours::TOutsideNeighbours(std::span<const TCircle> Circles) {
     return;
   }
   // The sites: circles ordered by centre, each run of one centre a site.
-  std::vector<int> ByCentre(Count);
-  std::iota(ByCentre.begin(), ByCentre.end(), 0);
-  std::sort(ByCentre.begin(), ByCentre.end(), [&](int A, int B) {
-    if (Circles[A].X != Circles[B].X) return Circles[A].X < Circles[B].X;
-    if (Circles[A].Y != Circles[B].Y) return Circles[A].Y < Circles[B].Y;
-    return A < B;
-  });
+  const std::vector<int> ByCentre = IndicesByPosition(Circles);
   std::vector<int> SiteOf(Count), SiteStart;  // the circles of site S at ByCentre[SiteStart[S] .. SiteStart[S + 1])
   std::vector<TCircle> Sites;
   for (int K = 0; K < Count; ++K) {

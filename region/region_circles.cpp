@@ -188,12 +188,7 @@ void TRegionCircles::AddObjectsOn(int C, std::vector<int>& Objects) const {
                    });
   // A crowded cell is looked through again for every circle in it: the
   // objects ordered by centre once answer the rest.
-  if (Visits > CrowdedCell) {
-    ObjectsByCentre.resize(static_cast<std::size_t>(Trial.UsedObjects()));
-    std::iota(ObjectsByCentre.begin(), ObjectsByCentre.end(), 0);
-    std::sort(ObjectsByCentre.begin(), ObjectsByCentre.end(),
-              [&](int A, int B) { return P[A].X < P[B].X || (P[A].X == P[B].X && (P[A].Y < P[B].Y || (P[A].Y == P[B].Y && A < B))); });
-  }
+  if (Visits > CrowdedCell) ObjectsByCentre = IndicesByPosition(std::span<const TDataPoint>(P.data(), static_cast<std::size_t>(Trial.UsedObjects())));
 }
 
 std::span<const TNeighbour> TRegionCircles::Neighbours(int C) const {
