@@ -490,8 +490,8 @@ class TLoopFinder {
     std::vector<int> Candidates;
     for (const TMeeting& M : Near)
       if (Reaches(M.Right) || Reaches(M.Left)) Candidates.push_back(M.Circle);
+    // Each circle met once (in the strip its centre lies in); read in index order.
     std::sort(Candidates.begin(), Candidates.end());
-    Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
     for (int C : Candidates)
       for (bool Right : {true, false}) {
         const TCirclePoint Point = LevelPoint(Circles[C].Circle, Y, Right);
