@@ -73,9 +73,9 @@ std::string TMovesOutput::Header() const {
   return "trial\tstrategy\tlength\tcontacts\tcontacts_per_unit\twrong_length\twrong_fraction\tobjects_sent";
 }
 
-std::string TMovesOutput::TrialLines(TTrialContext& Trial) const {
-  const TTrialRecord& Record = Trial.Record;
-  const TTrackRuns& Track = Study->TrackOf(Trial);
+std::string TMovesOutput::TrialLines(TTrialContext& Trial) const { return LinesOf(Trial.Record, Study->TrackOf(Trial)); }
+
+std::string TMovesOutput::LinesOf(const TTrialRecord& Record, const TTrackRuns& Track) {
   const long double Length = Track.Length;
   std::string Lines;
   for (TStrategy Strategy : Strategies) {

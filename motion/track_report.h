@@ -38,6 +38,8 @@ class TMovesOutput final : public TStudyFile {
   explicit TMovesOutput(std::shared_ptr<const TTrackStudy> Study) : Study(std::move(Study)) {}
   std::string Header() const override;
   std::string TrialLines(TTrialContext& Trial) const override;
+  /// The same lines from runs already at hand (a front's whole track).
+  static std::string LinesOf(const TTrialRecord& Record, const TTrackRuns& Track);
 
  private:
   std::shared_ptr<const TTrackStudy> Study;

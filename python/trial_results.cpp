@@ -157,11 +157,9 @@ py::dict TrackDict(const TTrialRecord& Record, const std::vector<std::string>& A
   {
     py::gil_scoped_release Release;
     // The whole track (its path and events), and the moves as a study writes
-    // them, from its streamed runs of the same path.
+    // them from the same runs.
     Track = RunTrack(*Record.State, Record.RandomAfterTrial, Study.Settings);
-    TTrialContext Trial(Record);
-    const TMovesOutput Output(Options.Track);
-    Moves = Output.Header() + '\n' + Output.TrialLines(Trial);
+    Moves = TMovesOutput(Options.Track).Header() + '\n' + TMovesOutput::LinesOf(Record, Track);
   }
   std::vector<double> Travel(Track.Path.Travel.begin(), Track.Path.Travel.end());
   std::vector<double> EventTravel;
